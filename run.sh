@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# ./run.sh demo [args] | test | bench
+# Installs the Debian packages that are missing, builds into build/ and runs.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(cmake g++ make pkg-config qtbase5-dev libboost-dev libboost-thread-dev libboost-date-time-dev
+          liblog4cxx-dev fonts-noto-cjk)
+BENCH_PACKAGES=(libbenchmark-dev libqcustomplot-dev)
+
+ensure_packages() {
+  local missing=()
+  for p in "$@"; do
+    dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing packages. Install them with:" >&2
+    echo "  sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  if ! apt-get install -y -q "${missing[@]}"; then
+    apt-get update -q
+    apt-get install -y -q "${missing[@]}"
+  fi
+}
+
+jobs() { nproc 2>/dev/null || echo 2; }
+
+configure_and_build() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j "$(jobs)"
+}
+
+cmd=${1:-}
+[ $# -gt 0 ] && shift
+case "$cmd" in
+  demo)
+    ensure_packages "${PACKAGES[@]}"
+    configure_and_build build
+    exec ./build/demo/widedata-demo "$@"
+    ;;
+  test)
+    ensure_packages "${PACKAGES[@]}"
+    configure_and_build build
+    cd build
+    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(jobs)"
+    ;;
+  bench)
+    ensure_packages "${PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
+    configure_and_build build -DWDV_BUILD_BENCH=ON
+    for b in build/bench/wdv_bench_*; do
+      [ -x "$b" ] && QT_QPA_PLATFORM=offscreen "$b" "$@"
+    done
+    ;;
+  *)
+    echo "usage: ./run.sh demo [args] | test | bench" >&2
+    exit 2
+    ;;
+esac

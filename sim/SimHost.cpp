@@ -1,0 +1,4 @@
+#include "SimHost.h"
+
+SimHost::SimHost() = default;
+SimHost::~SimHost() = default;

@@ -1,0 +1,3 @@
+list(APPEND WDV_MODULE_SOURCES
+  dashboard/WideDataViewExport.h
+)

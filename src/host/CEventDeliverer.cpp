@@ -1,0 +1,71 @@
+#include "CEventDeliverer.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+
+CEventDeliverer::CEventDeliverer(CEventDeliverer* parent)
+    : m_life(std::make_shared<Life>())
+{
+    m_life->target = this;
+    setParentDeliverer(parent);
+}
+
+CEventDeliverer::~CEventDeliverer()
+{
+    std::lock_guard<std::mutex> lock(m_life->mutex);
+    m_life->target = nullptr;
+}
+
+bool CEventDeliverer::handleEvent(int, int, int, QString, void*)
+{
+    return false;
+}
+
+void CEventDeliverer::setParentDeliverer(CEventDeliverer* parent)
+{
+    std::lock_guard<std::mutex> lock(m_parentMutex);
+    m_parent = parent ? std::weak_ptr<Life>(parent->m_life) : std::weak_ptr<Life>();
+}
+
+bool CEventDeliverer::hasParentDeliverer() const
+{
+    std::lock_guard<std::mutex> lock(m_parentMutex);
+    return !m_parent.expired();
+}
+
+void CEventDeliverer::dispatch(const std::weak_ptr<Life>& receiver, int event, int a, int b, const QString& text, void* data)
+{
+    const std::shared_ptr<Life> life = receiver.lock();
+    if (!life)
+        return;
+    CEventDeliverer* target = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(life->mutex);
+        target = life->target;
+    }
+    // Receivers die on the GUI thread only, and this runs there too, so a
+    // target seen alive here stays alive for the call.
+    if (target)
+        target->handleEvent(event, a, b, text, data);
+}
+
+void CEventDeliverer::deliverEvent(int event, int a, int b, const QString& text, void* data)
+{
+    std::weak_ptr<Life> receiver;
+    {
+        std::lock_guard<std::mutex> lock(m_parentMutex);
+        receiver = m_parent;
+    }
+    if (receiver.expired())
+        return;
+
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        dispatch(receiver, event, a, b, text, data);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        app, [receiver, event, a, b, text, data]() { dispatch(receiver, event, a, b, text, data); },
+        Qt::QueuedConnection);
+}

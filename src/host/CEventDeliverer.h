@@ -1,0 +1,48 @@
+#pragma once
+// Framework events between a child and its parent deliverer.
+//
+// A deliverer knows its parent through a guard, not a raw pointer, because
+// data objects outlive the panels they report to: deliverEvent() may be
+// called on any thread, the parent's handleEvent() always runs on the GUI
+// thread (directly when called there, queued otherwise), and a delivery whose
+// receiver has died in between is dropped.
+#include "wdv_host_export.h"
+
+#include <QString>
+
+#include <memory>
+#include <mutex>
+
+class WDV_HOST_EXPORT CEventDeliverer
+{
+public:
+    explicit CEventDeliverer(CEventDeliverer* parent = nullptr);
+    virtual ~CEventDeliverer();
+
+    CEventDeliverer(const CEventDeliverer&) = delete;
+    CEventDeliverer& operator=(const CEventDeliverer&) = delete;
+
+    // Default: not handled.
+    virtual bool handleEvent(int event, int a, int b, QString text, void* data);
+
+    // Hands the five values to the parent's handleEvent() on the GUI thread.
+    // The result is not reported back: a queued delivery has none yet.
+    void deliverEvent(int event, int a, int b, const QString& text, void* data);
+
+    // Null detaches: later deliveries go nowhere.
+    void setParentDeliverer(CEventDeliverer* parent);
+    bool hasParentDeliverer() const;
+
+private:
+    struct Life
+    {
+        std::mutex mutex;
+        CEventDeliverer* target = nullptr;
+    };
+
+    static void dispatch(const std::weak_ptr<Life>& receiver, int event, int a, int b, const QString& text, void* data);
+
+    std::shared_ptr<Life> m_life;
+    mutable std::mutex m_parentMutex;
+    std::weak_ptr<Life> m_parent;
+};

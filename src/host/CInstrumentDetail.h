@@ -1,0 +1,12 @@
+#pragma once
+// One instrument of the directory. Market and code come first: sector
+// members are keyed by market followed by code.
+#include <string>
+
+struct CInstrumentDetail
+{
+    std::string market;   // "SH", "SZ"
+    std::string code;     // "600000"
+    std::string name;     // display name (UTF-8)
+    int type = 0;         // host instrument class
+};

@@ -1,0 +1,44 @@
+#pragma once
+// The market-data source: quote snapshots and trading dates.
+//
+// requestTodayAsync() answers later, on a thread of the source, with the map
+// of instrument code -> snapshots of the requested market. getWholeQuoter()
+// fills one entry per instrument, keyed "code.market", before it returns.
+// The built-in default has no quotes and never answers a request.
+#include "wdv_host_export.h"
+
+#include "QuoterAllData.h"
+#include "TRegionInfo.h"
+#include "TSMetaInfo.h"
+
+#include <boost/function.hpp>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+enum EProxyType { ProxyDefault = 0 };
+
+class WDV_HOST_EXPORT CMarketDataSource
+{
+public:
+    using QuoteMap = std::map<std::string, std::vector<std::shared_ptr<QuoterBase>>>;
+    using DataCallback = boost::function<void(const int, const int, const QuoteMap&)>;
+    using MarketCodes = std::map<std::string, std::set<std::string>>;
+    using WholeQuote = std::vector<std::pair<std::string, std::shared_ptr<QuoterAllData>>>;
+
+    static constexpr int32_t dataKindDaySnapshot = 2999;
+
+    virtual ~CMarketDataSource();
+
+    virtual long long requestTodayAsync(EProxyType proxy, const TSMetaInfo& meta, const TRegionInfo& region, const DataCallback& callback);
+    // An empty code set asks for every instrument of the market.
+    virtual void getWholeQuoter(const MarketCodes& markets, WholeQuote& quotes);
+    // Local midnight of the last trading date, ms since the epoch.
+    virtual long long getMarketLastTradeDate(const std::string& market);
+    // Local midnight of the trading date n trading days earlier, ms since the epoch.
+    virtual long long getMarketPreviousTradeDate(const std::string& market, unsigned n);
+};

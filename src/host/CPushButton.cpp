@@ -1,0 +1,112 @@
+#include "CPushButton.h"
+
+#include "CSingletonT.h"
+#include "CUiResource.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace UF {
+
+namespace {
+const QColor& color(const QString& key)
+{
+    return *CSingletonT<CUiResource>::instance()->getColor(key);
+}
+constexpr int checkedMarkHeight = 2;
+} // namespace
+
+IHelpWidget::~IHelpWidget() = default;
+
+CPushButton::CPushButton(const CButtonColor& colors, int id, QWidget* parent)
+    : CEventWidgetT<QPushButton>(parent)
+    , m_background(colors)
+    , m_text(QStringLiteral("clr_push_button_text"), QStringLiteral("clr_push_button_text"),
+             QStringLiteral("clr_push_button_text"), QStringLiteral("clr_push_button_text_disable"))
+    , m_id(id)
+{
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setFont(*CSingletonT<CUiResource>::instance()->getFont(QStringLiteral("fnt_push_button_text")));
+    connect(this, &QAbstractButton::clicked, this, &CPushButton::slotClicked);
+}
+
+CPushButton::~CPushButton() = default;
+
+void CPushButton::setTextColorKey(const char* normal, const char* hover, const char* press, const char* disable)
+{
+    m_text = CButtonColor(QString::fromUtf8(normal), QString::fromUtf8(hover), QString::fromUtf8(press), QString::fromUtf8(disable));
+    update();
+}
+
+void CPushButton::themeChanged()
+{
+    update();
+}
+
+void CPushButton::slotClicked(bool checked)
+{
+    if (checked)
+        Q_EMIT sigChecked(m_id);
+}
+
+QString CPushButton::stateKey(const CButtonColor& colors) const
+{
+    if (!isEnabled())
+        return colors.disable;
+    if (m_pressed || isChecked() || isDown())
+        return colors.press;
+    if (m_hover)
+        return colors.hover;
+    return colors.normal;
+}
+
+void CPushButton::paintBackground(QPainter* painter)
+{
+    painter->fillRect(rect(), color(stateKey(m_background)));
+    if (isChecked()) {
+        // A bar under the checked button tells it apart from a hovered one.
+        painter->fillRect(QRect(0, height() - checkedMarkHeight, width(), checkedMarkHeight), color(m_text.press));
+    }
+}
+
+void CPushButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paintBackground(&painter);
+    painter.setFont(font());
+    painter.setPen(color(stateKey(m_text)));
+    painter.drawText(rect(), Qt::AlignCenter, text());
+}
+
+void CPushButton::enterEvent(QEvent* event)
+{
+    m_hover = true;
+    update();
+    QPushButton::enterEvent(event);
+}
+
+void CPushButton::leaveEvent(QEvent* event)
+{
+    m_hover = false;
+    update();
+    QPushButton::leaveEvent(event);
+}
+
+void CPushButton::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_pressed = true;
+        update();
+    }
+    QPushButton::mousePressEvent(event);
+}
+
+void CPushButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_pressed = false;
+    update();
+    QPushButton::mouseReleaseEvent(event);
+}
+
+} // namespace UF

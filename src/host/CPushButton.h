@@ -1,0 +1,61 @@
+#pragma once
+// A push button painted from colour keys: background and text per state
+// (normal, hover, press, disable); a checked button paints as pressed.
+#include "wdv_host_export.h"
+
+#include "CButtonColor.h"
+#include "CEventWidgetT.h"
+#include "CUiResourceChangeHandler.h"
+
+#include <QPushButton>
+
+namespace UF {
+
+class WDV_HOST_EXPORT IHelpWidget
+{
+public:
+    virtual ~IHelpWidget();
+    virtual QString helpText() const { return QString(); }
+};
+
+class WDV_HOST_EXPORT CPushButton : public CEventWidgetT<QPushButton>, public IHelpWidget, public CUiResourceChangeHandler
+{
+    Q_OBJECT
+public:
+    CPushButton(const CButtonColor& colors, int id, QWidget* parent);
+    ~CPushButton() override;
+
+    int id() const { return m_id; }
+    void setTextColorKey(const char* normal, const char* hover, const char* press, const char* disable);
+    const CButtonColor& backgroundColors() const { return m_background; }
+    const CButtonColor& textColors() const { return m_text; }
+
+    void themeChanged() override;
+
+Q_SIGNALS:
+    // Emitted when the user checks this button (not when it is unchecked).
+    void sigChecked(int id);
+
+protected Q_SLOTS:
+    void slotClicked(bool checked);
+
+protected:
+    virtual void paintBackground(QPainter* painter);
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+    // Key of the state the button is in now.
+    QString stateKey(const CButtonColor& colors) const;
+
+private:
+    CButtonColor m_background;
+    CButtonColor m_text;
+    int m_id;
+    bool m_hover = false;
+    bool m_pressed = false;
+};
+
+} // namespace UF

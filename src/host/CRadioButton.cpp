@@ -1,0 +1,75 @@
+#include "CRadioButton.h"
+
+#include "CSingletonT.h"
+#include "CUiResource.h"
+
+#include <QPainter>
+
+namespace UF {
+
+namespace {
+const QColor& color(const char* key)
+{
+    return *CSingletonT<CUiResource>::instance()->getColor(QString::fromLatin1(key));
+}
+constexpr int ringDiameter = 10;
+constexpr int dotDiameter = 4;
+constexpr int ringTextGap = 4;
+constexpr int sidePadding = 4;
+} // namespace
+
+CRadioButton::CRadioButton(const QString& text, int id, QWidget* parent)
+    : QRadioButton(text, parent)
+    , m_id(id)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFont(*CSingletonT<CUiResource>::instance()->getFont(QStringLiteral("fnt_radio_button_text")));
+}
+
+CRadioButton::~CRadioButton() = default;
+
+QSize CRadioButton::sizeHint() const
+{
+    const QFontMetrics fm(font());
+    return QSize(sidePadding + ringDiameter + ringTextGap + fm.horizontalAdvance(text()) + sidePadding,
+                 std::max(fm.height(), ringDiameter) + 4);
+}
+
+void CRadioButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const QRectF ring(sidePadding + 0.5, (height() - ringDiameter) / 2 + 0.5, ringDiameter - 1, ringDiameter - 1);
+    painter.setPen(QPen(isChecked() ? color("clr_radio_button_dot") : color("clr_radio_button_ring"), 1.0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(ring);
+    if (isChecked()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color("clr_radio_button_dot"));
+        const QPointF c = ring.center();
+        painter.drawEllipse(c, dotDiameter / 2.0, dotDiameter / 2.0);
+    }
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setFont(font());
+    painter.setPen(isChecked() ? color("clr_radio_button_text_checked")
+                   : m_hover   ? color("clr_radio_button_text_hover")
+                               : color("clr_radio_button_text"));
+    const QRect textRect(sidePadding + ringDiameter + ringTextGap, 0, width() - (sidePadding + ringDiameter + ringTextGap), height());
+    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text());
+}
+
+void CRadioButton::enterEvent(QEvent* event)
+{
+    m_hover = true;
+    update();
+    QRadioButton::enterEvent(event);
+}
+
+void CRadioButton::leaveEvent(QEvent* event)
+{
+    m_hover = false;
+    update();
+    QRadioButton::leaveEvent(event);
+}
+
+} // namespace UF

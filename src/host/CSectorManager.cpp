@@ -1,0 +1,8 @@
+#include "CSectorManager.h"
+
+CSectorManager::~CSectorManager() = default;
+
+void CSectorManager::getSectorStockList(const QString&, QList<std::shared_ptr<CInstrumentDetail>>& members)
+{
+    members.clear();
+}

@@ -1,0 +1,27 @@
+#include "CStockManager.h"
+
+#include <QDateTime>
+
+namespace {
+constexpr qint64 msPerMinute = 60 * 1000;
+constexpr int sessionOpenMinute = 9 * 60 + 30;
+constexpr int sessionCloseMinute = 15 * 60;
+} // namespace
+
+CStockManager::~CStockManager() = default;
+
+std::shared_ptr<CInstrumentDetail> CStockManager::getInstrumentDetail(const QString&)
+{
+    return nullptr;
+}
+
+int CStockManager::getLastTradingDay(const QString&)
+{
+    return static_cast<int>(QDateTime(QDate::currentDate(), QTime(0, 0)).toSecsSinceEpoch());
+}
+
+std::pair<qint64, qint64> CStockManager::getStartEndTime(std::shared_ptr<CInstrumentDetail>, int& day)
+{
+    const qint64 midnight = qint64(day) * 1000;
+    return {midnight + sessionOpenMinute * msPerMinute, midnight + sessionCloseMinute * msPerMinute};
+}

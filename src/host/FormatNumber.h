@@ -1,0 +1,33 @@
+#pragma once
+// Text helpers of the common library.
+#include "wdv_host_export.h"
+
+#include <QString>
+
+#include <string>
+
+enum EFormatNumberFlag {
+    FormatPlain = 0,
+    FormatPercent = 0x10000,   // append "%"
+    FormatMagnitude = 0x40000, // 亿 from 1e8, 万 from 1e4, two decimals
+};
+
+template <typename E>
+class CFlags
+{
+public:
+    CFlags(int value = 0) : m_value(value) {}
+    CFlags(E value) : m_value(static_cast<int>(value)) {}
+    bool testFlag(E flag) const { return (m_value & static_cast<int>(flag)) == static_cast<int>(flag) && (flag != 0 || m_value == 0); }
+    int value() const { return m_value; }
+
+private:
+    int m_value;
+};
+
+// UTF-8 to QString.
+WDV_HOST_EXPORT QString sToQs(const std::string& text);
+
+// The value as display text. NaN, infinities and values within 1e-5 of the
+// largest double give `invalid`.
+WDV_HOST_EXPORT QString formatDoubleNumber(long double value, int decimals, CFlags<EFormatNumberFlag> flags, bool, const QString& invalid);

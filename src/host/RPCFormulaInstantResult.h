@@ -1,0 +1,14 @@
+#pragma once
+// One live bar: appended (mode 1) or replacing the last bar (mode 2).
+#include <QString>
+#include <QVector>
+#include <QtGlobal>
+
+struct RPCFormulaInstantResult
+{
+    qint64 time = 0;             // bar time, ms since the epoch
+    QVector<double> values;      // per output
+    QVector<QString> texts;      // per output
+    QVector<double> auxA;        // per output, first further group
+    QVector<double> auxB;        // per output, second further group
+};

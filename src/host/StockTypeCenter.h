@@ -1,0 +1,25 @@
+#pragma once
+// The stock-type classifier. The built-in rules work from the code alone:
+// they cannot know risk-warning stocks and answer false for that type; a
+// host that knows the names answers it from them.
+#include "wdv_host_export.h"
+
+#include <string>
+
+class WDV_HOST_EXPORT StockTypeCenter
+{
+public:
+    enum Type {
+        TypeShanghaiA = 101,     // Shanghai A-share
+        TypeShenzhenA = 10001,   // Shenzhen A-share
+        TypeSmeBoard = 10005,    // SME board: SZ 002, 003
+        TypeChiNext = 10006,     // ChiNext: SZ 300, 301, 302
+        TypeStarBoard = 10090,   // STAR market: SH 688, 689 (20 % limits)
+        TypeRiskWarning = 10091, // ST and *ST stocks (5 % limits on the main boards)
+        TypeAShare = 100001,     // every A-share of both exchanges
+    };
+
+    virtual ~StockTypeCenter();
+
+    virtual bool isTypedStock(int type, const std::string& market, const std::string& code);
+};

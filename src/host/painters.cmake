@@ -1,0 +1,3 @@
+list(APPEND WDV_HOST_SOURCES
+  CDrawStyle.h CDrawStyle.cpp
+)

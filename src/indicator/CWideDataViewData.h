@@ -1,0 +1,160 @@
+#pragma once
+// The data object of one indicator panel.
+//
+// Ownership: the panel holds it in a boost::shared_ptr (viewData) and every
+// subscription callback handed to the formula service holds another, so it
+// may outlive its panel; its destructor withdraws the ids still registered.
+//
+// Order of calls: the panel constructs it, setCode(), setGraphRect() on each
+// resize; request() subscribes (GUI thread); the formula service calls
+// onHistoryCallback() / onInstantCallback() on its threads, which merge,
+// repaint the cache and deliverEvent() 3029 or 3151 to the panel; the panel
+// paints with drawGraph(); unRequest() + clearResults() cancel.
+//
+// Locking: the base's recursive mutex guards the registry, results, ranges,
+// the value range, the cache and the axis members. Host services are called
+// without it (requestFormulas, unrequestFormulas, unrequestFormula).
+#include "dashboard/WideDataViewExport.h"
+
+#include "CFormulaKey.h"
+#include "CFormulaParam.h"
+#include "IndexBaseData.h"
+#include "RPCFormulaInstantResult.h"
+#include "RPCFormulaMetaResult.h"
+#include "RPCFormulaResult.h"
+#include "RPCFormulaResultCache.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QRect>
+#include <QString>
+#include <QVector>
+
+#include <boost/enable_shared_from_this.hpp>
+
+#include <memory>
+
+class QPainter;
+
+namespace QV {
+
+class WIDEDATAVIEW_EXPORT CWideDataViewData : public IndexBaseData, public boost::enable_shared_from_this<CWideDataViewData>
+{
+public:
+    enum Event {
+        EVT_DATA_UPDATED = 3029,   // results merged, cache repainted if needed
+        EVT_RANGE_EXCEEDED = 3151, // a recorded range lies outside the shared range
+    };
+    enum MergeFlag {
+        MergeRepaint = 1,       // a live bar was taken in or refreshed
+        MergeRangeGrew = 2,     // the shared range or the axis layout must follow
+        MergeSeriesChanged = 4, // series changed in length or were replaced
+    };
+    static constexpr int mainId = 9999;
+    static constexpr double unsetValue = RPCFormulaResultCache::unset();
+
+    using Range = QPair<double, double>; // (largest, smallest)
+    using LegendEntry = QPair<QString, double>;
+
+    CWideDataViewData(int type, CEventDeliverer* parent);
+    ~CWideDataViewData() override;
+
+    // Catalogue and members
+    int panelType() const { return type; }
+    QList<QString> formulas() const;
+    QString currentCode() const { return code; }
+
+    // Requests
+    void setCode(const QString& code);
+    void request();
+    void unRequest();
+    void clearResults();
+    void buildParams(QVector<CFormulaParam>& params);
+
+    // Intake (formula-service threads)
+    void onHistoryCallback(const std::shared_ptr<RPCFormulaMetaResult>& meta, const std::shared_ptr<RPCFormulaResult>& result,
+                           const QString& requestId, int dataType, const QString& extra, bool flag);
+    void onInstantCallback(int mode, const QString& requestId, const std::shared_ptr<RPCFormulaInstantResult>& bar);
+    int mergeHistory(const QString& requestId, const std::shared_ptr<RPCFormulaMetaResult>& meta,
+                     const std::shared_ptr<RPCFormulaResult>& result, bool flag);
+    int mergeInstant(int mode, const QString& requestId, const std::shared_ptr<RPCFormulaInstantResult>& bar);
+    bool updateRange(const CFormulaKey& key, int from);
+    void recomputePanelRange();
+    bool isRangeExceeded() const;
+    // Folds `ranges` into the shared range and repaints on graphRect: the
+    // panel's answer to EVT_RANGE_EXCEEDED.
+    void refitRange();
+
+    // Rendering and coordinates
+    void setGraphRect(const QRect& rect);
+    void setDevicePixelRatio(qreal ratio);
+    void updateYTicks(const QRect& rect);
+    void updateGridX(const QRect& rect);
+    void rebuildCache(const QRect& rect);
+    void refreshCache();
+    void drawGraph(QPainter* painter, const QRect& area);
+    void drawValueAxis(QPainter* painter, const QRect& rect);
+    void drawOutputs(QPainter* painter, const QRect& area, int from, int to, int last);
+    bool isOutputHidden(const QString& name) const;
+    void toggleOutputHidden(const QString& name);
+    int indexAtX(int x) const;
+    int xAtIndex(int index) const;
+    double valueAtY(int y, const QRect& area) const;
+    int yAtIndex(int index, const QRect& area) const;
+    int maxBarCount() const;
+    QDateTime timeAtIndex(int index) const;
+    QList<LegendEntry> legendEntries() const;
+
+    // Snapshot accessors for tests and tools (each takes the mutex).
+    QMap<CFormulaKey, RPCFormulaResultCache> resultsSnapshot() const;
+    QMap<CFormulaKey, Range> rangesSnapshot() const;
+    Range valueRange() const;
+    QVector<QPair<double, int>> yTicksSnapshot() const;
+    QVector<int> gridXSnapshot() const;
+    QImage cacheSnapshot() const;
+    QRect currentGraphRect() const;
+    QVector<QString> registeredIds() const;
+
+protected:
+    void initCatalogue();
+
+private:
+    void sendEvent(int event, void* data);
+
+    // Members in declaration order.
+    int type;
+
+public:
+    // Cross-line state, written by the panel on the GUI thread.
+    int crossIndex = -1;
+    int crossX = -1;
+    int crossY = -1;
+    bool crossVisible = false;
+
+    // Layout members, read without the mutex by the coordinate operations.
+    int leftMargin = 50;
+    int rightMargin = 0;
+    int barCount = 241;
+    QVector<QPair<int, int>> sessions;
+    double plotWidth = 0;
+
+private:
+    QList<QString> formulaNames;
+    QString code;
+    QMap<CFormulaKey, RPCFormulaResultCache> results;
+    QMap<CFormulaKey, Range> ranges;
+    double maxValue = 0;
+    double minValue = 0;
+    QRect graphRect;
+    QImage graphCache;            // painted on service threads too: an image, never a pixmap
+    QVector<QPair<double, int>> yTicks;
+    QVector<int> gridX;
+    QHash<QString, bool> hiddenOutputs;
+    qreal cacheRatio = 1.0;       // device pixel ratio of the cache
+};
+
+} // namespace QV

@@ -1,0 +1,28 @@
+#pragma once
+// The indicator catalogue: titles and formulas of the eight panel types.
+#include "dashboard/WideDataViewExport.h"
+
+#include <QString>
+
+namespace QV {
+
+enum PanelType {
+    PanelScaleVane = 0,
+    PanelRiseDown = 1,
+    PanelStrongStocks = 2,
+    PanelRiseFallCount = 3,
+    PanelFundFlow = 4,
+    PanelBullBear = 5,
+    PanelNorthbound = 6,
+    PanelSouthbound = 7,
+    PanelTypeCount = 8,
+};
+
+// "未知" for any other type.
+WIDEDATAVIEW_EXPORT QString panelTitle(int type);
+// Empty for any other type.
+WIDEDATAVIEW_EXPORT QString panelFormulaName(int type);
+// Colour key of the output (or legend entry) at position j.
+WIDEDATAVIEW_EXPORT QString graphIndexColorKey(int j);
+
+} // namespace QV

@@ -1,0 +1,4 @@
+list(APPEND WDV_MODULE_SOURCES
+  indicator/IndicatorCatalogue.h indicator/IndicatorCatalogue.cpp
+  indicator/CWideDataViewData.h
+)
