@@ -1,0 +1,1 @@
+# wdv_add_test(<name> SOURCES <file> LIBS wdv_host)
