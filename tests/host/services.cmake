@@ -1,1 +1,6 @@
-# wdv_add_test(<name> SOURCES <file> LIBS wdv_host)
+wdv_add_test(tst_indexbasedatareq SOURCES tst_indexbasedatareq.cpp LIBS wdv_host)
+wdv_add_test(tst_idgenerator SOURCES tst_idgenerator.cpp LIBS wdv_host)
+wdv_add_test(tst_rpcengine SOURCES tst_rpcengine.cpp LIBS wdv_host)
+wdv_add_test(tst_stocktypecenter SOURCES tst_stocktypecenter.cpp LIBS wdv_host)
+wdv_add_test(tst_hostlog SOURCES tst_hostlog.cpp LIBS wdv_host)
+wdv_add_test(tst_singletons SOURCES tst_singletons.cpp LIBS wdv_host)

@@ -1,0 +1,68 @@
+#include "RPCEngine.h"
+
+#include <QtTest>
+
+#include <boost/asio/post.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+class TestRPCEngine : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void sameNameSameStrand();
+    void strandRunsHandlersOneAtATime();
+    void stopJoinsAndRestarts();
+};
+
+void TestRPCEngine::sameNameSameStrand()
+{
+    RPCEngine engine;
+    QCOMPARE(engine.getStrand("make_money"), engine.getStrand("make_money"));
+    QVERIFY(engine.getStrand("make_money") != engine.getStrand("other"));
+}
+
+void TestRPCEngine::strandRunsHandlersOneAtATime()
+{
+    RPCEngine engine;
+    auto strand = engine.getStrand("make_money");
+    constexpr int handlers = 200;
+    std::atomic<int> inside{0};
+    std::atomic<int> overlaps{0};
+    std::atomic<int> done{0};
+    std::mutex m;
+    std::condition_variable cv;
+    for (int i = 0; i < handlers; ++i) {
+        boost::asio::post(*strand, [&] {
+            if (inside.fetch_add(1) != 0)
+                ++overlaps;
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+            inside.fetch_sub(1);
+            if (++done == handlers) {
+                std::lock_guard<std::mutex> lock(m);
+                cv.notify_all();
+            }
+        });
+    }
+    std::unique_lock<std::mutex> lock(m);
+    QVERIFY(cv.wait_for(lock, std::chrono::seconds(30), [&] { return done.load() == handlers; }));
+    QCOMPARE(overlaps.load(), 0);
+}
+
+void TestRPCEngine::stopJoinsAndRestarts()
+{
+    RPCEngine engine;
+    auto strand = engine.getStrand("a");
+    engine.stop();
+    // A strand asked for after a stop runs again.
+    std::atomic<bool> ran{false};
+    boost::asio::post(*engine.getStrand("a"), [&] { ran = true; });
+    QTRY_VERIFY(ran.load());
+}
+
+QTEST_GUILESS_MAIN(TestRPCEngine)
+#include "tst_rpcengine.moc"
