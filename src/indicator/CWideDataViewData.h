@@ -60,6 +60,17 @@ public:
     using Range = QPair<double, double>; // (largest, smallest)
     using LegendEntry = QPair<QString, double>;
 
+    // One legend entry with the output it stands for, so that a legend can
+    // key and colour it by the output rather than by its position.
+    struct LegendItem
+    {
+        QString name;   // the output name as the meta result gives it
+        QString label;  // name + ": "
+        double value = 0;
+        int output = 0; // index of the output within its result
+        int color = 0;  // packed colour of that output (red | green << 8 | blue << 16)
+    };
+
     CWideDataViewData(int type, CEventDeliverer* parent);
     ~CWideDataViewData() override;
 
@@ -88,6 +99,9 @@ public:
     // Folds `ranges` into the shared range and repaints on graphRect: the
     // panel's answer to EVT_RANGE_EXCEEDED.
     void refitRange();
+    // Detaches the panel as event target, under the mutex, so that no merge
+    // is half-way through a delivery while the panel goes away.
+    void detachEventTarget();
 
     // Rendering and coordinates
     void setGraphRect(const QRect& rect);
@@ -108,6 +122,10 @@ public:
     int maxBarCount() const;
     QDateTime timeAtIndex(int index) const;
     QList<LegendEntry> legendEntries() const;
+    QList<LegendItem> legendItems() const;
+    // The range the axis shows and the shared outputs are scaled to:
+    // (max(maxValue, 0), min(minValue, 0)).
+    Range axisRange() const;
 
     // Snapshot accessors for tests and tools (each takes the mutex).
     QMap<CFormulaKey, RPCFormulaResultCache> resultsSnapshot() const;
@@ -124,6 +142,15 @@ protected:
 
 private:
     void sendEvent(int event, void* data);
+    // Merge steps for the callbacks: ids to withdraw are collected here and
+    // withdrawn by the caller once the mutex is released.
+    int mergeHistoryLocked(const QString& requestId, const std::shared_ptr<RPCFormulaMetaResult>& meta,
+                           const std::shared_ptr<RPCFormulaResult>& result, bool flag, QVector<QString>& withdraw);
+    int mergeInstantLocked(int mode, const QString& requestId, const std::shared_ptr<RPCFormulaInstantResult>& bar,
+                           QVector<QString>& withdraw);
+    static void withdrawIds(const QVector<QString>& ids);
+    void recreateCache();
+    double barStep() const;
 
     // Members in declaration order.
     int type;

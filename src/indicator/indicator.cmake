@@ -1,4 +1,8 @@
 list(APPEND WDV_MODULE_SOURCES
   indicator/IndicatorCatalogue.h indicator/IndicatorCatalogue.cpp
-  indicator/CWideDataViewData.h
+  indicator/CWideDataViewData.h indicator/CWideDataViewData.cpp
+  indicator/CWideDataViewDataRequest.cpp
+  indicator/CWideDataViewDataIntake.cpp
+  indicator/CWideDataViewDataGraph.cpp
+  indicator/ScopedPainterState.h
 )

@@ -1,0 +1,112 @@
+// Catalogue, members, lifecycle and snapshot accessors of the data object.
+#include "CWideDataViewData.h"
+
+#include "CDrawStyle.h"
+#include "IndicatorCatalogue.h"
+
+#include <boost/thread/lock_guard.hpp>
+
+namespace QV {
+
+namespace {
+constexpr int tradingDayBars = 241;
+constexpr int morningFirst = 9 * 60 + 30;   // 9:30
+constexpr int morningLast = 11 * 60 + 30;   // 11:30
+constexpr int afternoonFirst = 13 * 60 + 1; // 13:01: the first bar after the break
+constexpr int afternoonLast = 15 * 60;      // 15:00
+} // namespace
+
+using Lock = boost::lock_guard<boost::recursive_mutex>;
+
+CWideDataViewData::CWideDataViewData(int type, CEventDeliverer* parent)
+    : IndexBaseData(parent)
+    , type(type)
+{
+    drawStyle = new CDrawStyle;
+    initCatalogue();
+}
+
+CWideDataViewData::~CWideDataViewData()
+{
+    unRequest();
+    clearResults();
+    delete drawStyle;
+    drawStyle = nullptr;
+}
+
+void CWideDataViewData::initCatalogue()
+{
+    barCount = tradingDayBars;
+    sessions.append(qMakePair(morningFirst, morningLast));
+    sessions.append(qMakePair(afternoonFirst, afternoonLast));
+    const QString name = panelFormulaName(type);
+    if (!name.isEmpty())
+        formulaNames.append(name);
+}
+
+QList<QString> CWideDataViewData::formulas() const
+{
+    Lock lock(mutex);
+    return formulaNames;
+}
+
+void CWideDataViewData::detachEventTarget()
+{
+    Lock lock(mutex);
+    setParentDeliverer(nullptr);
+}
+
+void CWideDataViewData::sendEvent(int event, void* data)
+{
+    deliverEvent(event, 0, 0, QString(""), data);
+}
+
+QMap<CFormulaKey, RPCFormulaResultCache> CWideDataViewData::resultsSnapshot() const
+{
+    Lock lock(mutex);
+    return results;
+}
+
+QMap<CFormulaKey, CWideDataViewData::Range> CWideDataViewData::rangesSnapshot() const
+{
+    Lock lock(mutex);
+    return ranges;
+}
+
+CWideDataViewData::Range CWideDataViewData::valueRange() const
+{
+    Lock lock(mutex);
+    return qMakePair(maxValue, minValue);
+}
+
+QVector<QPair<double, int>> CWideDataViewData::yTicksSnapshot() const
+{
+    Lock lock(mutex);
+    return yTicks;
+}
+
+QVector<int> CWideDataViewData::gridXSnapshot() const
+{
+    Lock lock(mutex);
+    return gridX;
+}
+
+QImage CWideDataViewData::cacheSnapshot() const
+{
+    Lock lock(mutex);
+    return graphCache.copy();
+}
+
+QRect CWideDataViewData::currentGraphRect() const
+{
+    Lock lock(mutex);
+    return graphRect;
+}
+
+QVector<QString> CWideDataViewData::registeredIds() const
+{
+    Lock lock(mutex);
+    return requests.reqIds();
+}
+
+} // namespace QV

@@ -1,0 +1,529 @@
+// Graph rendering into the cache and the coordinate operations.
+#include "CWideDataViewData.h"
+
+#include "CDrawStyle.h"
+#include "CSingletonT.h"
+#include "CUiResource.h"
+#include "FormatNumber.h"
+#include "IndicatorCatalogue.h"
+#include "ScopedPainterState.h"
+
+#include <boost/thread/lock_guard.hpp>
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace QV {
+
+namespace {
+using Lock = boost::lock_guard<boost::recursive_mutex>;
+
+constexpr double epsilon = 0.00001;
+constexpr double tickSpacingInFonts = 3.2;
+constexpr int axisLabelWidth = 48;
+constexpr double magnitudeThreshold = 100000;
+constexpr int plotInsetTop = 3;
+constexpr int plotInsetHeight = 5;
+
+const QString keyBackground = QStringLiteral("ic_clr_realtime_graph_bg");
+const QString keyBorder = QStringLiteral("ic_clr_realtime_axis_line_border");
+const QString keyGrid = QStringLiteral("ic_clr_realtime_axis_line");
+const QString keyAxisFont = QStringLiteral("fnt_graph_axis_text");
+const QString keyAxisSingle = QStringLiteral("ic_clr_realtime_axis_text");
+const QString keyAxisRise = QStringLiteral("ic_clr_index_default_rise");
+const QString keyAxisFall = QStringLiteral("ic_clr_index_default_fall");
+const QString keyAxisMiddle = QStringLiteral("ic_clr_realtime_axis_default_text");
+const QString keyArrowImage = QStringLiteral("ic_img_arrow_up");
+const QString realtimeVolumeMark = QStringLiteral("REALTIMEVOL");
+
+enum StyleCode {
+    StyleLine = 0,
+    StyleCircleDot = 1,
+    StyleColorStick = 2,
+    StyleDotLine = 4,
+    StyleDashDotLine = 5,
+    StyleDotLine2 = 6,
+    StyleDotLine3 = 8,
+    StyleVolStick = 10,
+    StyleKLine = 12,
+    StyleText = 13,
+    StyleVertSolid = 14,
+    StyleVertDot = 15,
+    StyleVertDot2 = 16,
+    StyleVertDashDot = 17,
+    StyleVertDashDotDot = 18,
+    StyleVertSolid2 = 19,
+    StyleIcon = 26,
+    StyleLine2 = 27,
+    StyleNumber = 28,
+    StyleTextEx = 31,
+    StyleStickKLine = 36,
+    StyleBoolLine = 37,
+    StyleVolStickBase = 40,
+    StyleSegmentLine = 41,
+    StyleStackVolStick = 42,
+};
+
+QColor colorOf(const QString& key)
+{
+    return *CSingletonT<CUiResource>::instance()->getColor(key);
+}
+
+QFont fontOf(const QString& key)
+{
+    return *CSingletonT<CUiResource>::instance()->getFont(key);
+}
+
+QPen cachePen(const QString& key)
+{
+    QPen pen(colorOf(key));
+    pen.setWidthF(1.0);
+    pen.setCapStyle(Qt::SquareCap);
+    pen.setJoinStyle(Qt::BevelJoin);
+    return pen;
+}
+
+int axisFontHeight()
+{
+    return QFontMetrics(fontOf(keyAxisFont)).height();
+}
+
+// A double to int that never converts a value outside the int range.
+int clampToInt(double v)
+{
+    constexpr double lowest = std::numeric_limits<int>::min() / 2;
+    constexpr double highest = std::numeric_limits<int>::max() / 2;
+    if (!(v == v))
+        return 0;
+    return static_cast<int>(std::trunc(std::min(highest, std::max(lowest, v))));
+}
+} // namespace
+
+void CWideDataViewData::recreateCache()
+{
+    const QSize pixels(qRound(graphRect.width() * cacheRatio), qRound(graphRect.height() * cacheRatio));
+    graphCache = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    graphCache.setDevicePixelRatio(cacheRatio);
+}
+
+void CWideDataViewData::setGraphRect(const QRect& rect)
+{
+    Lock lock(mutex);
+    graphRect = rect;
+    if (rect.width() == 0 || rect.height() == 0)
+        return;
+    recreateCache();
+    plotWidth = rect.width() - rightMargin - leftMargin;
+    updateYTicks(graphRect);
+    updateGridX(graphRect);
+    rebuildCache(rect);
+}
+
+void CWideDataViewData::setDevicePixelRatio(qreal ratio)
+{
+    Lock lock(mutex);
+    if (!(ratio > 0) || qFuzzyCompare(ratio, cacheRatio))
+        return;
+    cacheRatio = ratio;
+    if (graphRect.width() <= 0 || graphRect.height() <= 0)
+        return;
+    recreateCache();
+    rebuildCache(graphRect);
+}
+
+CWideDataViewData::Range CWideDataViewData::axisRange() const
+{
+    Lock lock(mutex);
+    return qMakePair(std::max(maxValue, 0.0), std::min(minValue, 0.0));
+}
+
+void CWideDataViewData::updateYTicks(const QRect& rect)
+{
+    Lock lock(mutex);
+    yTicks.clear();
+    double hi = 0;
+    double lo = 0;
+    for (auto it = ranges.cbegin(); it != ranges.cend(); ++it) {
+        hi = std::max(hi, it->first);
+        lo = std::min(lo, it->second);
+    }
+    const int fh = axisFontHeight();
+    int n = fh > 0 ? static_cast<int>(rect.height() / (fh * tickSpacingInFonts)) : 0;
+    if (n % 2 != 0)
+        n -= 1;
+    if (n < 2) {
+        yTicks.append(qMakePair(0.0, rect.height() / 2));
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        yTicks.append(qMakePair(hi - i * (hi - lo) / n, (rect.height() * i) / n));
+}
+
+void CWideDataViewData::updateGridX(const QRect& /*rect*/)
+{
+    Lock lock(mutex);
+    constexpr int gridStepBars = 30;
+    gridX.clear();
+    int m = 0;
+    for (int i = 0; i < sessions.size(); ++i) {
+        int s = sessions[i].first;
+        const int e = sessions[i].second;
+        if (i > 0)
+            s -= 1;
+        while (e - s > gridStepBars) {
+            m += gridStepBars;
+            gridX.append(xAtIndex(m));
+            s += gridStepBars;
+        }
+        if (e > s) {
+            m += e - s;
+            if (i != sessions.size() - 1)
+                gridX.append(xAtIndex(m));
+        }
+    }
+}
+
+void CWideDataViewData::rebuildCache(const QRect& rect)
+{
+    Lock lock(mutex);
+    if (rect.isEmpty() || graphCache.isNull())
+        return;
+    QPainter painter;
+    if (!painter.begin(&graphCache))
+        return;
+
+    painter.fillRect(graphRect, colorOf(keyBackground));
+    painter.setPen(cachePen(keyBorder));
+    painter.drawRect(0, 0, rect.width() - 1, rect.height() - 1);
+
+    drawValueAxis(&painter, graphRect);
+
+    QPen dotted = cachePen(keyGrid);
+    dotted.setDashPattern({1, 1});
+    painter.setPen(dotted);
+    for (int x : qAsConst(gridX))
+        painter.drawLine(x, 0, x, rect.height());
+
+    painter.setPen(cachePen(keyGrid));
+    for (const auto& tick : qAsConst(yTicks))
+        painter.drawLine(leftMargin, tick.second, rect.width(), tick.second);
+
+    if (!results.isEmpty()) {
+        const int n = maxBarCount();
+        if (n >= 2)
+            drawOutputs(&painter, rect, 0, n - 2, barCount - 1);
+    }
+    painter.end();
+}
+
+void CWideDataViewData::refreshCache()
+{
+    Lock lock(mutex);
+    rebuildCache(graphRect);
+}
+
+void CWideDataViewData::drawValueAxis(QPainter* painter, const QRect& /*rect*/)
+{
+    Lock lock(mutex);
+    ScopedPainterState state(painter);
+    painter->setFont(fontOf(keyAxisFont));
+    const int fh = axisFontHeight();
+    const int c = yTicks.size();
+    for (int i = 0; i < c; ++i) {
+        const double v = yTicks[i].first;
+        const int y = yTicks[i].second;
+        int flags = FormatPlain;
+        if (type == PanelScaleVane || type == PanelStrongStocks)
+            flags = FormatPercent;
+        else if (std::fabs(v) - magnitudeThreshold > epsilon)
+            flags = FormatMagnitude;
+        const QString text = formatDoubleNumber(v, 2, flags, false, QStringLiteral("非法值"));
+
+        if (c < 2) {
+            painter->setPen(colorOf(keyAxisSingle));
+            painter->drawText(QRect(0, y - fh, axisLabelWidth, 2 * fh), Qt::AlignRight | Qt::AlignVCenter, text);
+            continue;
+        }
+        const QString& key = i < c / 2 ? keyAxisRise : (i > c / 2 ? keyAxisFall : keyAxisMiddle);
+        painter->setPen(colorOf(key));
+        if (i == 0)
+            painter->drawText(QRect(0, y, axisLabelWidth, fh), Qt::AlignRight | Qt::AlignTop, text);
+        else if (i == c - 1)
+            painter->drawText(QRect(0, y - fh, axisLabelWidth, fh), Qt::AlignRight | Qt::AlignBottom, text);
+        else
+            painter->drawText(QRect(0, y - fh, axisLabelWidth, 2 * fh), Qt::AlignRight | Qt::AlignVCenter, text);
+    }
+}
+
+void CWideDataViewData::drawOutputs(QPainter* painter, const QRect& area, int from, int to, int last)
+{
+    Lock lock(mutex);
+    if (!drawStyle)
+        return;
+    const QRect plot(leftMargin + 1, area.top() + plotInsetTop, static_cast<int>(plotWidth - 2),
+                     area.height() - plotInsetHeight);
+    // The shared outputs follow the axis, which always includes 0.
+    const Range shared = axisRange();
+
+    for (auto it = results.cbegin(); it != results.cend(); ++it) {
+        QRect rect = plot;
+        const RPCFormulaResultCache& cache = it.value();
+        const bool realtimeVolume = it.key().name.contains(realtimeVolumeMark);
+        for (int i = 0; i < cache.meta.outputs.size(); ++i) {
+            const RPCFormulaOutput& output = cache.meta.outputs[i];
+            if (hiddenOutputs.contains(output.name))
+                continue;
+            Range range = shared;
+            if (!IndexBaseData::isNeedYAxis(cache, i)) {
+                Range own = range;
+                CDrawStyle::calcMaxMin(own.first, own.second, 0, to, cache, i, area);
+                range = own;
+            }
+            CDrawStyle* s = drawStyle;
+            switch (output.style) {
+            case StyleLine:
+            case StyleLine2:
+                s->drawSimpleLine(painter, rect, cache, range, Qt::SolidLine, i, from, to, last, 1, true, false, 1.0, false, true);
+                break;
+            case StyleDotLine:
+            case StyleDotLine2:
+            case StyleDotLine3:
+                s->drawSimpleLine(painter, rect, cache, range, Qt::DotLine, i, from, to, last, 1, false, false, 1.0, false, false);
+                break;
+            case StyleDashDotLine:
+                s->drawSimpleLine(painter, rect, cache, range, Qt::DashDotLine, i, from, to, last, 1, false, false, 1.0, false, false);
+                break;
+            case StyleCircleDot:
+                s->drawCircleDot(painter, rect, cache, range, i, from, to, 1, true, last, true);
+                break;
+            case StyleColorStick:
+                s->drawColorStick(painter, rect, cache, range, Qt::SolidLine, i, from, to, 1, true, last, realtimeVolume, true);
+                break;
+            case StyleVolStick:
+                s->drawVolStick(painter, rect, cache, range, i, from, to, 1, false, true, last, 0.0, true);
+                break;
+            case StyleVolStickBase:
+                s->drawVolStick(painter, rect, cache, range, i, from, to, 1, false, true, last, 1.0, false);
+                break;
+            case StyleKLine:
+                s->drawKLine(painter, rect, cache, range, i, from, to, last, 1, 60, false, 1.0, 2);
+                break;
+            case StyleText:
+                s->drawText(painter, rect, cache, range, i, from, to, 1, last);
+                break;
+            case StyleVertSolid:
+            case StyleVertSolid2:
+                s->drawVertLine(painter, rect, cache, range, Qt::SolidLine, i, from, to, 1, last);
+                break;
+            case StyleVertDot:
+            case StyleVertDot2:
+                s->drawVertLine(painter, rect, cache, range, Qt::DotLine, i, from, to, 1, last);
+                break;
+            case StyleVertDashDot:
+                s->drawVertLine(painter, rect, cache, range, Qt::DashDotLine, i, from, to, 1, last);
+                break;
+            case StyleVertDashDotDot:
+                s->drawVertLine(painter, rect, cache, range, Qt::DashDotDotLine, i, from, to, 1, last);
+                break;
+            case StyleBoolLine:
+                s->drawBoolLine(painter, rect, cache, range, Qt::SolidLine, i, from, to, 1, last);
+                break;
+            case StyleIcon:
+                s->drawIcon(painter, rect, keyArrowImage, range, cache, from, to, i, 1, last);
+                break;
+            case StyleNumber:
+                s->drawNumber(painter, rect, range, cache, from, to, i, 1, false, last);
+                break;
+            case StyleStickKLine:
+                s->drawStickKline(painter, rect, range, cache, from, to, i, 1, false, last);
+                break;
+            case StyleTextEx:
+                s->drawTextEx(painter, rect, cache, range, i, 1, last);
+                break;
+            case StyleSegmentLine:
+                s->drawSegmentLine(painter, rect, cache, range, i, from, to, last, 1, false);
+                break;
+            case StyleStackVolStick:
+                s->drawStackVolstick(painter, rect, cache, range, i, from, to, 1, true, last, true);
+                break;
+            default:
+                break; // no painter for this style
+            }
+        }
+    }
+}
+
+void CWideDataViewData::drawGraph(QPainter* painter, const QRect& area)
+{
+    Lock lock(mutex);
+    if (graphCache.isNull())
+        return;
+    painter->drawImage(area.topLeft(), graphCache);
+    const int n = maxBarCount();
+    if (n >= 2) {
+        // The newest bars stay inside the chart, off the legend and time axis.
+        ScopedPainterState state(painter);
+        painter->setClipRect(area, Qt::IntersectClip);
+        drawOutputs(painter, area, std::max(n - 3, 0), n - 2, barCount - 1);
+    }
+}
+
+bool CWideDataViewData::isOutputHidden(const QString& name) const
+{
+    Lock lock(mutex);
+    return hiddenOutputs.contains(name);
+}
+
+void CWideDataViewData::toggleOutputHidden(const QString& name)
+{
+    Lock lock(mutex);
+    if (hiddenOutputs.contains(name))
+        hiddenOutputs.remove(name);
+    else
+        hiddenOutputs.insert(name, true);
+}
+
+double CWideDataViewData::barStep() const
+{
+    if (barCount <= 1)
+        return 0;
+    return (plotWidth - 2) / (barCount - 1);
+}
+
+int CWideDataViewData::indexAtX(int x) const
+{
+    const double s = barStep();
+    // Too narrow for one pixel per bar: everything is bar 0.
+    if (!(s > 0))
+        return 0;
+    const int index = clampToInt(((x - leftMargin) + s / 2) / s);
+    if (index < 0)
+        return 0;
+    if (index >= barCount)
+        return barCount - 1;
+    return index;
+}
+
+int CWideDataViewData::xAtIndex(int index) const
+{
+    const double s = barStep();
+    if (!(s > 0))
+        return leftMargin;
+    const int x = leftMargin + clampToInt(s * index);
+    const int right = leftMargin + clampToInt(plotWidth - 1);
+    return std::min(std::max(x, leftMargin), right);
+}
+
+double CWideDataViewData::valueAtY(int y, const QRect& area) const
+{
+    Lock lock(mutex);
+    const Range axis = axisRange();
+    const double hi = axis.first;
+    const double lo = axis.second;
+    const double h = area.height();
+    const double d = y - area.top();
+    if (std::fabs(hi - lo) <= epsilon || h <= 0)
+        return lo;
+    return (h - d) * (hi - lo) / h + lo;
+}
+
+int CWideDataViewData::yAtIndex(int index, const QRect& area) const
+{
+    Lock lock(mutex);
+    if (index < 0)
+        return -1;
+    const Range axis = axisRange();
+    const double hi = axis.first;
+    const double lo = axis.second;
+    const double h = area.height();
+    for (auto it = results.cbegin(); it != results.cend(); ++it) {
+        if (!ranges.contains(it.key()))
+            continue;
+        const auto& values = it->result.values;
+        if (values.isEmpty() || values.first().size() <= index)
+            continue;
+        const double v = values.first()[index];
+        if (isMissingValue(v))
+            return -1;
+        // A flat range draws its series at half height.
+        if (std::fabs(hi - lo) <= epsilon)
+            return area.top() + clampToInt(h / 2);
+        return area.top() + clampToInt(h - h / (hi - lo) * (v - lo));
+    }
+    return -1;
+}
+
+int CWideDataViewData::maxBarCount() const
+{
+    Lock lock(mutex);
+    int n = 0;
+    for (auto it = results.cbegin(); it != results.cend(); ++it)
+        n = std::max(n, static_cast<int>(it->result.times.size()));
+    return n;
+}
+
+QDateTime CWideDataViewData::timeAtIndex(int index) const
+{
+    const QDate today = QDate::currentDate();
+    if (index < 0 || barCount <= 0)
+        return QDateTime(today, QTime(0, 0));
+    int k = std::min(index, barCount - 1);
+    for (const auto& session : sessions) {
+        const int bars = session.second - session.first + 1;
+        if (k < bars) {
+            const int minute = session.first + k;
+            return QDateTime(today, QTime(minute / 60, minute % 60));
+        }
+        k -= bars;
+    }
+    return QDateTime(today, QTime(0, 0));
+}
+
+QList<CWideDataViewData::LegendItem> CWideDataViewData::legendItems() const
+{
+    Lock lock(mutex);
+    QList<LegendItem> items;
+    for (auto it = results.cbegin(); it != results.cend(); ++it) {
+        const RPCFormulaResultCache& cache = it.value();
+        const RPCFormulaResult& r = cache.result;
+        for (int i = 0; i < cache.meta.outputs.size(); ++i) {
+            const RPCFormulaOutput& output = cache.meta.outputs[i];
+            if (output.columns.isEmpty())
+                continue;
+            const int c = output.columns.first();
+            if (c < 0 || c >= r.columnKinds.size() || c >= r.columnSeries.size())
+                continue;
+            const int s = r.columnSeries[c];
+            if (s < 0 || s >= r.values.size())
+                continue;
+            int idx = crossIndex;
+            if (idx < 0 || idx >= r.times.size())
+                idx = r.times.size() - 1;
+            if (idx < 0 || r.values[s].size() <= idx)
+                continue;
+            LegendItem item;
+            item.name = output.name;
+            item.label = QStringLiteral("%1: ").arg(output.name);
+            item.value = r.values[s][idx];
+            item.output = i;
+            item.color = i < cache.meta.colors.size() ? cache.meta.colors[i] : 0;
+            items.append(item);
+        }
+    }
+    return items;
+}
+
+QList<CWideDataViewData::LegendEntry> CWideDataViewData::legendEntries() const
+{
+    QList<LegendEntry> entries;
+    for (const LegendItem& item : legendItems())
+        entries.append(qMakePair(item.label, item.value));
+    return entries;
+}
+
+} // namespace QV

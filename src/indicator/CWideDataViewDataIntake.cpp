@@ -1,0 +1,352 @@
+// Result intake: history and live bars merged into the stored results, the
+// value ranges kept, the panel told to repaint.
+#include "CWideDataViewData.h"
+
+#include "CDrawStyle.h"
+#include "CFormulaManager.h"
+#include "CSingletonT.h"
+#include "CUiResource.h"
+#include "HostLog.h"
+#include "IndicatorCatalogue.h"
+
+#include <boost/format.hpp>
+#include <boost/thread/lock_guard.hpp>
+
+#include <QColor>
+
+#include <algorithm>
+#include <cmath>
+
+namespace QV {
+
+namespace {
+using Lock = boost::lock_guard<boost::recursive_mutex>;
+
+constexpr double epsilon = 0.00001;
+constexpr double minSymmetricRange = 0.01;
+
+bool isUnset(double v)
+{
+    return v >= RPCFormulaResultCache::unset() - epsilon;
+}
+
+int packedColor(const QString& key)
+{
+    const QColor* colour = CSingletonT<CUiResource>::instance()->getColor(key);
+    return colour->red() | colour->green() * 256 | colour->blue() * 65536;
+}
+
+template <typename T>
+void appendOrFill(QVector<QVector<T>>& series, const QVector<T>& bar, const T& missing)
+{
+    for (int i = 0; i < series.size(); ++i)
+        series[i].append(i < bar.size() ? bar[i] : missing);
+}
+
+template <typename T>
+void replaceExisting(QVector<QVector<T>>& series, const QVector<T>& bar, int d)
+{
+    for (int i = 0; i < series.size() && i < bar.size(); ++i) {
+        if (d < series[i].size())
+            series[i][d] = bar[i];
+    }
+}
+} // namespace
+
+void CWideDataViewData::withdrawIds(const QVector<QString>& ids)
+{
+    for (const QString& id : ids)
+        CSingletonT<CFormulaManager>::instance()->unrequestFormula(id);
+}
+
+void CWideDataViewData::onHistoryCallback(const std::shared_ptr<RPCFormulaMetaResult>& meta,
+                                          const std::shared_ptr<RPCFormulaResult>& result, const QString& requestId,
+                                          int dataType, const QString& /*extra*/, bool flag)
+{
+    QVector<QString> withdraw;
+    {
+        Lock lock(mutex);
+        const int outputCount = meta ? meta->outputs.size() : 0;
+        const int valueCount = result && !result->values.isEmpty() ? result->values.first().size() : 0;
+        WDV_LOG_INFO(this, "QV::CWideDataViewData::onHistoryCallback",
+                     (boost::format("mainID:%1%, reqid = %2%, meta size = %3%, basic data size = %4%, dataType:%5%")
+                      % mainId % requestId.toUtf8().constData() % outputCount % valueCount % dataType)
+                         .str());
+
+        const int flags = mergeHistoryLocked(requestId, meta, result, flag, withdraw);
+        if (flags != 0) {
+            if (flags & MergeRangeGrew) {
+                updateYTicks(graphRect);
+                updateGridX(graphRect);
+                if (isRangeExceeded()) {
+                    sendEvent(EVT_RANGE_EXCEEDED, nullptr);
+                } else {
+                    rebuildCache(graphRect);
+                    sendEvent(EVT_DATA_UPDATED, nullptr);
+                }
+            } else if (flags & MergeSeriesChanged) {
+                rebuildCache(graphRect);
+                sendEvent(EVT_DATA_UPDATED, nullptr);
+            } else {
+                sendEvent(EVT_DATA_UPDATED, nullptr);
+            }
+        }
+    }
+    // A service may wait for its running callbacks inside unrequestFormula.
+    withdrawIds(withdraw);
+}
+
+void CWideDataViewData::onInstantCallback(int mode, const QString& requestId,
+                                          const std::shared_ptr<RPCFormulaInstantResult>& bar)
+{
+    QVector<QString> withdraw;
+    {
+        Lock lock(mutex);
+        const int flags = mergeInstantLocked(mode, requestId, bar, withdraw);
+        if (flags != 0) {
+            if (flags & MergeRangeGrew) {
+                if (isRangeExceeded()) {
+                    sendEvent(EVT_RANGE_EXCEEDED, nullptr);
+                } else {
+                    rebuildCache(graphRect);
+                    sendEvent(EVT_DATA_UPDATED, this);
+                }
+            } else if (flags & MergeSeriesChanged) {
+                rebuildCache(graphRect);
+                sendEvent(EVT_DATA_UPDATED, this);
+            } else {
+                sendEvent(EVT_DATA_UPDATED, this);
+            }
+        }
+    }
+    withdrawIds(withdraw);
+}
+
+int CWideDataViewData::mergeHistory(const QString& requestId, const std::shared_ptr<RPCFormulaMetaResult>& meta,
+                                    const std::shared_ptr<RPCFormulaResult>& result, bool flag)
+{
+    QVector<QString> withdraw;
+    int flags = 0;
+    {
+        Lock lock(mutex);
+        flags = mergeHistoryLocked(requestId, meta, result, flag, withdraw);
+    }
+    withdrawIds(withdraw);
+    return flags;
+}
+
+int CWideDataViewData::mergeInstant(int mode, const QString& requestId, const std::shared_ptr<RPCFormulaInstantResult>& bar)
+{
+    QVector<QString> withdraw;
+    int flags = 0;
+    {
+        Lock lock(mutex);
+        flags = mergeInstantLocked(mode, requestId, bar, withdraw);
+    }
+    withdrawIds(withdraw);
+    return flags;
+}
+
+int CWideDataViewData::mergeHistoryLocked(const QString& requestId, const std::shared_ptr<RPCFormulaMetaResult>& meta,
+                                          const std::shared_ptr<RPCFormulaResult>& result, bool flag,
+                                          QVector<QString>& withdraw)
+{
+    Lock lock(mutex);
+    CFormulaKey key;
+    if (!requests.getKey(key, requestId)) {
+        withdraw.append(requestId);
+        return 0;
+    }
+    if (!meta || !result) {
+        WDV_LOG_INFO(this, "QV::CWideDataViewData::mergeHistory",
+                     (boost::format("mainID:%1%, reqid = %2%, history ignored: %3% is null") % mainId
+                      % requestId.toUtf8().constData() % (!meta ? "meta" : "result"))
+                         .str());
+        return 0;
+    }
+
+    RPCFormulaResultCache record;
+    record.meta = *meta;
+    record.result = *result;
+
+    const int p = std::max(0, static_cast<int>(formulaNames.lastIndexOf(key.name)));
+    QVector<int>& colors = record.meta.colors;
+    QVector<int>& outputFlags = record.meta.flags;
+    for (int i = 0; i < record.meta.outputs.size(); ++i) {
+        while (colors.size() < i + 1)
+            colors.append(1);
+        while (outputFlags.size() < i + 1)
+            outputFlags.append(1);
+        outputFlags[i] = 1;
+        colors[i] = packedColor(graphIndexColorKey(i + p));
+    }
+
+    auto stored = results.find(key);
+    if (stored == results.end()) {
+        results.insert(key, record);
+    } else {
+        stored->meta = record.meta;
+        stored->result = record.result;
+        stored->largest = RPCFormulaResultCache::unset();
+        stored->smallest = RPCFormulaResultCache::unset();
+    }
+
+    int flags = MergeSeriesChanged;
+    if (!flag) {
+        ranges.remove(key);
+        flags = MergeSeriesChanged | MergeRangeGrew;
+    }
+    if (updateRange(key, 0)) {
+        recomputePanelRange();
+        flags |= MergeRangeGrew;
+    }
+    return flags;
+}
+
+int CWideDataViewData::mergeInstantLocked(int mode, const QString& requestId,
+                                          const std::shared_ptr<RPCFormulaInstantResult>& bar, QVector<QString>& withdraw)
+{
+    Lock lock(mutex);
+    CFormulaKey key;
+    if (!requests.getKey(key, requestId)) {
+        withdraw.append(requestId);
+        return 0;
+    }
+    if (!bar) {
+        WDV_LOG_INFO(this, "QV::CWideDataViewData::mergeInstant",
+                     (boost::format("mainID:%1%, reqid = %2%, live bar ignored: bar is null") % mainId
+                      % requestId.toUtf8().constData())
+                         .str());
+        return 0;
+    }
+    auto stored = results.find(key);
+    if (stored == results.end())
+        return 0;
+    RPCFormulaResult& r = stored->result;
+
+    const double missing = RPCFormulaResultCache::unset();
+    // A repeated or older bar time renews the last bar instead of adding a
+    // copy of it (two subscriptions to one key, or a feed that repeats).
+    if (mode == CFormulaManager::ModeAppend && !r.times.isEmpty() && bar->time <= r.times.last())
+        mode = CFormulaManager::ModeUpdateLast;
+
+    int flags = MergeRepaint;
+    if (mode == CFormulaManager::ModeAppend) {
+        r.times.append(bar->time);
+        appendOrFill(r.values, bar->values, missing);
+        appendOrFill(r.texts, bar->texts, QString());
+        appendOrFill(r.auxA, bar->auxA, missing);
+        appendOrFill(r.auxB, bar->auxB, missing);
+        r.barFlags.append(1);
+        flags = MergeRepaint | MergeSeriesChanged;
+    } else if (mode == CFormulaManager::ModeUpdateLast) {
+        const int d = r.times.size() - 1;
+        if (d < 0)
+            return 0;
+        r.times[d] = bar->time;
+        replaceExisting(r.values, bar->values, d);
+        replaceExisting(r.texts, bar->texts, d);
+        replaceExisting(r.auxA, bar->auxA, d);
+        replaceExisting(r.auxB, bar->auxB, d);
+        if (d < r.barFlags.size())
+            r.barFlags[d] = 1;
+        flags = MergeRepaint;
+    }
+    if (updateRange(key, r.times.size() - 1))
+        flags |= MergeRangeGrew;
+    return flags;
+}
+
+bool CWideDataViewData::updateRange(const CFormulaKey& key, int from)
+{
+    Lock lock(mutex);
+    auto stored = results.find(key);
+    if (stored == results.end())
+        return false;
+    // A result without bars gives from = -1: nothing to measure.
+    if (from < 0)
+        return false;
+
+    double hi = RPCFormulaResultCache::unset();
+    double lo = RPCFormulaResultCache::unset();
+    CDrawStyle::calcMaxMin(hi, lo, from, barCount, *stored, graphRect, true, false, 1.0, false);
+    if (isUnset(hi) || isUnset(lo))
+        return false;
+
+    bool grew = false;
+    if (isUnset(stored->largest) || hi - stored->largest > epsilon) {
+        stored->largest = hi;
+        grew = true;
+    }
+    if (isUnset(stored->smallest)) {
+        stored->smallest = lo;
+    } else if (lo - stored->smallest < -epsilon) {
+        stored->smallest = lo;
+        grew = true;
+    }
+    if (!grew)
+        return false;
+
+    double f = stored->largest;
+    double g = stored->smallest;
+    for (auto it = results.cbegin(); it != results.cend(); ++it) {
+        if (isUnset(it->largest) || isUnset(it->smallest))
+            continue;
+        f = std::max(f, it->largest);
+        g = std::min(g, it->smallest);
+    }
+
+    if (type == PanelScaleVane || type == PanelStrongStocks) {
+        double m = (std::fabs(f) <= epsilon && std::fabs(g) <= epsilon) ? 0.0 : std::max(std::fabs(f), std::fabs(g));
+        m = std::max(m, minSymmetricRange);
+        f = m;
+        g = -m;
+    }
+
+    bool changed = false;
+    for (auto it = results.cbegin(); it != results.cend(); ++it) {
+        auto recorded = ranges.constFind(it.key());
+        if (recorded != ranges.cend() && f <= recorded->first + epsilon && g >= recorded->second - epsilon)
+            continue;
+        ranges.insert(it.key(), qMakePair(f, g));
+        changed = true;
+    }
+    return changed;
+}
+
+void CWideDataViewData::recomputePanelRange()
+{
+    Lock lock(mutex);
+    if (ranges.isEmpty())
+        return;
+    auto it = ranges.cbegin();
+    maxValue = it->first;
+    minValue = it->second;
+    for (++it; it != ranges.cend(); ++it) {
+        if (it->first - maxValue > epsilon)
+            maxValue = it->first;
+        if (it->second - minValue < -epsilon)
+            minValue = it->second;
+    }
+}
+
+bool CWideDataViewData::isRangeExceeded() const
+{
+    Lock lock(mutex);
+    for (auto it = ranges.cbegin(); it != ranges.cend(); ++it) {
+        if (it->first - maxValue > epsilon || it->second - minValue < -epsilon)
+            return true;
+    }
+    return false;
+}
+
+void CWideDataViewData::refitRange()
+{
+    Lock lock(mutex);
+    recomputePanelRange();
+    updateYTicks(graphRect);
+    updateGridX(graphRect);
+    rebuildCache(graphRect);
+}
+
+} // namespace QV
