@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QShowEvent>
 
 namespace UF {
 
@@ -18,11 +19,7 @@ CBaseWidget::~CBaseWidget() = default;
 
 CEventDeliverer* CBaseWidget::parentFrameworkDeliverer() const
 {
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
-        if (auto* deliverer = dynamic_cast<CEventDeliverer*>(w))
-            return deliverer;
-    }
-    return nullptr;
+    return nearestFrameworkAncestor();
 }
 
 bool CBaseWidget::handleEvent(int event, int a, int b, QString text, void* data)
@@ -92,7 +89,18 @@ void CBaseWidget::moveEvent(QMoveEvent* event)
 void CBaseWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (contentWidget)
+    fitContent();
+}
+
+void CBaseWidget::showEvent(QShowEvent* event)
+{
+    CEventWidgetT<QWidget>::showEvent(event);
+    fitContent();
+}
+
+void CBaseWidget::fitContent()
+{
+    if (contentWidget && contentWidget->parentWidget() == this && contentWidget->geometry() != rect())
         contentWidget->setGeometry(rect());
 }
 

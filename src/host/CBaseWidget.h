@@ -1,10 +1,12 @@
 #pragma once
 // Base of every framework and module widget.
 //
-// The content widget, when set, is kept covering the whole widget. Mouse
+// The content widget, when set, is kept covering the whole widget (at every
+// resize and show, so it may be set before or after the first resize). Mouse
 // tracking is on, so move events arrive without a pressed button. Events a
 // widget does not handle go up to the nearest framework ancestor; the result
-// of that ancestor's handleEvent() is returned.
+// of that ancestor's handleEvent() is returned, false at the top.
+// Derived handlers call the base handler first.
 #include "wdv_host_export.h"
 
 #include "CEventWidgetT.h"
@@ -40,9 +42,11 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
     // The nearest ancestor that is a framework deliverer, or null.
     CEventDeliverer* parentFrameworkDeliverer() const;
+    void fitContent();
 
     QWidget* contentWidget = nullptr;  // kept covering the whole widget
     QWidget* contentAux1 = nullptr;

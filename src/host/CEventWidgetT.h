@@ -1,12 +1,17 @@
 #pragma once
-// A Qt widget that is also a framework event deliverer. The shown flag
-// follows the widget's show and hide handlers.
+// A Qt widget that is also a framework event deliverer.
+//
+// The shown flag follows the widget's show and hide handlers: it is set and
+// cleared after the Qt handler has run. Unless a parent deliverer is given,
+// deliverEvent() goes to the nearest framework ancestor of the widget, and
+// follows the widget when it is moved to another parent.
 #include "CEventDeliverer.h"
 
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHideEvent>
 #include <QShowEvent>
+#include <QWidget>
 
 namespace UF {
 
@@ -17,7 +22,10 @@ public:
     explicit CEventWidgetT(QWidget* parent = nullptr, CEventDeliverer* parentDeliverer = nullptr)
         : W(parent)
         , CEventDeliverer(parentDeliverer)
+        , m_followParent(parentDeliverer == nullptr)
     {
+        if (m_followParent)
+            setParentDeliverer(nearestFrameworkAncestor());
     }
 
     bool isShownFlag() const { return m_shown; }
@@ -34,9 +42,27 @@ protected:
         W::hideEvent(event);
         m_shown = false;
     }
-    void changeEvent(QEvent* event) override { W::changeEvent(event); }
+    void changeEvent(QEvent* event) override
+    {
+        W::changeEvent(event);
+        if (event->type() == QEvent::ParentChange && m_followParent)
+            setParentDeliverer(nearestFrameworkAncestor());
+    }
+
+    // The nearest ancestor widget that is a framework deliverer, or null.
+    CEventDeliverer* nearestFrameworkAncestor() const
+    {
+        for (QWidget* w = W::parentWidget(); w; w = w->parentWidget()) {
+            if (auto* deliverer = dynamic_cast<CEventDeliverer*>(w))
+                return deliverer;
+        }
+        return nullptr;
+    }
 
     bool m_shown = false;
+
+private:
+    bool m_followParent;
 };
 
 } // namespace UF

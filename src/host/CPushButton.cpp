@@ -13,7 +13,12 @@ const QColor& color(const QString& key)
 {
     return *CSingletonT<CUiResource>::instance()->getColor(key);
 }
+const QFont& buttonFont()
+{
+    return *CSingletonT<CUiResource>::instance()->getFont(QStringLiteral("fnt_push_button_text"));
+}
 constexpr int checkedMarkHeight = 2;
+constexpr int textPadding = 4;
 } // namespace
 
 IHelpWidget::~IHelpWidget() = default;
@@ -27,7 +32,8 @@ CPushButton::CPushButton(const CButtonColor& colors, int id, QWidget* parent)
 {
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
-    setFont(*CSingletonT<CUiResource>::instance()->getFont(QStringLiteral("fnt_push_button_text")));
+    // Kept for size hints only; painting looks the font up again.
+    setFont(buttonFont());
     connect(this, &QAbstractButton::clicked, this, &CPushButton::slotClicked);
 }
 
@@ -41,6 +47,7 @@ void CPushButton::setTextColorKey(const char* normal, const char* hover, const c
 
 void CPushButton::themeChanged()
 {
+    setFont(buttonFont());
     update();
 }
 
@@ -74,9 +81,17 @@ void CPushButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     paintBackground(&painter);
-    painter.setFont(font());
-    painter.setPen(color(stateKey(m_text)));
-    painter.drawText(rect(), Qt::AlignCenter, text());
+    paintText(&painter);
+}
+
+void CPushButton::paintText(QPainter* painter)
+{
+    const QFont& font = buttonFont();
+    const QRect area = rect().adjusted(textPadding, 0, -textPadding, isChecked() ? -checkedMarkHeight : 0);
+    const QString shown = QFontMetrics(font).elidedText(text(), Qt::ElideRight, area.width());
+    painter->setFont(font);
+    painter->setPen(color(stateKey(m_text)));
+    painter->drawText(area, Qt::AlignCenter, shown);
 }
 
 void CPushButton::enterEvent(QEvent* event)

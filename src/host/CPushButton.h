@@ -1,6 +1,8 @@
 #pragma once
 // A push button painted from colour keys: background and text per state
-// (normal, hover, press, disable); a checked button paints as pressed.
+// (normal, hover, press, disable). A checked button paints with the press
+// keys and a bar along its bottom edge in the press text colour, so it reads
+// as chosen even while another button is hovered or held down.
 #include "wdv_host_export.h"
 
 #include "CButtonColor.h"
@@ -41,6 +43,7 @@ protected Q_SLOTS:
 
 protected:
     virtual void paintBackground(QPainter* painter);
+    void paintText(QPainter* painter);
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEvent* event) override;
     void leaveEvent(QEvent* event) override;

@@ -1,7 +1,9 @@
 #pragma once
-// A strip of exclusive push buttons. When the user checks a button, the group
-// delivers event 5 (EVT_BUTTON_CHECKED) with a = the button's id to its
-// parent's handleEvent().
+// A strip of exclusive push buttons, each at its own size. When the user
+// clicks a button, the group delivers event 5 (EVT_BUTTON_CHECKED) with a =
+// the button's id to its parent's handleEvent(), on the GUI thread and before
+// the click returns; clicking the checked button again reports it again.
+// setCheckedByID() checks a button from code and delivers nothing.
 #include "wdv_host_export.h"
 
 #include "CWidgetList.h"

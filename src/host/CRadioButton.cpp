@@ -12,6 +12,10 @@ const QColor& color(const char* key)
 {
     return *CSingletonT<CUiResource>::instance()->getColor(QString::fromLatin1(key));
 }
+const QFont& radioFont()
+{
+    return *CSingletonT<CUiResource>::instance()->getFont(QStringLiteral("fnt_radio_button_text"));
+}
 constexpr int ringDiameter = 10;
 constexpr int dotDiameter = 4;
 constexpr int ringTextGap = 4;
@@ -23,14 +27,15 @@ CRadioButton::CRadioButton(const QString& text, int id, QWidget* parent)
     , m_id(id)
 {
     setCursor(Qt::PointingHandCursor);
-    setFont(*CSingletonT<CUiResource>::instance()->getFont(QStringLiteral("fnt_radio_button_text")));
+    // Kept for size hints only; painting looks the font up again.
+    setFont(radioFont());
 }
 
 CRadioButton::~CRadioButton() = default;
 
 QSize CRadioButton::sizeHint() const
 {
-    const QFontMetrics fm(font());
+    const QFontMetrics fm(radioFont());
     return QSize(sidePadding + ringDiameter + ringTextGap + fm.horizontalAdvance(text()) + sidePadding,
                  std::max(fm.height(), ringDiameter) + 4);
 }
@@ -50,7 +55,7 @@ void CRadioButton::paintEvent(QPaintEvent*)
         painter.drawEllipse(c, dotDiameter / 2.0, dotDiameter / 2.0);
     }
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setFont(font());
+    painter.setFont(radioFont());
     painter.setPen(isChecked() ? color("clr_radio_button_text_checked")
                    : m_hover   ? color("clr_radio_button_text_hover")
                                : color("clr_radio_button_text"));

@@ -16,10 +16,20 @@ CRadioButtonGroup::CRadioButtonGroup(QWidget* parent, int, int, bool)
     setObjectName(QStringLiteral("CRadioButtonGroup"));
     setSpacing(buttonSpacing);
     m_group.setExclusive(true);
-    connect(&m_group, QOverload<QAbstractButton*>::of(&QButtonGroup::buttonClicked), this, [this](QAbstractButton* b) {
-        // Only a user's choice is reported, and only once per choice.
+    // A click (mouse, space or arrow key) emits pressed, then the toggles it
+    // causes, then clicked. Only a click that changed the choice is reported:
+    // clicking the chosen button again, or checking one from code, is not.
+    connect(&m_group, &QButtonGroup::idPressed, this, [this](int) { m_choiceChanged = false; });
+    connect(&m_group, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked)
+            m_choiceChanged = true;
+    });
+    connect(&m_group, &QButtonGroup::idClicked, this, [this](int id) {
+        if (!m_choiceChanged)
+            return;
+        m_choiceChanged = false;
         if (auto* owner = dynamic_cast<CEventDeliverer*>(parentWidget()))
-            owner->handleEvent(EVT_RADIO_CHOSEN, m_group.id(b), 0, QString(), nullptr);
+            owner->handleEvent(EVT_RADIO_CHOSEN, id, 0, QString(), nullptr);
     });
 }
 

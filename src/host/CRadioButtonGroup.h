@@ -1,7 +1,9 @@
 #pragma once
-// A row of exclusive radio buttons. When the user chooses a button, the group
-// delivers event 94 (EVT_RADIO_CHOSEN) with a = the button's id to its
-// parent's handleEvent().
+// A row of exclusive radio buttons sharing the row's length equally. When
+// the user chooses another button, the group delivers event 94
+// (EVT_RADIO_CHOSEN) with a = the button's id to its parent's handleEvent(),
+// on the GUI thread and before the click returns. Checking a button from
+// code, or clicking the one already chosen, delivers nothing.
 #include "wdv_host_export.h"
 
 #include "CWidgetList.h"
@@ -34,6 +36,7 @@ protected:
 
 private:
     QButtonGroup m_group;
+    bool m_choiceChanged = false;
 };
 
 } // namespace UF

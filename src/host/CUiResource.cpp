@@ -2,13 +2,18 @@
 
 #include "CUiResourceChangeHandler.h"
 
+#include <QCoreApplication>
 #include <QHash>
+#include <QMetaObject>
+#include <QThread>
 #include <QStringList>
 
 #include <log4cxx/logger.h>
 
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <vector>
 
 struct CUiResource::Table
@@ -153,6 +158,19 @@ void warnUnknown(const QString& kind, const QString& key)
     }
 }
 
+struct HandlerRegistry
+{
+    std::mutex mutex;
+    std::set<CUiResourceChangeHandler*> handlers;
+};
+
+// Never freed: handlers may end during exit, after static destructors ran.
+HandlerRegistry& handlerRegistry()
+{
+    static HandlerRegistry* const registry = new HandlerRegistry;
+    return *registry;
+}
+
 } // namespace
 
 CUiResource::CUiResource() = default;
@@ -193,16 +211,25 @@ void CUiResource::setTheme(Theme theme)
 {
     if (m_theme.exchange(theme, std::memory_order_acq_rel) == theme)
         return;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        notifyThemeChanged();
+    else
+        QMetaObject::invokeMethod(app, &CUiResource::notifyThemeChanged, Qt::QueuedConnection);
+}
+
+void CUiResource::notifyThemeChanged()
+{
     std::vector<CUiResourceChangeHandler*> handlers;
     {
-        std::lock_guard<std::mutex> lock(m_handlersMutex);
-        handlers.assign(m_handlers.begin(), m_handlers.end());
+        std::lock_guard<std::mutex> lock(handlerRegistry().mutex);
+        handlers.assign(handlerRegistry().handlers.begin(), handlerRegistry().handlers.end());
     }
     for (CUiResourceChangeHandler* handler : handlers) {
         // A handler destroyed by an earlier handler's reaction is skipped.
         {
-            std::lock_guard<std::mutex> lock(m_handlersMutex);
-            if (!m_handlers.count(handler))
+            std::lock_guard<std::mutex> lock(handlerRegistry().mutex);
+            if (!handlerRegistry().handlers.count(handler))
                 continue;
         }
         handler->themeChanged();
@@ -225,12 +252,12 @@ QStringList CUiResource::fontKeys() const
 
 void CUiResource::registerHandler(CUiResourceChangeHandler* handler)
 {
-    std::lock_guard<std::mutex> lock(m_handlersMutex);
-    m_handlers.insert(handler);
+    std::lock_guard<std::mutex> lock(handlerRegistry().mutex);
+    handlerRegistry().handlers.insert(handler);
 }
 
 void CUiResource::unregisterHandler(CUiResourceChangeHandler* handler)
 {
-    std::lock_guard<std::mutex> lock(m_handlersMutex);
-    m_handlers.erase(handler);
+    std::lock_guard<std::mutex> lock(handlerRegistry().mutex);
+    handlerRegistry().handlers.erase(handler);
 }

@@ -6,15 +6,20 @@
 // consistent value while worker threads that paint never race the switch.
 // Returned pointers stay valid for the life of the process. An unknown key
 // never yields null: it answers a fallback and logs one warning per key.
+//
+// Change handlers register themselves for their whole life; the list is
+// process-wide, so a handler is told of a switch whichever resource object
+// is installed when it is made or destroyed. Lookups are safe from any
+// thread; handlers are always called on the GUI thread.
 #include "wdv_host_export.h"
 
 #include <QColor>
 #include <QFont>
 #include <QString>
 
+#include <QStringList>
+
 #include <atomic>
-#include <mutex>
-#include <set>
 
 class CUiResourceChangeHandler;
 
@@ -30,7 +35,8 @@ public:
     const QFont* getFont(const QString& key) const;
 
     Theme theme() const;
-    // Call on the GUI thread: notifies every live change handler.
+    // Switches at once; notifies every live change handler on the GUI thread
+    // (directly when called there, queued otherwise).
     void setTheme(Theme theme);
 
     // Every key the current theme defines (for checks and tools).
@@ -44,8 +50,7 @@ public:
 
 private:
     const Table* current() const;
+    static void notifyThemeChanged();
 
     std::atomic<int> m_theme{ThemeDark};
-    mutable std::mutex m_handlersMutex;
-    std::set<CUiResourceChangeHandler*> m_handlers;
 };

@@ -2,10 +2,15 @@
 // A row or column of child widgets.
 //
 // Children are placed along the orientation in insertion order, separated by
-// the spacing and any fixed spaces added before them. Stretch children share
-// the length left after fixed children, spaces and margins in proportion to
-// their stretch (equal shares for equal stretch, the remainder pixels to the
-// first ones) and take the full thickness.
+// the spacing and by any fixed spaces added before them. Stretch children
+// share the length left after fixed children, spaces, spacing and margins in
+// proportion to their stretch (equal shares for equal stretch, the remainder
+// pixels one each to the first ones) and take the full thickness. Fixed
+// children keep their size (their size hint until they are resized) and sit
+// across the list as their anchor says. A hidden child takes no room, nor do
+// the fixed spaces added just before it. When fixed children do not fit, the
+// fixed spaces shrink first so that the children stay whole. A child that is
+// deleted or moved to another parent leaves the list.
 #include "wdv_host_export.h"
 
 #include "CBaseWidget.h"
@@ -70,6 +75,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void childEvent(QChildEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -79,10 +85,15 @@ protected:
         int stretch = 0;            // 0 = fixed size
         int space = 0;              // fixed space in pixels
         EWidgetAnchor anchor = AnchorFill;
+        QSize natural;              // a fixed child's own size when it was added
     };
     QVector<Item> m_items;
 
 private:
+    int appendWidget(QWidget* widget, int stretch, EWidgetAnchor anchor);
+    bool takesRoom(const Item& item) const;
+    QSize fixedSize(const Item& item) const;
+
     Qt::Orientation m_orientation;
     int m_spacing = 0;
     int m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
