@@ -16,6 +16,7 @@
 
 #include <QMap>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 
 #include <boost/shared_ptr.hpp>
@@ -63,6 +64,11 @@ public:
     UF::CRadioButtonGroup* selector() const { return selectorGroup; }
     QMap<QString, QRect> legendHitRects() const { return legendRects; }
 
+    // Text of the cross line's value label for the current cross state.
+    QString crossValueText() const;
+    // Text of a legend value of this panel type.
+    QString legendValueText(double value) const;
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -72,7 +78,7 @@ protected:
     void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override; // follows the screen's device pixel ratio
     void themeChanged() override;
 
     void relayout();
@@ -85,6 +91,33 @@ protected:
     void drawCrossLine(QPainter* painter, const QRect& area);
     void drawLegend(QPainter* painter, const QRect& row);
 
+private:
+    // Where the cross line and its two labels go; painting and partial
+    // repaints share it so that they always agree.
+    struct CrossLayout
+    {
+        bool lines = false;   // vertical line, and the horizontal one when lineY >= 0
+        int lineY = -1;
+        int top = 0;
+        int bottom = 0;
+        bool labels = false;
+        QRect valueBox;
+        QString valueText;
+        int valueTextWidth = 0;
+        QRect timeBox;
+        QString timeText;
+    };
+    CrossLayout crossLayout(const QRect& area) const;
+
+    void drawTitle(QPainter* painter);
+    void drawOneLineLegend(QPainter* painter, const QRect& row);
+    void drawTwoLineLegend(QPainter* painter, const QRect& row);
+    void syncDevicePixelRatio();
+    // What the cross line and its labels cover, for repainting only that.
+    QRegion crossRegion() const;
+    void updateCross(const QRegion& before);
+
+protected:
     // Members in declaration order.
     int type;
     int titleHeight = 22;

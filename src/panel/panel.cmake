@@ -1,3 +1,6 @@
 list(APPEND WDV_MODULE_SOURCES
   panel/CWideDataViewItemWidget.h
+  panel/CWideDataViewItemWidget.cpp
+  panel/CWideDataViewItemWidgetInput.cpp
+  panel/CWideDataViewItemWidgetPaint.cpp
 )

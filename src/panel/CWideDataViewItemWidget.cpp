@@ -1,0 +1,209 @@
+// Construction, requests, framework events and layout of the indicator panel.
+#include "panel/CWideDataViewItemWidget.h"
+
+#include "indicator/CWideDataViewData.h"
+#include "indicator/IndicatorCatalogue.h"
+
+#include "CRadioButtonGroup.h"
+
+#include <QEvent>
+#include <QResizeEvent>
+
+namespace QV {
+
+namespace {
+constexpr int defaultTitleHeight = 22;
+constexpr int wideLegendHeight = 60;   // types 6 and 7: names over values
+constexpr int defaultLegendHeight = 30;
+constexpr int defaultTimelineHeight = 20;
+constexpr int dayWidth = 100;          // "今日" / "昨日"
+constexpr int indexSelectorWidth = 290; // four index buttons
+constexpr int selectorMinX = 100;      // never over the title
+const char* const defaultCode = "SH000300";
+
+bool hasWideLegend(int type)
+{
+    return type == PanelNorthbound || type == PanelSouthbound;
+}
+} // namespace
+
+CWideDataViewItemWidget::CWideDataViewItemWidget(int type, QWidget* parent)
+    : UF::CBaseWidget(QStringLiteral("CWideDataViewItemWidget"), false, parent)
+    , type(type)
+    , titleHeight(defaultTitleHeight)
+{
+    // Created through a shared pointer at once: request() needs the weak self-reference.
+    viewData = boost::shared_ptr<CWideDataViewData>(new CWideDataViewData(type, this));
+    legendHeight = hasWideLegend(type) ? wideLegendHeight : defaultLegendHeight;
+    timelineHeight = defaultTimelineHeight;
+    createSelector();
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+CWideDataViewItemWidget::~CWideDataViewItemWidget()
+{
+    // The callbacks keep the data object alive: stop its events reaching this
+    // panel and let the service release them, or it would run on forever.
+    if (viewData) {
+        viewData->detachEventTarget();
+        viewData->unRequest();
+    }
+}
+
+void CWideDataViewItemWidget::setGraphVisible(bool visible)
+{
+    graphVisible = visible;
+    update();
+}
+
+QString CWideDataViewItemWidget::indexCodeFor(int id)
+{
+    switch (id) {
+    case 0:
+        return QStringLiteral("SHFFFFFF");
+    case 1:
+        return QStringLiteral("SH000001");
+    case 2:
+        return QStringLiteral("SH399001");
+    case 3:
+        return QStringLiteral("SH399006");
+    default:
+        return QStringLiteral("FFFFFF");
+    }
+}
+
+void CWideDataViewItemWidget::createSelector()
+{
+    if (type == PanelRiseDown) {
+        selectorGroup = new UF::CRadioButtonGroup(this, 0, 0, false);
+        selectorGroup->addButton(QStringLiteral("今日"), 0, true, false);
+        selectorGroup->addButton(QStringLiteral("昨日"), 1, false, false);
+        selectorGroup->setFixedSize(dayWidth, titleHeight);
+    } else if (type == PanelBullBear) {
+        selectorGroup = new UF::CRadioButtonGroup(this, 0, 0, false);
+        selectorGroup->addButton(QStringLiteral("沪深全A"), 0, true, false);
+        selectorGroup->addButton(QStringLiteral("上证指数"), 1, false, false);
+        selectorGroup->addButton(QStringLiteral("深圳成指"), 2, false, false);
+        selectorGroup->addButton(QStringLiteral("创业板指"), 3, false, false);
+        selectorGroup->setFixedSize(indexSelectorWidth, titleHeight);
+    }
+    if (type == PanelBullBear)
+        setCode(indexCodeFor(0));
+    else
+        setCode(QString::fromLatin1(defaultCode));
+}
+
+bool CWideDataViewItemWidget::handleEvent(int event, int a, int b, QString text, void* data)
+{
+    switch (event) {
+    case EVT_RADIO_CHOSEN:
+        if (type == PanelBullBear)
+            setCode(indexCodeFor(a));
+        unRequest();
+        request();
+        return true;
+    case EVT_DATA_UPDATED:
+        update();
+        return true;
+    case EVT_RANGE_EXCEEDED:
+        // A live bar left the shared range: refit, or it is drawn outside the plot.
+        if (viewData) {
+            viewData->refitRange();
+            update();
+        }
+        return true;
+    default:
+        return UF::CBaseWidget::handleEvent(event, a, b, text, data);
+    }
+}
+
+void CWideDataViewItemWidget::request()
+{
+    if (viewData)
+        viewData->request();
+}
+
+void CWideDataViewItemWidget::unRequest()
+{
+    if (!viewData)
+        return;
+    viewData->unRequest();
+    viewData->clearResults();
+    // The cache still shows the old lines until it is repainted without them.
+    viewData->refreshCache();
+    update();
+}
+
+void CWideDataViewItemWidget::setCode(const QString& code)
+{
+    if (viewData)
+        viewData->setCode(code);
+}
+
+QRect CWideDataViewItemWidget::titleRect() const
+{
+    return QRect(0, 0, width(), titleHeight);
+}
+
+QRect CWideDataViewItemWidget::legendRect() const
+{
+    return QRect(0, titleHeight, width(), legendHeight);
+}
+
+// Heights are held at 0: a panel not yet laid out is smaller than its strips.
+QRect CWideDataViewItemWidget::graphArea() const
+{
+    return QRect(0, titleHeight + legendHeight, width(), qMax(0, height() - timelineHeight - legendHeight - titleHeight));
+}
+
+QRect CWideDataViewItemWidget::crossArea() const
+{
+    return QRect(0, titleHeight + legendHeight, width(), qMax(0, height() - legendHeight - titleHeight));
+}
+
+QRect CWideDataViewItemWidget::timelineRect() const
+{
+    return QRect(0, height() - timelineHeight, width(), timelineHeight);
+}
+
+void CWideDataViewItemWidget::relayout()
+{
+    if (selectorGroup)
+        selectorGroup->move(qMax(width() - selectorGroup->width(), selectorMinX), (titleHeight - selectorGroup->height()) / 2);
+    if (viewData) {
+        syncDevicePixelRatio();
+        viewData->setGraphRect(QRect(0, 0, width(), graphArea().height()));
+    }
+    update();
+}
+
+void CWideDataViewItemWidget::resizeEvent(QResizeEvent* event)
+{
+    UF::CBaseWidget::resizeEvent(event);
+    relayout();
+}
+
+bool CWideDataViewItemWidget::event(QEvent* event)
+{
+    const bool handled = UF::CBaseWidget::event(event);
+    if (event->type() == QEvent::ScreenChangeInternal && viewData) {
+        syncDevicePixelRatio();
+        update();
+    }
+    return handled;
+}
+
+void CWideDataViewItemWidget::syncDevicePixelRatio()
+{
+    viewData->setDevicePixelRatio(devicePixelRatioF());
+}
+
+void CWideDataViewItemWidget::themeChanged()
+{
+    // The cache holds the old theme's colours.
+    if (viewData)
+        viewData->refreshCache();
+    UF::CBaseWidget::themeChanged();
+}
+
+} // namespace QV

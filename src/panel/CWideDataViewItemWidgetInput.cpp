@@ -1,0 +1,171 @@
+// Keys and mouse of the indicator panel: the cross line and legend clicks.
+#include "panel/CWideDataViewItemWidget.h"
+
+#include "indicator/CWideDataViewData.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace QV {
+
+namespace {
+constexpr int lineMargin = 1;   // a 1-pixel line and its neighbours
+constexpr int labelMargin = 1;
+} // namespace
+
+void CWideDataViewItemWidget::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left:
+        moveCross(true);
+        break;
+    case Qt::Key_Right:
+        moveCross(false);
+        break;
+    case Qt::Key_Home:
+        moveCrossToFirst();
+        break;
+    case Qt::Key_End:
+        moveCrossToLast();
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        break;
+    }
+}
+
+void CWideDataViewItemWidget::moveCross(bool left)
+{
+    if (!viewData)
+        return;
+    CWideDataViewData& d = *viewData;
+    const QRegion before = crossRegion();
+    const int n = d.maxBarCount();
+    if (!d.crossVisible) {
+        d.crossVisible = true;
+        d.crossIndex = left ? n - 1 : 0;
+    } else if (left) {
+        d.crossIndex = qMax(d.crossIndex - 1, 0);
+    } else if (n > 0) {
+        d.crossIndex = qMin(d.crossIndex + 1, n - 1);
+    } else {
+        ++d.crossIndex;
+    }
+    d.crossX = d.xAtIndex(d.crossIndex);
+    d.crossY = d.yAtIndex(d.crossIndex, graphArea());
+    updateCross(before);
+}
+
+void CWideDataViewItemWidget::moveCrossToLast()
+{
+    if (!viewData)
+        return;
+    CWideDataViewData& d = *viewData;
+    const QRegion before = crossRegion();
+    d.crossVisible = true;
+    d.crossIndex = d.maxBarCount() - 1;
+    d.crossX = d.xAtIndex(d.crossIndex);
+    d.crossY = d.yAtIndex(d.crossIndex, graphArea());
+    updateCross(before);
+}
+
+void CWideDataViewItemWidget::moveCrossToFirst()
+{
+    if (!viewData)
+        return;
+    CWideDataViewData& d = *viewData;
+    const QRegion before = crossRegion();
+    d.crossVisible = true;
+    d.crossIndex = 0;
+    d.crossX = d.xAtIndex(0);
+    updateCross(before);
+}
+
+void CWideDataViewItemWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    UF::CBaseWidget::mouseMoveEvent(event);
+    if (!viewData)
+        return;
+    CWideDataViewData& d = *viewData;
+    const QRegion before = crossRegion();
+    d.crossY = event->pos().y();
+    d.crossIndex = d.indexAtX(event->pos().x());
+    d.crossX = d.xAtIndex(d.crossIndex);
+    updateCross(before);
+}
+
+void CWideDataViewItemWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    UF::CBaseWidget::mouseDoubleClickEvent(event);
+    if (event->button() != Qt::LeftButton || !viewData)
+        return;
+    CWideDataViewData& d = *viewData;
+    const QRegion before = crossRegion();
+    d.crossVisible = !d.crossVisible;
+    d.crossY = event->pos().y();
+    d.crossIndex = d.indexAtX(event->pos().x());
+    d.crossX = d.xAtIndex(d.crossIndex);
+    updateCross(before);
+}
+
+void CWideDataViewItemWidget::mousePressEvent(QMouseEvent* event)
+{
+    UF::CBaseWidget::mousePressEvent(event);
+    if (!viewData)
+        return;
+    for (auto it = legendRects.constBegin(); it != legendRects.constEnd(); ++it) {
+        if (!it.value().contains(event->pos()))
+            continue;
+        viewData->toggleOutputHidden(it.key());
+        viewData->refreshCache();
+        update();
+        return;
+    }
+}
+
+void CWideDataViewItemWidget::enterEvent(QEvent* event)
+{
+    QWidget::enterEvent(event);
+}
+
+void CWideDataViewItemWidget::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    if (!viewData)
+        return;
+    // The index stays, so the legend keeps the values under the last position.
+    const QRegion before = crossRegion();
+    viewData->crossY = -1;
+    viewData->crossX = -1;
+    updateCross(before);
+}
+
+QRegion CWideDataViewItemWidget::crossRegion() const
+{
+    QRegion region;
+    if (!viewData)
+        return region;
+    const QRect area = crossArea();
+    const CrossLayout c = crossLayout(area);
+    if (c.lines) {
+        if (c.lineY >= 0)
+            region += QRect(0, c.lineY - lineMargin, width(), 1 + 2 * lineMargin);
+        region += QRect(viewData->crossX - lineMargin, c.top, 1 + 2 * lineMargin, area.height());
+    }
+    if (c.labels) {
+        // A value wider than its box spills over both sides, centred on it.
+        const int spill = qMax(0, (c.valueTextWidth - c.valueBox.width()) / 2 + 1);
+        region += c.valueBox.adjusted(-spill - labelMargin, -labelMargin, spill + labelMargin, labelMargin);
+        region += c.timeBox.adjusted(-labelMargin, -labelMargin, labelMargin, labelMargin);
+    }
+    return region & area;
+}
+
+// Only the old and new cross and the legend, whose values follow the index:
+// the rest of the panel is unchanged by a cross move.
+void CWideDataViewItemWidget::updateCross(const QRegion& before)
+{
+    update(before | crossRegion() | legendRect());
+}
+
+} // namespace QV
