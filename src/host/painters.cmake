@@ -1,3 +1,4 @@
 list(APPEND WDV_HOST_SOURCES
   CDrawStyle.h CDrawStyle.cpp
+  CDrawStyleScale.h CDrawStyleScale.cpp
 )
