@@ -1,2 +1,7 @@
 list(APPEND WDV_MODULE_SOURCES
+  risedown/RiseDownTypes.h
+  risedown/CDrawRiseDownWidget.h
+  risedown/CDrawRiseDownWidget.cpp
+  risedown/CDrawRiseDownWidgetStats.cpp
+  risedown/CDrawRiseDownWidgetPaint.cpp
 )

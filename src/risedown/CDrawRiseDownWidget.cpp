@@ -1,0 +1,288 @@
+#include "risedown/CDrawRiseDownWidget.h"
+
+#include "CExchangeClient.h"
+#include "CSingletonT.h"
+#include "CUiResource.h"
+#include "HostLog.h"
+
+#include <QDateTime>
+#include <QMetaType>
+
+#include <boost/asio/bind_executor.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/format.hpp>
+#include <boost/thread/lock_guard.hpp>
+
+#include <mutex>
+
+namespace QV {
+
+namespace {
+constexpr const char* refreshStrandName = "make_money";
+constexpr const char* logLocation = "QV::CDrawRiseDownWidget::onDataCallBack";
+constexpr int32_t previousDayDataKind = CMarketDataSource::dataKindDaySnapshot;
+constexpr int64_t dayMs = 86400000;
+constexpr int64_t dayEndOffsetMs = 86399000;
+constexpr int32_t allRecords = 2147483647;
+constexpr int firstRefreshDelayMs = 1;
+constexpr int refreshPeriodS = 10;
+const char* const markets[] = {"SH", "SZ"};
+} // namespace
+
+CDrawRiseDownWidget::CDrawRiseDownWidget(QWidget* parent)
+    : UF::CBaseWidget(QStringLiteral("CDrawRiseDownWidget"), false, parent)
+    , axisLabels(RiseDown::tenPercentLabels())
+    , textFont(*CSingletonT<CUiResource>::instance()->getFont(QStringLiteral("fnt_quote_list_name")))
+    , guard(std::make_shared<Guard>())
+{
+    registerMetaTypes();
+    guard->widget = this;
+
+    connect(this, SIGNAL(sigUpdateData(bool, int, QMap<int, int>, int, int, int, int, int, int, int)), this,
+            SLOT(slotUpdateData(bool, int, QMap<int, int>, int, int, int, int, int, int, int)));
+
+    refreshStrand = CSingletonT<RPCEngine>::instance()->getStrand(refreshStrandName);
+    refreshTimer = std::make_shared<boost::asio::deadline_timer>(refreshStrand->context());
+
+    CMarketDataSource* source = CSingletonT<CMarketDataSource>::instance();
+    lastTradeDateMs = source->getMarketLastTradeDate("SH");
+    lastTradeDate = dateText(lastTradeDateMs);
+    const long long previousMs = source->getMarketPreviousTradeDate("SH", 1);
+    previousTradeDate = dateText(previousMs);
+
+    requestYesterdayData(previousMs / 1000);
+
+    connect(CManualSingletonT<CExchangeClient>::instance(), SIGNAL(sigNewTradingDate(std::string)), this,
+            SLOT(slotNewTradingDate(std::string)));
+}
+
+CDrawRiseDownWidget::~CDrawRiseDownWidget()
+{
+    {
+        // Waits for a callback or timer handler that is running now.
+        std::unique_lock<std::shared_mutex> hold(guard->lock);
+        guard->widget = nullptr;
+    }
+    disconnect(this, nullptr, nullptr, nullptr);
+    QObject::disconnect(CManualSingletonT<CExchangeClient>::instance(), nullptr, this, nullptr);
+    // No handler can reach the timer any more, so this thread may touch it.
+    boost::system::error_code ignored;
+    refreshTimer->cancel(ignored);
+}
+
+void CDrawRiseDownWidget::registerMetaTypes()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        qRegisterMetaType<QMap<int, int>>("QMap<int,int>");
+        qRegisterMetaType<std::string>("std::string");
+    });
+}
+
+QString CDrawRiseDownWidget::dateText(long long ms)
+{
+    return QDateTime::fromSecsSinceEpoch(ms / 1000).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+void CDrawRiseDownWidget::resetAxisLabels(bool twentyPercent)
+{
+    axisLabels.clear();
+    axisLabels = twentyPercent ? RiseDown::twentyPercentLabels() : RiseDown::tenPercentLabels();
+}
+
+void CDrawRiseDownWidget::selectGroup(int group)
+{
+    currentGroup = group;
+    refreshShown();
+}
+
+void CDrawRiseDownWidget::setShowYesterday(bool yesterday)
+{
+    showYesterday = yesterday;
+    refreshShown();
+}
+
+int CDrawRiseDownWidget::countOf(bool yesterday, int index, int group) const
+{
+    if (index < 0 || index >= RiseDown::CountTotal)
+        return 0;
+    return (yesterday ? yesterdayCounts : todayCounts)[index].value(group, 0);
+}
+
+SnapshotList CDrawRiseDownWidget::yesterdaySnapshotCopy() const
+{
+    boost::lock_guard<boost::recursive_mutex> lock(snapshotMutex);
+    return yesterdaySnapshot;
+}
+
+void CDrawRiseDownWidget::requestYesterdayData(qint64 tradeDate)
+{
+    int generation = 0;
+    {
+        boost::lock_guard<boost::recursive_mutex> lock(snapshotMutex);
+        yesterdaySnapshot.clear();
+        yesterdayIndex.clear();
+        reportedMarkets.clear();
+        generation = ++yesterdayGeneration;
+    }
+
+    CMarketDataSource* source = CSingletonT<CMarketDataSource>::instance();
+    for (const char* market : markets) {
+        TSMetaInfo meta;
+        meta.market = market;
+        meta.code = "xxxxxx";
+        meta.dataKind = previousDayDataKind;
+        meta.period = dayMs;
+
+        TRegionInfo region;
+        region.start = tradeDate * 1000;
+        region.end = region.start + dayEndOffsetMs;
+        region.count = allRecords;
+
+        std::shared_ptr<Guard> held = guard;
+        const std::string name = market;
+        CMarketDataSource::DataCallback callback = [held, name, generation](const int a, const int b,
+                                                                            const CMarketDataSource::QuoteMap& data) {
+            std::shared_lock<std::shared_mutex> hold(held->lock);
+            if (held->widget)
+                held->widget->onDataCallBack(a, b, data, name, generation);
+        };
+        source->requestTodayAsync(ProxyDefault, meta, region, callback);
+    }
+}
+
+void CDrawRiseDownWidget::onDataCallBack(const int, const int, const CMarketDataSource::QuoteMap& data,
+                                         const std::string& market, int generation)
+{
+    if (data.empty())
+        WDV_LOG_INFO(this, logLocation, (boost::format("makret %1% data is empty ") % market).str());
+    else
+        WDV_LOG_INFO(this, logLocation, (boost::format("makret %1% recive data is sucess ") % market).str());
+
+    boost::lock_guard<boost::recursive_mutex> lock(snapshotMutex);
+    // A late answer to the request before a rollover would mix two days.
+    if (generation != yesterdayGeneration)
+        return;
+
+    for (const auto& entry : data) {
+        const std::string key = entry.first + "." + market;
+        for (const std::shared_ptr<QuoterBase>& base : entry.second) {
+            std::shared_ptr<QuoterAllData> quote = std::dynamic_pointer_cast<QuoterAllData>(base);
+            if (!quote)
+                continue;
+            // One quote per instrument: a repeated report replaces.
+            const auto found = yesterdayIndex.find(key);
+            if (found != yesterdayIndex.end()) {
+                yesterdaySnapshot[found->second].second = quote;
+            } else {
+                yesterdayIndex.emplace(key, yesterdaySnapshot.size());
+                yesterdaySnapshot.emplace_back(key, quote);
+            }
+        }
+    }
+    reportedMarkets.insert(market);
+
+    if (reportedMarkets.count("SH") && reportedMarkets.count("SZ")) {
+        const SnapshotList copy = yesterdaySnapshot;
+        calcDistribution(copy, true);
+    }
+}
+
+void CDrawRiseDownWidget::startWait(const boost::posix_time::time_duration& delay)
+{
+    // Runs on the strand only; a new expiry cancels the wait still pending.
+    refreshTimer->expires_from_now(delay);
+    std::shared_ptr<Guard> held = guard;
+    ++held->pendingWaits;
+    refreshTimer->async_wait(boost::asio::bind_executor(*refreshStrand, [held](const boost::system::error_code& error) {
+        --held->pendingWaits;
+        if (error == boost::asio::error::operation_aborted)
+            return;
+        std::shared_lock<std::shared_mutex> hold(held->lock);
+        if (held->widget)
+            held->widget->onRefreshTimer(error);
+    }));
+}
+
+void CDrawRiseDownWidget::onRefreshTimer(const boost::system::error_code& error)
+{
+    if (error)
+        return;
+    if (!active.load())
+        return;
+
+    CMarketDataSource::MarketCodes wanted;
+    for (const char* market : markets)
+        wanted[market];
+    SnapshotList list;
+    CSingletonT<CMarketDataSource>::instance()->getWholeQuoter(wanted, list);
+    calcDistribution(list, false);
+
+    startWait(boost::posix_time::seconds(refreshPeriodS));
+}
+
+void CDrawRiseDownWidget::showEvent(QShowEvent* event)
+{
+    UF::CBaseWidget::showEvent(event);
+    active.store(true);
+    std::shared_ptr<Guard> held = guard;
+    boost::asio::post(*refreshStrand, [held] {
+        std::shared_lock<std::shared_mutex> hold(held->lock);
+        if (held->widget)
+            held->widget->startWait(boost::posix_time::milliseconds(firstRefreshDelayMs));
+    });
+}
+
+void CDrawRiseDownWidget::hideEvent(QHideEvent* event)
+{
+    UF::CBaseWidget::hideEvent(event);
+    active.store(false);
+}
+
+void CDrawRiseDownWidget::slotUpdateData(bool isYesterday, int group, QMap<int, int> bars, int rise, int limitUp,
+                                         int fall, int limitDown, int flat, int suspended, int maxBar)
+{
+    QMap<int, BarMap>& barSet = isYesterday ? yesterdayBars : todayBars;
+    CountMaps& countSet = isYesterday ? yesterdayCounts : todayCounts;
+    barSet[group] = bars;
+    const int values[RiseDown::CountTotal] = {rise, limitUp, fall, limitDown, flat, suspended, maxBar};
+    for (int i = 0; i < RiseDown::CountTotal; ++i)
+        countSet[i][group] = values[i];
+    if (group == currentGroup)
+        refreshShown();
+}
+
+void CDrawRiseDownWidget::refreshShown()
+{
+    QMap<int, BarMap>& barSet = showYesterday ? yesterdayBars : todayBars;
+    CountMaps& countSet = showYesterday ? yesterdayCounts : todayCounts;
+    shownBars = barSet[currentGroup];
+    for (int i = 0; i < RiseDown::CountTotal; ++i)
+        shownCounts[i] = countSet[i][currentGroup];
+    update();
+}
+
+void CDrawRiseDownWidget::slotNewTradingDate(std::string)
+{
+    shownBars.clear();
+    shownCounts.fill(0);
+
+    yesterdayBars = todayBars;
+    yesterdayCounts = todayCounts;
+
+    todayBars.clear();
+    for (QMap<int, int>& counts : todayCounts)
+        counts.clear();
+
+    const long long newPreviousMs = lastTradeDateMs;
+    previousTradeDate = lastTradeDate;
+    lastTradeDateMs = CSingletonT<CMarketDataSource>::instance()->getMarketLastTradeDate("SH");
+    lastTradeDate = dateText(lastTradeDateMs);
+
+    refreshShown();
+
+    // The closing figures of the day that just ended, even if the widget was hidden before the close.
+    requestYesterdayData(newPreviousMs / 1000);
+}
+
+} // namespace QV

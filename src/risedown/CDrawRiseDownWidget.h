@@ -1,0 +1,153 @@
+#pragma once
+// The rise/fall histogram: its data side and its painting.
+//
+// Ownership: the widget owns both data sets, the shown fields and the
+// refresh timer; the strand is shared with the host, the quotes with the
+// market-data source. Host callbacks and timer handlers reach the widget only
+// through `guard`, which the destructor clears after waiting for a handler
+// that is running.
+//
+// Order of calls: the constructor asks for the previous day of "SH" and "SZ";
+// onDataCallBack() (data-source threads) collects them and, once both
+// markets reported, runs the yesterday statistics. showEvent() starts the
+// today refresh on the strand "make_money": onRefreshTimer() fetches the whole
+// market, runs the statistics and waits 10 s again until hideEvent().
+// calcGroupBars() emits sigUpdateData(), which reaches slotUpdateData() on the
+// GUI thread; refreshShown() copies the chosen group into the shown fields and
+// repaints. slotNewTradingDate() rolls today over to yesterday.
+#include "dashboard/WideDataViewExport.h"
+
+#include "risedown/RiseDownTypes.h"
+
+#include "CBaseWidget.h"
+#include "CMarketDataSource.h"
+#include "RPCEngine.h"
+
+#include <QFont>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <boost/asio/deadline_timer.hpp>
+#include <boost/system/error_code.hpp>
+#include <boost/thread/recursive_mutex.hpp>
+
+#include <array>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <set>
+#include <shared_mutex>
+#include <string>
+
+namespace QV {
+
+class WIDEDATAVIEW_EXPORT CDrawRiseDownWidget : public UF::CBaseWidget
+{
+    Q_OBJECT
+public:
+    explicit CDrawRiseDownWidget(QWidget* parent);
+    ~CDrawRiseDownWidget() override;
+
+    // Called by the panel on the GUI thread.
+    void resetAxisLabels(bool twentyPercent);
+    void selectGroup(int group);
+    void setShowYesterday(bool yesterday);
+
+    // Statistics. They touch no member and run on the calling thread; results
+    // leave only through sigUpdateData().
+    void calcDistribution(const SnapshotList& list, bool isYesterday);
+    void calcGroupBars(int group, const BucketMap& buckets, bool isYesterday);
+    bool isHs300Member(const QString& marketCode);
+    bool isChiNextStock(const std::string& market, const std::string& code);
+    // The "沪深300" members as market + code, fetched once per run.
+    static QSet<QString> hs300MemberSet();
+
+    // Read-only views of the shown fields and the data sets.
+    const QStringList& labels() const { return axisLabels; }
+    const QFont& labelFont() const { return textFont; }
+    int group() const { return currentGroup; }
+    const BarMap& bars() const { return shownBars; }
+    const std::array<int, RiseDown::CountTotal>& counts() const { return shownCounts; }
+    const QString& lastDate() const { return lastTradeDate; }
+    const QString& previousDate() const { return previousTradeDate; }
+    bool isShowingYesterday() const { return showYesterday; }
+    bool isActive() const { return active.load(); }
+    int pendingRefreshWaits() const { return guard->pendingWaits.load(); }
+    const QMap<int, BarMap>& barsOf(bool yesterday) const { return yesterday ? yesterdayBars : todayBars; }
+    int countOf(bool yesterday, int index, int group) const;
+    SnapshotList yesterdaySnapshotCopy() const;
+
+Q_SIGNALS:
+    void sigUpdateData(bool isYesterday, int group, QMap<int, int> bars, int rise, int limitUp, int fall, int limitDown,
+                       int flat, int suspended, int maxBar);
+
+protected Q_SLOTS:
+    void slotUpdateData(bool isYesterday, int group, QMap<int, int> bars, int rise, int limitUp, int fall, int limitDown,
+                        int flat, int suspended, int maxBar);
+    void slotNewTradingDate(std::string date);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    // What host callbacks hold instead of the widget: the widget while it
+    // lives. Handlers hold `lock` shared while they run; the destructor takes
+    // it exclusively, so it waits for them and later ones find null.
+    struct Guard
+    {
+        std::shared_mutex lock;
+        CDrawRiseDownWidget* widget = nullptr;
+        // Timer waits not yet completed; the refresh chain keeps it at most 1.
+        std::atomic<int> pendingWaits{0};
+    };
+    using CountMaps = std::array<QMap<int, int>, RiseDown::CountTotal>;
+
+    static void registerMetaTypes();
+    static QString dateText(long long ms);
+
+    void requestYesterdayData(qint64 tradeDate);
+    void onDataCallBack(const int, const int, const CMarketDataSource::QuoteMap& data, const std::string& market,
+                        int generation);
+    void onRefreshTimer(const boost::system::error_code& error);
+    void startWait(const boost::posix_time::time_duration& delay);
+    void refreshShown();
+
+    // Painting helpers.
+    void paintHeader(QPainter& painter, int fh);
+    void paintAxisAndBars(QPainter& painter, int fh);
+
+    // Members in declaration order.
+    QStringList axisLabels;
+    QFont textFont;
+    std::shared_ptr<RPCEngine::Strand> refreshStrand;
+    std::shared_ptr<boost::asio::deadline_timer> refreshTimer;
+    int currentGroup = RiseDown::GroupAllA;
+    QMap<int, BarMap> todayBars;
+    CountMaps todayCounts;
+    QMap<int, BarMap> yesterdayBars;
+    CountMaps yesterdayCounts;
+    BarMap shownBars;
+    std::array<int, RiseDown::CountTotal> shownCounts{};
+    QString lastTradeDate;
+    QString previousTradeDate;
+    bool showYesterday = false;
+    mutable boost::recursive_mutex snapshotMutex;
+    std::set<std::string> reportedMarkets;
+    SnapshotList yesterdaySnapshot;
+    // Shadows the base's flag of the same name; this one is read by the strand.
+    std::atomic<bool> active{false};
+
+    // Position of each instrument in yesterdaySnapshot, so a repeated report replaces.
+    std::map<std::string, std::size_t> yesterdayIndex;
+    // Answers to an earlier previous-day request are dropped.
+    int yesterdayGeneration = 0;
+    // Ms of the today date: the previous trading date after a rollover.
+    long long lastTradeDateMs = 0;
+    std::shared_ptr<Guard> guard;
+};
+
+} // namespace QV

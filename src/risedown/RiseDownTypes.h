@@ -1,0 +1,96 @@
+#pragma once
+// Types shared by the rise/fall distribution: the snapshot list, the bucket
+// map, group codes, count indexes, bucket keys and the two axis scales.
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QuoterAllData;
+
+namespace QV {
+
+// Instrument key "code.market" -> quote.
+using SnapshotList = std::vector<std::pair<std::string, std::shared_ptr<QuoterAllData>>>;
+// Bucket key -> percentage changes that fell into it (only the lengths are used).
+using BucketMap = QMap<int, QVector<double>>;
+// Bar position 0 .. 21 -> number of stocks.
+using BarMap = QMap<int, int>;
+
+namespace RiseDown {
+
+enum Group {
+    GroupAllA = 0,      // "沪深A股"
+    GroupShanghaiA = 1, // "上证A股"
+    GroupShenzhenA = 2, // "深证A股"
+    GroupSme = 3,       // "中小板"
+    GroupChiNext = 4,   // "创业板", the only group on the 20 % scale
+    GroupHs300 = 5,     // "沪深300"
+    GroupCount = 6,
+};
+
+enum CountIndex {
+    CountRise = 0,
+    CountLimitUp = 1,
+    CountFall = 2,
+    CountLimitDown = 3,
+    CountFlat = 4,
+    CountSuspended = 5,
+    CountMaxBar = 6,
+    CountTotal = 7,
+};
+
+enum BucketKey {
+    BucketFlat = 100,
+    BucketSmallFall = 101,
+    BucketSmallRise = 102,
+    BucketSuspended = 103,
+    BucketLimitUp = 104,
+    BucketLimitDown = 105,
+};
+
+enum BarLayout {
+    BarCount = 22,
+    BarLimitDown = 0,
+    BarSmallFall = 10,
+    BarSmallRise = 11,
+    BarLimitUp = 21,
+};
+
+// Tolerance of the limit and flat tests.
+constexpr double tolerance = 0.00001;
+// A price equal to the largest double is missing.
+constexpr double missingPrice = 1.7976931348623157e308;
+// The limit price matches the last price within this.
+constexpr double limitPriceTolerance = 1e-6;
+
+// Exchange price limits in percent.
+constexpr int limitMainBoard = 10;
+constexpr int limitRiskWarning = 5;
+constexpr int limitGrowthBoard = 20; // ChiNext and STAR
+
+inline const char* groupText(int group)
+{
+    static const char* const texts[GroupCount] = {"沪深A股", "上证A股", "深证A股", "中小板", "创业板", "沪深300"};
+    return group >= 0 && group < GroupCount ? texts[group] : "";
+}
+
+inline QStringList tenPercentLabels()
+{
+    return {QStringLiteral("跌停"), "-9", "-8", "-7", "-6", "-5", "-4", "-3", "-2", "-1", "0",
+            "1", "2", "3", "4", "5", "6", "7", "8", "9", QStringLiteral("涨停")};
+}
+
+inline QStringList twentyPercentLabels()
+{
+    return {QStringLiteral("跌停"), "-18", "-16", "-14", "-12", "-10", "-8", "-6", "-4", "-2", "0",
+            "2", "4", "6", "8", "10", "12", "14", "16", "18", QStringLiteral("涨停")};
+}
+
+} // namespace RiseDown
+} // namespace QV
