@@ -1,4 +1,88 @@
 #include "SimHost.h"
 
-SimHost::SimHost() = default;
-SimHost::~SimHost() = default;
+#include "SimExchangeDriver.h"
+#include "SimFormulaService.h"
+#include "SimFormulaStore.h"
+#include "SimInstrumentDirectory.h"
+#include "SimMarket.h"
+#include "SimMarketDataSource.h"
+#include "SimSectorService.h"
+#include "SimStockTypeCenter.h"
+#include "SimTradingClock.h"
+
+#include "CExchangeClient.h"
+#include "CSingletonT.h"
+
+#include <map>
+
+SimHost::SimHost()
+    : SimHost(Options())
+{
+}
+
+SimHost::SimHost(const Options& options)
+    : m_clock(std::make_unique<SimTradingClock>(options.start, options.speed))
+    , m_market(std::make_unique<SimMarket>(options.seed, m_clock->tradingDate()))
+    , m_store(std::make_unique<SimFormulaStore>())
+    , m_formulas(std::make_unique<SimFormulaService>(*m_market, *m_clock, options.liveIntervalMs))
+    , m_directory(std::make_unique<SimInstrumentDirectory>(*m_market))
+    , m_sectors(std::make_unique<SimSectorService>(m_market->universe()))
+    , m_types(std::make_unique<SimStockTypeCenter>(m_market->universe()))
+    , m_marketData(std::make_unique<SimMarketDataSource>(*m_market, *m_clock))
+    , m_client(std::make_unique<CExchangeClient>())
+    , m_driver(std::make_unique<SimExchangeDriver>(*m_market, *m_clock, *m_client))
+{
+    install();
+}
+
+SimHost::~SimHost()
+{
+    uninstall();
+    m_driver.reset();
+    // Threads stop here; the callbacks they held are released with them.
+    m_formulas.reset();
+    m_marketData.reset();
+}
+
+void SimHost::install()
+{
+    CSingletonT<CFormulaOperateManager>::setInstance(m_store.get());
+    CSingletonT<CFormulaManager>::setInstance(m_formulas.get());
+    CSingletonT<CStockManager>::setInstance(m_directory.get());
+    CSingletonT<CSectorManager>::setInstance(m_sectors.get());
+    CSingletonT<StockTypeCenter>::setInstance(m_types.get());
+    CSingletonT<CMarketDataSource>::setInstance(m_marketData.get());
+    CManualSingletonT<CExchangeClient>::setInstance(m_client.get());
+}
+
+void SimHost::uninstall()
+{
+    CManualSingletonT<CExchangeClient>::setInstance(nullptr);
+    CSingletonT<CMarketDataSource>::setInstance(nullptr);
+    CSingletonT<StockTypeCenter>::setInstance(nullptr);
+    CSingletonT<CSectorManager>::setInstance(nullptr);
+    CSingletonT<CStockManager>::setInstance(nullptr);
+    CSingletonT<CFormulaManager>::setInstance(nullptr);
+    CSingletonT<CFormulaOperateManager>::setInstance(nullptr);
+}
+
+namespace {
+std::map<std::string, std::string> namesOf(const std::vector<SimSnapshotRow>& rows)
+{
+    std::map<std::string, std::string> names;
+    for (const SimSnapshotRow& r : rows)
+        names[r.market + r.code] = r.name;
+    return names;
+}
+} // namespace
+
+void SimHost::useCurrentSnapshot(const std::vector<SimSnapshotRow>& rows)
+{
+    m_marketData->setCurrentSnapshot(rows);
+    m_types->setNames(namesOf(rows));
+}
+
+void SimHost::usePreviousSnapshot(const std::vector<SimSnapshotRow>& rows)
+{
+    m_marketData->setPreviousSnapshot(rows);
+}

@@ -1,8 +1,72 @@
 #pragma once
-// The simulated host: installs its services for its lifetime.
+// The simulated host: a seeded market and real implementations of the host
+// services on it, installed through CSingletonT<T>::setInstance() for the
+// life of this object (the exchange client through CManualSingletonT).
+//
+// Create it on the GUI thread before any dashboard and destroy it after the
+// last one: the destructor first uninstalls every service (later calls reach
+// the built-in defaults), then stops the service threads and releases the
+// callbacks they hold. The strand engine stays the built-in one.
+#include "SimSnapshotCsvReader.h"
+
+#include <QDateTime>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CExchangeClient;
+class SimExchangeDriver;
+class SimFormulaService;
+class SimFormulaStore;
+class SimInstrumentDirectory;
+class SimMarket;
+class SimMarketDataSource;
+class SimSectorService;
+class SimStockTypeCenter;
+class SimTradingClock;
+
 class SimHost
 {
 public:
+    struct Options
+    {
+        std::uint64_t seed = 20240101;
+        QDateTime start = QDateTime::currentDateTime();
+        double speed = 1;                    // simulated seconds per real second
+        int liveIntervalMs = 3000;           // mode-2 bars of the formula service
+    };
+
     SimHost();
+    explicit SimHost(const Options& options);
     ~SimHost();
+
+    SimHost(const SimHost&) = delete;
+    SimHost& operator=(const SimHost&) = delete;
+
+    // Replace the simulated whole-market quote / previous-day snapshot.
+    void useCurrentSnapshot(const std::vector<SimSnapshotRow>& rows);
+    void usePreviousSnapshot(const std::vector<SimSnapshotRow>& rows);
+
+    SimTradingClock& clock() { return *m_clock; }
+    SimMarket& market() { return *m_market; }
+    SimFormulaService& formulaService() { return *m_formulas; }
+    SimMarketDataSource& marketData() { return *m_marketData; }
+    SimExchangeDriver& exchangeDriver() { return *m_driver; }
+    CExchangeClient& exchangeClient() { return *m_client; }
+
+private:
+    void install();
+    void uninstall();
+
+    std::unique_ptr<SimTradingClock> m_clock;
+    std::unique_ptr<SimMarket> m_market;
+    std::unique_ptr<SimFormulaStore> m_store;
+    std::unique_ptr<SimFormulaService> m_formulas;
+    std::unique_ptr<SimInstrumentDirectory> m_directory;
+    std::unique_ptr<SimSectorService> m_sectors;
+    std::unique_ptr<SimStockTypeCenter> m_types;
+    std::unique_ptr<SimMarketDataSource> m_marketData;
+    std::unique_ptr<CExchangeClient> m_client;
+    std::unique_ptr<SimExchangeDriver> m_driver;
 };

@@ -1,0 +1,164 @@
+#include "SimMarketDataSource.h"
+
+#include "SimMarket.h"
+#include "SimTradingClock.h"
+
+#include <boost/asio/post.hpp>
+
+namespace {
+constexpr double centsPerYuan = 100.0;
+
+std::shared_ptr<QuoterAllData> makeQuote(const std::string& market, const std::string& code, const std::string& name,
+                                         double preClose, double last, bool suspended)
+{
+    auto q = std::make_shared<QuoterAllData>();
+    q->market = market;
+    q->code = code;
+    q->name = name;
+    q->preClose = preClose;
+    q->lastPrice = last;
+    q->suspendStatus = suspended ? QuoterAllData::Suspended : QuoterAllData::Trading;
+    return q;
+}
+bool wanted(const CMarketDataSource::MarketCodes& markets, const std::string& market, const std::string& code)
+{
+    const auto it = markets.find(market);
+    return it != markets.end() && (it->second.empty() || it->second.count(code) > 0);
+}
+} // namespace
+
+SimMarketDataSource::SimMarketDataSource(SimMarket& market, SimTradingClock& clock)
+    : m_market(market)
+    , m_clock(clock)
+    , m_work(m_io.get_executor())
+{
+    m_thread = std::thread([this] { m_io.run(); });
+}
+
+SimMarketDataSource::~SimMarketDataSource()
+{
+    m_work.reset();
+    m_io.stop();
+    m_thread.join();
+    // Held and queued answers go unanswered.
+}
+
+long long SimMarketDataSource::requestTodayAsync(EProxyType, const TSMetaInfo& meta, const TRegionInfo&, const DataCallback& callback)
+{
+    const std::string market = meta.market;
+    const bool snapshot = meta.dataKind == dataKindDaySnapshot;
+    DataCallback answer = callback;
+    deliver([this, market, snapshot, answer] {
+        const QuoteMap quotes = snapshot ? previousDayQuotes(market) : QuoteMap();
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_delivered;
+        }
+        if (answer)
+            answer(0, 0, quotes);
+    });
+    return 0;
+}
+
+void SimMarketDataSource::deliver(const std::function<void()>& job)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_hold)
+        m_held.push_back(job);
+    else
+        boost::asio::post(m_io, job);
+}
+
+void SimMarketDataSource::holdDeliveries(bool hold)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_hold = hold;
+    if (hold)
+        return;
+    for (const auto& job : m_held)
+        boost::asio::post(m_io, job);
+    m_held.clear();
+}
+
+int SimMarketDataSource::deliveredCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_delivered;
+}
+
+CMarketDataSource::QuoteMap SimMarketDataSource::previousDayQuotes(const std::string& market) const
+{
+    QuoteMap quotes;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_usePrevious) {
+            for (const SimSnapshotRow& r : m_previous) {
+                if (r.market == market)
+                    quotes[r.code].push_back(makeQuote(r.market, r.code, r.name, r.preClose, r.close, r.suspended));
+            }
+            return quotes;
+        }
+    }
+    const std::shared_ptr<const SimMarketDay> day = m_market.day();
+    const auto& stocks = day->universe().stocks();
+    for (int i = 0; i < int(stocks.size()); ++i) {
+        const SimInstrument& s = stocks[i];
+        if (s.market != market)
+            continue;
+        quotes[s.code].push_back(makeQuote(s.market, s.code, s.name, day->previousPreCloseCents(i) / centsPerYuan,
+                                           day->preCloseCents(i) / centsPerYuan, day->previousSuspended(i)));
+    }
+    return quotes;
+}
+
+void SimMarketDataSource::getWholeQuoter(const MarketCodes& markets, WholeQuote& quotes)
+{
+    quotes.clear();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_useCurrent) {
+            for (const SimSnapshotRow& r : m_current) {
+                if (wanted(markets, r.market, r.code))
+                    quotes.emplace_back(r.code + "." + r.market, makeQuote(r.market, r.code, r.name, r.preClose, r.close, r.suspended));
+            }
+            return;
+        }
+    }
+    const std::shared_ptr<const SimMarketDay> day = m_market.day();
+    const QDateTime now = m_clock.now();
+    const int slot = SimTradingClock::tradingDateOf(now) == day->date() ? SimTradingClock::slotAt(now) : SimMarketDay::slotCount - 1;
+    const auto& stocks = day->universe().stocks();
+    quotes.reserve(stocks.size());
+    for (int i = 0; i < int(stocks.size()); ++i) {
+        const SimInstrument& s = stocks[i];
+        if (!wanted(markets, s.market, s.code))
+            continue;
+        quotes.emplace_back(s.code + "." + s.market,
+                            makeQuote(s.market, s.code, s.name, day->preCloseCents(i) / centsPerYuan,
+                                      day->priceCents(i, slot) / centsPerYuan, day->suspended(i)));
+    }
+}
+
+long long SimMarketDataSource::getMarketLastTradeDate(const std::string&)
+{
+    return SimTradingClock::midnightMs(m_market.day()->date());
+}
+
+long long SimMarketDataSource::getMarketPreviousTradeDate(const std::string&, unsigned n)
+{
+    return SimTradingClock::midnightMs(SimTradingClock::previousTradingDate(m_market.day()->date(), n));
+}
+
+void SimMarketDataSource::setCurrentSnapshot(const std::vector<SimSnapshotRow>& rows, bool use)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_current = rows;
+    m_useCurrent = use;
+}
+
+void SimMarketDataSource::setPreviousSnapshot(const std::vector<SimSnapshotRow>& rows, bool use)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_previous = rows;
+    m_usePrevious = use;
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The market-data source of the simulated host.
+//
+// requestTodayAsync() answers the previous trading day's snapshot of one
+// market on the source's own thread; getWholeQuoter() answers the quote of
+// the current simulated minute. Either can be replaced by a loaded snapshot.
+// Deliveries can be held back (holdDeliveries) so that a caller can connect
+// to what they start before they arrive.
+#include "CMarketDataSource.h"
+
+#include "SimSnapshotCsvReader.h"
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class SimMarket;
+class SimTradingClock;
+
+class SimMarketDataSource : public CMarketDataSource
+{
+public:
+    SimMarketDataSource(SimMarket& market, SimTradingClock& clock);
+    ~SimMarketDataSource() override;
+
+    long long requestTodayAsync(EProxyType proxy, const TSMetaInfo& meta, const TRegionInfo& region, const DataCallback& callback) override;
+    void getWholeQuoter(const MarketCodes& markets, WholeQuote& quotes) override;
+    long long getMarketLastTradeDate(const std::string& market) override;
+    long long getMarketPreviousTradeDate(const std::string& market, unsigned n) override;
+
+    // Replace the simulated quotes; an empty list with `use` false goes back to the simulation.
+    void setCurrentSnapshot(const std::vector<SimSnapshotRow>& rows, bool use = true);
+    void setPreviousSnapshot(const std::vector<SimSnapshotRow>& rows, bool use = true);
+
+    void holdDeliveries(bool hold);
+    // Previous-day answers handed to their callbacks so far.
+    int deliveredCount() const;
+
+private:
+    QuoteMap previousDayQuotes(const std::string& market) const;
+    void deliver(const std::function<void()>& job);
+
+    SimMarket& m_market;
+    SimTradingClock& m_clock;
+
+    mutable std::mutex m_mutex;
+    bool m_useCurrent = false;
+    bool m_usePrevious = false;
+    std::vector<SimSnapshotRow> m_current;
+    std::vector<SimSnapshotRow> m_previous;
+    bool m_hold = false;
+    std::vector<std::function<void()>> m_held;
+    int m_delivered = 0;
+
+    boost::asio::io_context m_io;
+    boost::asio::executor_work_guard<boost::asio::io_context::executor_type> m_work;
+    std::thread m_thread;
+};

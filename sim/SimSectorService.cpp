@@ -1,0 +1,22 @@
+#include "SimSectorService.h"
+
+#include "SimUniverse.h"
+
+SimSectorService::SimSectorService(const SimUniverse& universe)
+{
+    for (int i : universe.hs300()) {
+        const SimInstrument& s = universe.stocks()[i];
+        auto detail = std::make_shared<CInstrumentDetail>();
+        detail->market = s.market;
+        detail->code = s.code;
+        detail->name = s.name;
+        m_hs300.append(detail);
+    }
+}
+
+void SimSectorService::getSectorStockList(const QString& sector, QList<std::shared_ptr<CInstrumentDetail>>& members)
+{
+    members.clear();
+    if (sector == QStringLiteral("沪深300"))
+        members = m_hs300;
+}

@@ -1,0 +1,109 @@
+#include "SimTradingClock.h"
+
+#include <QTime>
+
+#include <cmath>
+
+namespace {
+constexpr int secondsPerMinute = 60;
+constexpr int saturday = 6;
+
+bool isWeekday(const QDate& day)
+{
+    return day.dayOfWeek() < saturday;
+}
+double minuteOfDay(const QDateTime& at)
+{
+    const QTime t = at.time();
+    return t.hour() * 60 + t.minute() + (t.second() + t.msec() / 1000.0) / secondsPerMinute;
+}
+} // namespace
+
+SimTradingClock::SimTradingClock(const QDateTime& start, double speed)
+    : m_start(start)
+    , m_speed(speed < 0 ? 0 : speed)
+{
+    m_elapsed.start();
+}
+
+QDateTime SimTradingClock::now() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_start.addMSecs(qint64(std::llround(double(m_elapsed.elapsed()) * m_speed)));
+}
+
+void SimTradingClock::set(const QDateTime& at)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_start = at;
+    m_elapsed.restart();
+}
+
+QDate SimTradingClock::tradingDateOf(const QDateTime& at)
+{
+    QDate day = at.date();
+    while (!isWeekday(day))
+        day = day.addDays(-1);
+    return day;
+}
+
+QDate SimTradingClock::previousTradingDate(const QDate& day, unsigned n)
+{
+    QDate d = day;
+    while (n > 0) {
+        d = d.addDays(-1);
+        if (isWeekday(d))
+            --n;
+    }
+    return d;
+}
+
+qint64 SimTradingClock::midnightMs(const QDate& day)
+{
+    return QDateTime(day, QTime(0, 0)).toMSecsSinceEpoch();
+}
+
+int SimTradingClock::slotAt(const QDateTime& at)
+{
+    if (!isWeekday(at.date()))
+        return barSlots - 1;
+    const double m = minuteOfDay(at);
+    if (m < openingCallMinute)
+        return -1;
+    if (m <= morningFirstMinute)
+        return 0;
+    if (m <= morningFirstMinute + morningSlots - 1)
+        return int(std::ceil(m - morningFirstMinute));
+    if (m <= afternoonFirstMinute - 1)
+        return morningSlots - 1;
+    if (m <= closeMinute)
+        return morningSlots - 1 + int(std::ceil(m - (afternoonFirstMinute - 1)));
+    return barSlots - 1;
+}
+
+double SimTradingClock::slotProgressAt(const QDateTime& at)
+{
+    const int slot = slotAt(at);
+    if (slot < 0)
+        return 0;
+    if (!isWeekday(at.date()))
+        return 1;
+    const double m = minuteOfDay(at);
+    const double end = slotMinute(slot);
+    if (m >= end)
+        return 1;
+    const double begin = slot == 0 ? openingCallMinute : end - 1;
+    return (m - begin) / (end - begin);
+}
+
+int SimTradingClock::slotMinute(int slot)
+{
+    if (slot < morningSlots)
+        return morningFirstMinute + slot;
+    return afternoonFirstMinute + slot - morningSlots;
+}
+
+qint64 SimTradingClock::slotTimeMs(const QDate& day, int slot)
+{
+    return midnightMs(day) + qint64(slotMinute(slot)) * secondsPerMinute * 1000;
+}
