@@ -64,7 +64,7 @@ const ColorEntry colorEntries[] = {
     {"ic_clr_wide_data_item_widet_title_rise", "#ff4a4a", "#e03131"},
     {"ic_clr_wide_data_item_widet_title_fall", "#21c05e", "#0c8f4e"},
     {"ic_clr_wide_data_item_widet_title_cancel", "#565b64", "#b4b9c1"},
-    {"ic_clr_wide_data_item_widet_graph_index_1", "#f2c230", "#d9930d"},
+    {"ic_clr_wide_data_item_widet_graph_index_1", "#f2c230", "#c27c00"},
     {"ic_clr_wide_data_item_widet_graph_index_2", "#3d9bff", "#1f6fd6"},
     {"ic_clr_wide_data_item_widet_graph_index_3", "#e455d0", "#b5179e"},
     {"ic_clr_wide_data_item_widet_graph_index_4", "#e8e8e8", "#4a4f57"},
@@ -95,9 +95,9 @@ const ColorEntry colorEntries[] = {
     {"clr_push_button_text_disable", "#4d5159", "#b9bdc3"},
     {"clr_radio_button_text", "#9aa0a8", "#4a515b"},
     {"clr_radio_button_text_hover", "#e4e6ea", "#1f242b"},
-    {"clr_radio_button_text_checked", "#f2c230", "#d9930d"},
+    {"clr_radio_button_text_checked", "#f2c230", "#c27c00"},
     {"clr_radio_button_ring", "#6b717b", "#9aa0a8"},
-    {"clr_radio_button_dot", "#f2c230", "#d9930d"},
+    {"clr_radio_button_dot", "#f2c230", "#c27c00"},
     {"clr_resource_fallback", "#808080", "#808080"},
 };
 
