@@ -1,0 +1,486 @@
+// Acquisition and refresh of the rise/fall histogram: previous-day requests,
+// their intake, the refresh chain on the strand, storage of results on the
+// GUI thread, the trading-day rollover and the widget's lifetime.
+#include "LogCapture.h"
+#include "RiseDownFixture.h"
+
+#include <QtTest>
+
+#include <atomic>
+#include <condition_variable>
+#include <ctime>
+#include <thread>
+
+using namespace QV;
+using namespace QV::RiseDown;
+
+namespace {
+
+using QuoteMap = CMarketDataSource::QuoteMap;
+
+QuoteMap quotes(std::initializer_list<std::pair<std::string, std::shared_ptr<QuoterBase>>> entries)
+{
+    QuoteMap map;
+    for (const auto& entry : entries)
+        map[entry.first].push_back(entry.second);
+    return map;
+}
+
+std::shared_ptr<QuoterBase> q(double preClose, double last, int suspended = 0)
+{
+    return FakeMarketDataSource::quote(preClose, last, suspended);
+}
+
+// Counts the paints of a widget.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// A sector service that can hold the statistics of a run inside a call.
+class BlockingSectorManager : public FakeSectorManager
+{
+public:
+    void getSectorStockList(const QString& sector, QList<std::shared_ptr<CInstrumentDetail>>& members) override
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_armed) {
+            m_entered = true;
+            m_changed.notify_all();
+            m_changed.wait(lock, [this] { return m_released; });
+        }
+        lock.unlock();
+        FakeSectorManager::getSectorStockList(sector, members);
+    }
+    void arm()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_armed = true;
+    }
+    bool waitEntered()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(20), [this] { return m_entered; });
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_armed = false;
+    bool m_entered = false;
+    bool m_released = false;
+};
+
+} // namespace
+
+class TestRiseDownWidget : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void constructionRequestsEachMarketOnce();
+    void logLineOfEachReport_data();
+    void logLineOfEachReport();
+    void yesterdayAfterBothMarkets();
+    void repeatedReportReplaces();
+    void emptyReportCountsAsReported();
+    void onlyFullQuotesKept();
+    void yesterdayShownBeforeReports();
+    void showHideShowKeepsOneChain();
+    void hideBeforeFirstRefreshEndsChain();
+    void resultStorageAndRepaint_data();
+    void resultStorageAndRepaint();
+    void selectGroupNeverComputed();
+    void rolloverRequestsNewPreviousDay();
+    void lateAnswerAfterDestructionDropped();
+    void pendingWaitAfterDestruction();
+    void destructorWaitsForRunningHandler_data();
+    void destructorWaitsForRunningHandler();
+};
+
+void TestRiseDownWidget::initTestCase()
+{
+    // The trading dates are local midnights of the exchanges.
+    qputenv("TZ", "Asia/Shanghai");
+    tzset();
+}
+
+void TestRiseDownWidget::constructionRequestsEachMarketOnce()
+{
+    RiseDownServices services;
+    CDrawRiseDownWidget widget(nullptr);
+
+    QCOMPARE(services.source.requestCount(), 2);
+    const char* const markets[] = {"SH", "SZ"};
+    for (int i = 0; i < 2; ++i) {
+        const FakeMarketDataSource::Request r = services.source.request(i);
+        QCOMPARE(int(r.proxy), 0);
+        QCOMPARE(r.meta.market, std::string(markets[i]));
+        QCOMPARE(r.meta.code, std::string("xxxxxx"));
+        QCOMPARE(r.meta.dataKind, 2999);
+        QCOMPARE(r.meta.period, qint64(86400000));
+        QCOMPARE(r.region.start, services.source.previousTradeDateMs);
+        QCOMPARE(r.region.end, services.source.previousTradeDateMs + 86399000);
+        QCOMPARE(r.region.count, 2147483647);
+    }
+    QCOMPARE(widget.lastDate(), QStringLiteral("2026-02-24"));
+    QCOMPARE(widget.previousDate(), QStringLiteral("2026-02-23"));
+    QCOMPARE(widget.labels(), tenPercentLabels());
+    QCOMPARE(widget.group(), 0);
+    // No refresh is started.
+    QCOMPARE(services.engine.runReady(), std::size_t(0));
+    QCOMPARE(widget.pendingRefreshWaits(), 0);
+    QCOMPARE(services.source.wholeQuoteCalls(), 0);
+}
+
+void TestRiseDownWidget::logLineOfEachReport_data()
+{
+    QTest::addColumn<int>("request");
+    QTest::addColumn<bool>("empty");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("SH with data") << 0 << false << "makret SH recive data is sucess ";
+    QTest::newRow("SZ with data") << 1 << false << "makret SZ recive data is sucess ";
+    QTest::newRow("SH empty") << 0 << true << "makret SH data is empty ";
+    QTest::newRow("SZ empty") << 1 << true << "makret SZ data is empty ";
+}
+
+void TestRiseDownWidget::logLineOfEachReport()
+{
+    QFETCH(int, request);
+    QFETCH(bool, empty);
+    QFETCH(QString, message);
+    RiseDownServices services;
+    CDrawRiseDownWidget widget(nullptr);
+    LogCapture log;
+    services.source.answer(request, empty ? QuoteMap() : quotes({{"600000", q(10, 10.5)}}));
+
+    const QVector<CapturedLine> lines = log.lines();
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(QString::fromStdString(lines[0].message),
+             QStringLiteral("[%1] [QV::CDrawRiseDownWidget::onDataCallBack] %2")
+                 .arg(reinterpret_cast<qlonglong>(&widget))
+                 .arg(message));
+    QCOMPARE(lines[0].level, 20000);
+}
+
+void TestRiseDownWidget::yesterdayAfterBothMarkets()
+{
+    RiseDownServices services;
+    CDrawRiseDownWidget widget(nullptr);
+    ResultCollector collector(&widget);
+    widget.setShowYesterday(true);
+
+    services.source.answer(0, quotes({{"600000", q(10, 11)}, {"600001", q(10, 9.5)}}));
+    QVERIFY(collector.groups().isEmpty());
+    QCOMPARE(widget.counts()[CountRise], 0);
+
+    services.source.answer(1, quotes({{"000001", q(10, 10.2)}}));
+    QCOMPARE(collector.groups(), (QVector<int>{0, 1, 2}));
+    QVERIFY(collector.result(GroupAllA).isYesterday);
+    QCOMPARE(widget.countOf(true, CountRise, GroupAllA), 2);
+    QCOMPARE(widget.countOf(true, CountLimitUp, GroupAllA), 1);
+    QCOMPARE(widget.countOf(true, CountFall, GroupAllA), 1);
+    QCOMPARE(widget.countOf(false, CountRise, GroupAllA), 0);
+    // Shown at once, since yesterday is the shown data set.
+    QCOMPARE(widget.counts()[CountRise], 2);
+    QCOMPARE(widget.bars().value(BarLimitUp), 1);
+}
+
+void TestRiseDownWidget::repeatedReportReplaces()
+{
+    RiseDownServices services;
+    CDrawRiseDownWidget widget(nullptr);
+    const QuoteMap sh = quotes({{"600000", q(10, 11)}, {"600001", q(10, 9.5)}});
+    services.source.answer(0, sh);
+    services.source.answer(1, quotes({{"000001", q(10, 10.2)}}));
+    QCOMPARE(widget.countOf(true, CountRise, GroupAllA), 2);
+
+    services.source.answer(0, sh);
+    QCOMPARE(widget.yesterdaySnapshotCopy().size(), std::size_t(3));
+    QCOMPARE(widget.countOf(true, CountRise, GroupAllA), 2);
+    QCOMPARE(widget.countOf(true, CountFall, GroupAllA), 1);
+
+    // A later state of one instrument takes the place of the earlier one.
+    services.source.answer(0, quotes({{"600001", q(10, 10.1)}}));
+    QCOMPARE(widget.yesterdaySnapshotCopy().size(), std::size_t(3));
+    QCOMPARE(widget.countOf(true, CountRise, GroupAllA), 3);
+    QCOMPARE(widget.countOf(true, CountFall, GroupAllA), 0);
+}
+
+void TestRiseDownWidget::emptyReportCountsAsReported()
+{
+    RiseDownServices services;
+    CDrawRiseDownWidget widget(nullptr);
+    ResultCollector collector(&widget);
+    services.source.answer(0, QuoteMap());
+    QVERIFY(collector.groups().isEmpty());
+    services.source.answer(1, quotes({{"300001", q(10, 12)}}));
+    QCOMPARE(collector.groups(), (QVector<int>{0, 2, 4}));
+    QCOMPARE(widget.countOf(true, CountLimitUp, GroupChiNext), 1);
+}
+
+void TestRiseDownWidget::onlyFullQuotesKept()
+{
+    RiseDownServices services;
+    CDrawRiseDownWidget widget(nullptr);
+    QuoteMap sh = quotes({{"600000", q(10, 10.5)}});
+    sh["600001"].push_back(std::make_shared<QuoterBase>());
+    sh["600002"].push_back(nullptr);
+    services.source.answer(0, sh);
+    services.source.answer(1, QuoteMap());
+    const SnapshotList kept = widget.yesterdaySnapshotCopy();
+    QCOMPARE(kept.size(), std::size_t(1));
+    QCOMPARE(kept[0].first, std::string("600000.SH"));
+    QCOMPARE(widget.countOf(true, CountRise, GroupAllA), 1);
+}
+
+void TestRiseDownWidget::yesterdayShownBeforeReports()
+{
+    RiseDownServices services;
+    CDrawRiseDownWidget widget(nullptr);
+    services.source.answer(0, quotes({{"600000", q(10, 10.5)}}));
+    widget.setShowYesterday(true);
+    QVERIFY(widget.isShowingYesterday());
+    QVERIFY(widget.bars().isEmpty());
+    for (int c : widget.counts())
+        QCOMPARE(c, 0);
+}
+
+void TestRiseDownWidget::showHideShowKeepsOneChain()
+{
+    RiseDownServices services;
+    services.source.setWholeQuote({stock("600000.SH", 10, 10.5), stock("000001.SZ", 10, 9.8)});
+    CDrawRiseDownWidget widget(nullptr);
+    widget.resize(440, 300);
+
+    widget.show();
+    QVERIFY(widget.isActive());
+    services.engine.runReady();
+    QCOMPARE(widget.pendingRefreshWaits(), 1);
+    QCOMPARE(services.source.wholeQuoteCalls(), 0);
+    services.engine.runFor(30);
+    QCOMPARE(services.source.wholeQuoteCalls(), 1);
+    const CMarketDataSource::MarketCodes all{{"SH", {}}, {"SZ", {}}};
+    QCOMPARE(services.source.lastWholeQuoteMarkets(), all);
+    QCOMPARE(widget.counts()[CountRise], 1);
+    QCOMPARE(widget.counts()[CountFall], 1);
+    QCOMPARE(widget.pendingRefreshWaits(), 1);
+
+    widget.hide();
+    QVERIFY(!widget.isActive());
+    widget.show();
+    services.engine.runFor(30);
+    // The second show refreshed after 1 ms and replaced the 10 s wait.
+    QCOMPARE(services.source.wholeQuoteCalls(), 2);
+    QCOMPARE(widget.pendingRefreshWaits(), 1);
+}
+
+void TestRiseDownWidget::hideBeforeFirstRefreshEndsChain()
+{
+    RiseDownServices services;
+    CDrawRiseDownWidget widget(nullptr);
+    widget.show();
+    widget.hide();
+    services.engine.runFor(30);
+    QCOMPARE(services.source.wholeQuoteCalls(), 0);
+    QCOMPARE(widget.pendingRefreshWaits(), 0);
+}
+
+void TestRiseDownWidget::resultStorageAndRepaint_data()
+{
+    QTest::addColumn<int>("group");
+    QTest::addColumn<bool>("yesterday");
+    QTest::addColumn<bool>("repaint");
+    QTest::addColumn<bool>("shownChanges");
+    QTest::newRow("current group, shown set") << 0 << false << true << true;
+    QTest::newRow("current group, other set") << 0 << true << true << false;
+    QTest::newRow("other group") << 3 << false << false << false;
+    QTest::newRow("other group, other set") << 5 << true << false << false;
+}
+
+void TestRiseDownWidget::resultStorageAndRepaint()
+{
+    QFETCH(int, group);
+    QFETCH(bool, yesterday);
+    QFETCH(bool, repaint);
+    QFETCH(bool, shownChanges);
+
+    RiseDownServices services;
+    CDrawRiseDownWidget widget(nullptr);
+    widget.resize(440, 300);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    PaintCounter counter;
+    widget.installEventFilter(&counter);
+    QCoreApplication::processEvents();
+    counter.paints = 0;
+
+    QMap<int, int> bars;
+    for (int i = 0; i < BarCount; ++i)
+        bars[i] = i;
+    Q_EMIT widget.sigUpdateData(yesterday, group, bars, 1, 2, 3, 4, 5, 6, 21);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(widget.barsOf(yesterday).value(group), bars);
+    const int expected[] = {1, 2, 3, 4, 5, 6, 21};
+    for (int i = 0; i < CountTotal; ++i)
+        QCOMPARE(widget.countOf(yesterday, i, group), expected[i]);
+    QCOMPARE(counter.paints > 0, repaint);
+    QCOMPARE(widget.bars() == bars, shownChanges);
+    QCOMPARE(widget.counts()[CountMaxBar], shownChanges ? 21 : 0);
+}
+
+void TestRiseDownWidget::selectGroupNeverComputed()
+{
+    RiseDownServices services;
+    CDrawRiseDownWidget widget(nullptr);
+    widget.resize(440, 300);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QMap<int, int> bars{{0, 3}};
+    Q_EMIT widget.sigUpdateData(false, 0, bars, 0, 0, 3, 3, 0, 0, 3);
+    QCOMPARE(widget.bars(), bars);
+
+    PaintCounter counter;
+    widget.installEventFilter(&counter);
+    widget.selectGroup(3);
+    QCoreApplication::processEvents();
+    QCOMPARE(widget.group(), 3);
+    QVERIFY(widget.bars().isEmpty());
+    for (int c : widget.counts())
+        QCOMPARE(c, 0);
+    QVERIFY(counter.paints > 0);
+    QVERIFY(widget.barsOf(false).contains(3));
+}
+
+void TestRiseDownWidget::rolloverRequestsNewPreviousDay()
+{
+    RiseDownServices services;
+    services.source.setWholeQuote({stock("600000.SH", 10, 10.5), stock("600001.SH", 10, 10.3)});
+    CDrawRiseDownWidget widget(nullptr);
+    services.source.answer(0, quotes({{"600000", q(10, 9)}}));
+    services.source.answer(1, QuoteMap());
+    QCOMPARE(widget.countOf(true, CountLimitDown, GroupAllA), 1);
+    widget.show();
+    services.engine.runFor(30);
+    QCOMPARE(widget.countOf(false, CountRise, GroupAllA), 2);
+    const QMap<int, int> todayBars = widget.barsOf(false).value(GroupAllA);
+    const long long oldLastMs = services.source.lastTradeDateMs;
+
+    services.source.lastTradeDateMs = oldLastMs + 86400000;
+    Q_EMIT services.exchange.sigNewTradingDate("20260225");
+
+    // Today became yesterday; today is empty until the next refresh.
+    QCOMPARE(widget.barsOf(true).value(GroupAllA), todayBars);
+    QCOMPARE(widget.countOf(true, CountRise, GroupAllA), 2);
+    QCOMPARE(widget.countOf(true, CountLimitDown, GroupAllA), 0);
+    QVERIFY(widget.barsOf(false).value(GroupAllA).isEmpty());
+    QCOMPARE(widget.countOf(false, CountRise, GroupAllA), 0);
+    QVERIFY(widget.bars().isEmpty());
+    QCOMPARE(widget.previousDate(), QStringLiteral("2026-02-24"));
+    QCOMPARE(widget.lastDate(), QStringLiteral("2026-02-25"));
+
+    // The day that just ended is asked for again, market by market.
+    QCOMPARE(services.source.requestCount(), 4);
+    QCOMPARE(services.source.request(2).meta.market, std::string("SH"));
+    QCOMPARE(services.source.request(3).meta.market, std::string("SZ"));
+    QCOMPARE(services.source.request(2).region.start, oldLastMs);
+    QCOMPARE(services.source.request(3).region.end, oldLastMs + 86399000);
+
+    // A late answer to the earlier request does not mix in the day before.
+    services.source.answer(0, quotes({{"600000", q(10, 9)}}));
+    services.source.answer(1, quotes({{"000001", q(10, 9)}}));
+    QCOMPARE(widget.countOf(true, CountLimitDown, GroupAllA), 0);
+    QCOMPARE(widget.countOf(true, CountRise, GroupAllA), 2);
+
+    // The closing figures replace the rolled-over ones.
+    services.source.answer(2, quotes({{"600000", q(10, 11)}, {"600001", q(10, 11)}, {"600002", q(10, 9.9)}}));
+    services.source.answer(3, QuoteMap());
+    QCOMPARE(widget.countOf(true, CountRise, GroupAllA), 2);
+    QCOMPARE(widget.countOf(true, CountLimitUp, GroupAllA), 2);
+    QCOMPARE(widget.countOf(true, CountFall, GroupAllA), 1);
+}
+
+void TestRiseDownWidget::lateAnswerAfterDestructionDropped()
+{
+    RiseDownServices services;
+    LogCapture log;
+    auto* widget = new CDrawRiseDownWidget(nullptr);
+    delete widget;
+    services.source.answer(0, quotes({{"600000", q(10, 11)}}));
+    services.source.answer(1, quotes({{"000001", q(10, 11)}}));
+    QVERIFY(log.lines().isEmpty());
+}
+
+void TestRiseDownWidget::pendingWaitAfterDestruction()
+{
+    RiseDownServices services;
+    auto* widget = new CDrawRiseDownWidget(nullptr);
+    widget->show();
+    services.engine.runReady();
+    QCOMPARE(widget->pendingRefreshWaits(), 1);
+    delete widget;
+    services.engine.runFor(30);
+    QCOMPARE(services.source.wholeQuoteCalls(), 0);
+}
+
+void TestRiseDownWidget::destructorWaitsForRunningHandler_data()
+{
+    QTest::addColumn<bool>("timer");
+    QTest::newRow("refresh timer handler") << true;
+    QTest::newRow("previous-day callback") << false;
+}
+
+void TestRiseDownWidget::destructorWaitsForRunningHandler()
+{
+    QFETCH(bool, timer);
+    RiseDownServices services;
+    BlockingSectorManager sectors;
+    ScopedService<CSectorManager> sectorSlot(&sectors);
+    services.source.setWholeQuote({stock("600000.SH", 10, 10.5)});
+
+    auto* widget = new CDrawRiseDownWidget(nullptr);
+    if (timer)
+        widget->show();
+    else
+        services.source.answer(0, quotes({{"600000", q(10, 11)}}));
+    sectors.arm();
+
+    std::thread worker([&] {
+        if (timer)
+            services.engine.runFor(300);
+        else
+            services.source.answer(1, quotes({{"000001", q(10, 11)}}));
+    });
+    QVERIFY(sectors.waitEntered());
+
+    std::atomic<bool> released{false};
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        released = true;
+        sectors.release();
+    });
+    delete widget;
+    const bool waited = released.load();
+    releaser.join();
+    worker.join();
+    QVERIFY(waited);
+}
+
+QTEST_MAIN(TestRiseDownWidget)
+#include "tst_risedownwidget.moc"
