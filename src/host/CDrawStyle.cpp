@@ -198,6 +198,8 @@ int outputStyle(const RPCFormulaResultCache& cache, int index)
 // Open, high, low and close of a K-line bar, scaled; false unless all four exist.
 bool kLineBar(const RPCFormulaResultCache& cache, int index, int bar, double scale, double (&ohlc)[kLineSeriesCount])
 {
+    if (index < 0 || index > cache.result.values.size() - kLineSeriesCount)
+        return false;
     for (int k = 0; k < kLineSeriesCount; ++k) {
         const QVector<double>* series = valueSeries(cache, index + k);
         if (!series || !scaledValueAt(*series, bar, scale, ohlc[k]))
@@ -208,6 +210,8 @@ bool kLineBar(const RPCFormulaResultCache& cache, int index, int bar, double sca
 
 int kLineLength(const RPCFormulaResultCache& cache, int index)
 {
+    if (index < 0 || index > cache.result.values.size() - kLineSeriesCount)
+        return 0;
     int length = 0;
     for (int k = 0; k < kLineSeriesCount; ++k) {
         const QVector<double>* series = valueSeries(cache, index + k);
@@ -506,7 +510,8 @@ void CDrawStyle::drawTextEx(QPainter* painter, QRect& rect, const RPCFormulaResu
     if (!canDraw(painter, rect) || !series || index >= texts.size())
         return;
     const QVector<QString>& labels = texts[index];
-    const int newest = std::min({series->size(), labels.size(), std::max(last, 1) + 1}) - 1;
+    const int newest = static_cast<int>(std::min<long long>({series->size(), labels.size(),
+                                                             static_cast<long long>(std::max(last, 1)) + 1}) - 1);
     for (int bar = newest; bar >= 0; --bar) {
         double v = 0.0;
         const QString& label = labels[bar];
