@@ -79,9 +79,11 @@ void SimUniverse::buildStocks(std::uint64_t seed)
             SimInstrument s;
             s.market = range.market;
             char code[8];
-            std::snprintf(code, sizeof code, "%s%03d", range.prefix, number % 1000);
+            std::snprintf(code, sizeof code, "%s%03d", range.prefix, number);
             s.code = code;
-            number += rng.chance(0.7) ? 1 : rng.between(2, 3);
+            // Gaps between codes only while the board's thousand codes leave room.
+            const int slack = 999 - number - (range.count - i - 1);
+            number += (slack > 1 && rng.chance(0.3)) ? 1 + rng.between(1, std::min(2, slack - 1)) : 1;
             s.board = range.board;
             s.name = makeName(rng, names);
             const bool twentyPercent = s.board == SimInstrument::ChiNext || s.board == SimInstrument::Star;

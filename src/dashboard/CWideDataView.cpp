@@ -1,0 +1,99 @@
+#include "CWideDataView.h"
+
+#include "indicator/IndicatorCatalogue.h"
+#include "panel/CWideDataViewItemWidget.h"
+#include "risedown/CRiseDownWidget.h"
+
+#include "CWidgetList.h"
+
+namespace QV {
+
+namespace {
+constexpr int listSpacing = 2;
+constexpr int equalStretch = 1;
+constexpr int fillAnchor = UF::AnchorFill;
+} // namespace
+
+CWideDataView::CWideDataView(QWidget* parent)
+    : UF::CBaseWidget(QStringLiteral("CWideDataView"), false, parent)
+{
+    createUi();
+}
+
+CWideDataView::~CWideDataView() = default;
+
+UF::CWidgetList* CWideDataView::createRow(UF::CWidgetList* top)
+{
+    auto* row = new UF::CWidgetList(Qt::Horizontal, top);
+    row->setSpacing(listSpacing);
+    row->setMargin(0, 0, 0, 0);
+    return row;
+}
+
+void CWideDataView::addPanel(UF::CWidgetList* row, CWideDataViewItemWidget* panel)
+{
+    row->addStretchWidget(panel, equalStretch, fillAnchor, false);
+    panels.insert(panel->panelType(), panel);
+}
+
+void CWideDataView::createUi()
+{
+    auto* top = new UF::CWidgetList(Qt::Vertical, this);
+    top->setSpacing(listSpacing);
+    top->setMargin(0, 0, 0, 0);
+
+    UF::CWidgetList* row1 = createRow(top);
+    addPanel(row1, new CWideDataViewItemWidget(PanelScaleVane, row1));
+    auto* riseDown = new CRiseDownWidget(row1);
+    // The inherited panel painting stays off under the histogram.
+    riseDown->setGraphVisible(false);
+    addPanel(row1, riseDown);
+    addPanel(row1, new CWideDataViewItemWidget(PanelStrongStocks, row1));
+    top->addStretchWidget(row1, equalStretch, fillAnchor, false);
+
+    UF::CWidgetList* row2 = createRow(top);
+    addPanel(row2, new CWideDataViewItemWidget(PanelRiseFallCount, row2));
+    addPanel(row2, new CWideDataViewItemWidget(PanelFundFlow, row2));
+    addPanel(row2, new CWideDataViewItemWidget(PanelBullBear, row2));
+    top->addStretchWidget(row2, equalStretch, fillAnchor, false);
+
+    UF::CWidgetList* row3 = createRow(top);
+    addPanel(row3, new CWideDataViewItemWidget(PanelNorthbound, row3));
+    addPanel(row3, new CWideDataViewItemWidget(PanelSouthbound, row3));
+    top->addStretchWidget(row3, equalStretch, fillAnchor, false);
+
+    contentWidget = top;
+    contentAux1 = nullptr;
+    contentAux2 = nullptr;
+    contentFlag = true;
+    top->setParent(this);
+}
+
+void CWideDataView::request()
+{
+    for (auto it = panels.cbegin(); it != panels.cend(); ++it) {
+        if (it.value())
+            it.value()->request();
+    }
+}
+
+void CWideDataView::unRequest()
+{
+    for (auto it = panels.cbegin(); it != panels.cend(); ++it) {
+        if (it.value())
+            it.value()->unRequest();
+    }
+}
+
+void CWideDataView::setParam(const QString&)
+{
+    unRequest();
+    request();
+}
+
+QString CWideDataView::param() const
+{
+    return QString();
+}
+
+} // namespace QV

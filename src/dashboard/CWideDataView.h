@@ -1,0 +1,48 @@
+#pragma once
+// The exported dashboard: a fixed grid of eight panels in three rows.
+//
+// Ownership: the dashboard owns its top-level list (a Qt child, also kept as
+// the base's content widget), each list its row widgets, each row its
+// panels; `panels` only points at them, keyed by panel type. The host calls
+// request() / unRequest() / setParam() on the GUI thread; each is forwarded
+// to every panel in type order 0 to 7. Nothing is requested at construction,
+// and the destructor withdraws nothing itself: each panel's data object does
+// when it ends.
+#include "dashboard/WideDataViewExport.h"
+
+#include "CBaseWidget.h"
+
+#include <QMap>
+#include <QString>
+
+namespace UF {
+class CWidgetList;
+}
+
+namespace QV {
+
+class CWideDataViewItemWidget;
+
+class WIDEDATAVIEW_EXPORT CWideDataView : public UF::CBaseWidget
+{
+public:
+    explicit CWideDataView(QWidget* parent = nullptr);
+    ~CWideDataView() override;
+
+    virtual void setParam(const QString& param);
+    virtual QString param() const;
+
+    void request();
+    void unRequest();
+
+protected:
+    void createUi();
+
+private:
+    UF::CWidgetList* createRow(UF::CWidgetList* top);
+    void addPanel(UF::CWidgetList* row, CWideDataViewItemWidget* panel);
+
+    QMap<int, CWideDataViewItemWidget*> panels;
+};
+
+} // namespace QV

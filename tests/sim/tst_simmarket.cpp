@@ -1,0 +1,173 @@
+#include "SimMarket.h"
+#include "SimMarketDay.h"
+#include "SimUniverse.h"
+
+#include "StockTypeCenter.h"
+
+#include <QtTest>
+
+#include <set>
+
+class TestSimMarket : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void universeLooksLikeTheAShareMarket();
+    void limitsFollowBoardAndRiskWarning();
+    void limitPriceRoundsHalfUp_data();
+    void limitPriceRoundsHalfUp();
+    void pricesStayOnTheCentGridWithinLimits();
+    void sameSeedSameMarket();
+    void rolloverCarriesTheCloseForward();
+    void seriesHaveMeaningfulShapes();
+};
+
+static const QDate tuesday(2026, 12, 22);
+
+void TestSimMarket::universeLooksLikeTheAShareMarket()
+{
+    const SimUniverse universe(7);
+    const auto& stocks = universe.stocks();
+    QVERIFY2(stocks.size() >= 5200 && stocks.size() <= 5400, qPrintable(QString::number(stocks.size())));
+    StockTypeCenter types;
+    std::set<std::string> keys, prefixes;
+    int riskWarnings = 0;
+    for (const SimInstrument& s : stocks) {
+        QVERIFY(keys.insert(s.market + s.code).second);
+        QVERIFY2(types.isTypedStock(StockTypeCenter::TypeAShare, s.market, s.code), (s.market + s.code).c_str());
+        prefixes.insert(s.market + s.code.substr(0, 3));
+        QCOMPARE(s.riskWarning, s.name.find("ST") != std::string::npos);
+        riskWarnings += s.riskWarning;
+        QVERIFY(s.baseCents > 0);
+    }
+    const std::set<std::string> expected = {"SH600", "SH601", "SH603", "SH605", "SH688", "SZ000",
+                                            "SZ001", "SZ002", "SZ003", "SZ300", "SZ301"};
+    QCOMPARE(prefixes, expected);
+    QVERIFY(riskWarnings > 50 && riskWarnings < 300);
+
+    QCOMPARE(int(universe.hs300().size()), SimUniverse::hs300Size);
+    const std::set<int> members(universe.hs300().begin(), universe.hs300().end());
+    QCOMPARE(int(members.size()), SimUniverse::hs300Size);
+    for (int i : universe.hs300())
+        QVERIFY(!stocks[i].riskWarning);
+
+    for (const char* key : {"SH000001", "SH399001", "SH399006", "SH000300"})
+        QVERIFY2(universe.findIndex(key), key);
+    QCOMPARE(universe.findIndex("SH000300")->members, universe.hs300());
+}
+
+void TestSimMarket::limitsFollowBoardAndRiskWarning()
+{
+    const SimUniverse universe(7);
+    for (const SimInstrument& s : universe.stocks()) {
+        const bool wide = s.board == SimInstrument::ChiNext || s.board == SimInstrument::Star;
+        QCOMPARE(s.limitPercent, wide ? 20 : (s.riskWarning ? 5 : 10));
+    }
+}
+
+void TestSimMarket::limitPriceRoundsHalfUp_data()
+{
+    QTest::addColumn<int>("preClose");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("up");
+    QTest::addColumn<int>("down");
+    QTest::newRow("exact tenth") << 1000 << 10 << 1100 << 900;
+    QTest::newRow("half cent up and down") << 1005 << 10 << 1106 << 905;
+    QTest::newRow("twenty percent") << 333 << 20 << 400 << 266;
+    QTest::newRow("five percent") << 1234 << 5 << 1296 << 1172;
+    QTest::newRow("five percent half") << 1010 << 5 << 1061 << 960;
+}
+
+void TestSimMarket::limitPriceRoundsHalfUp()
+{
+    QFETCH(int, preClose);
+    QFETCH(int, limit);
+    QFETCH(int, up);
+    QFETCH(int, down);
+    QCOMPARE(SimMarketDay::limitUpCents(preClose, limit), up);
+    QCOMPARE(SimMarketDay::limitDownCents(preClose, limit), down);
+}
+
+void TestSimMarket::pricesStayOnTheCentGridWithinLimits()
+{
+    SimMarket market(11, tuesday);
+    const auto day = market.day();
+    int suspended = 0, atLimitUp = 0, atLimitDown = 0;
+    for (int i = 0; i < day->stockCount(); ++i) {
+        const int up = day->limitUpCents(i), down = day->limitDownCents(i);
+        for (int k = 0; k < SimMarketDay::slotCount; ++k) {
+            const int p = day->priceCents(i, k);
+            QVERIFY(p >= down && p <= up);
+            if (day->suspended(i))
+                QCOMPARE(p, day->preCloseCents(i));
+        }
+        suspended += day->suspended(i);
+        atLimitUp += !day->suspended(i) && day->priceCents(i, 240) == up;
+        atLimitDown += !day->suspended(i) && day->priceCents(i, 240) == down;
+    }
+    // About 1 % suspended; some stocks held at each limit at the close.
+    QVERIFY2(suspended > 20 && suspended < 110, qPrintable(QString::number(suspended)));
+    QVERIFY2(atLimitUp > 20, qPrintable(QString::number(atLimitUp)));
+    QVERIFY2(atLimitDown > 0, qPrintable(QString::number(atLimitDown)));
+    QCOMPARE(day->priceCents(0, -1), day->preCloseCents(0));
+}
+
+void TestSimMarket::sameSeedSameMarket()
+{
+    SimMarket a(5, tuesday), b(5, tuesday), c(6, tuesday);
+    const auto da = a.day(), db = b.day(), dc = c.day();
+    QCOMPARE(da->stockCount(), db->stockCount());
+    bool differs = false;
+    for (int i = 0; i < da->stockCount(); ++i) {
+        QCOMPARE(a.universe().stocks()[i].name, b.universe().stocks()[i].name);
+        QCOMPARE(da->priceCents(i, 100), db->priceCents(i, 100));
+        if (i < dc->stockCount())
+            differs |= da->priceCents(i, 100) != dc->priceCents(i, 100);
+    }
+    QVERIFY(differs);
+    QCOMPARE(da->series(SimMarketDay::MainNetInflow, 200), db->series(SimMarketDay::MainNetInflow, 200));
+}
+
+void TestSimMarket::rolloverCarriesTheCloseForward()
+{
+    SimMarket market(3, tuesday);
+    const auto first = market.day();
+    QVERIFY(!market.rollTo(tuesday));
+    QVERIFY(market.rollTo(tuesday.addDays(1)));
+    const auto next = market.day();
+    QCOMPARE(next->date(), tuesday.addDays(1));
+    for (int i = 0; i < next->stockCount(); ++i) {
+        QCOMPARE(next->preCloseCents(i), first->priceCents(i, 240));
+        QCOMPARE(next->previousPreCloseCents(i), first->preCloseCents(i));
+        QCOMPARE(next->previousSuspended(i), first->suspended(i));
+    }
+    QCOMPARE(next->indexPreClose(0), first->indexSeries(0, SimMarketDay::IndexLevel, 240));
+    // The old day stays readable for whoever still holds it.
+    QCOMPARE(first->date(), tuesday);
+}
+
+void TestSimMarket::seriesHaveMeaningfulShapes()
+{
+    SimMarket market(9, tuesday);
+    const auto day = market.day();
+    int trading = 0, risingAtClose = 0, yesterdayLimitUp = 0;
+    for (int i = 0; i < day->stockCount(); ++i) {
+        trading += !day->suspended(i);
+        risingAtClose += !day->suspended(i) && day->priceCents(i, 240) > day->preCloseCents(i);
+        yesterdayLimitUp += day->closedAtLimitUpYesterday(i);
+    }
+    QCOMPARE(day->series(SimMarketDay::RisingCount, 240), double(risingAtClose));
+    QVERIFY(day->series(SimMarketDay::RisingCount, 240) + day->series(SimMarketDay::FallingCount, 240) <= trading);
+    QVERIFY(yesterdayLimitUp > 10);
+    for (int k = 0; k < SimMarketDay::slotCount; ++k) {
+        QCOMPARE(day->series(SimMarketDay::NorthboundTotal, k),
+                 day->series(SimMarketDay::ShanghaiNorthbound, k) + day->series(SimMarketDay::ShenzhenNorthbound, k));
+        for (int j = 0; j < int(day->universe().indexes().size()); ++j) {
+            QVERIFY(day->indexSeries(j, SimMarketDay::IndexLevel, k) > 0);
+            QCOMPARE(day->indexSeries(j, SimMarketDay::IndexBull, k) + day->indexSeries(j, SimMarketDay::IndexBear, k), 100.0);
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(TestSimMarket)
+#include "tst_simmarket.moc"
