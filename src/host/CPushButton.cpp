@@ -1,7 +1,9 @@
 #include "CPushButton.h"
 
+#include "CPushButtonGroup.h"
 #include "CSingletonT.h"
 #include "CUiResource.h"
+#include "ScopedPainterSave.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -19,6 +21,7 @@ const QFont& buttonFont()
 }
 constexpr int checkedMarkHeight = 2;
 constexpr int textPadding = 4;
+constexpr int stripSeam = 1;
 } // namespace
 
 IHelpWidget::~IHelpWidget() = default;
@@ -68,12 +71,22 @@ QString CPushButton::stateKey(const CButtonColor& colors) const
     return colors.normal;
 }
 
+QRect CPushButton::faceRect() const
+{
+    // In a strip the buttons touch; a one-pixel seam of the strip's own
+    // background keeps them apart.
+    if (qobject_cast<const CPushButtonGroup*>(parentWidget()))
+        return rect().adjusted(0, 0, -stripSeam, 0);
+    return rect();
+}
+
 void CPushButton::paintBackground(QPainter* painter)
 {
-    painter->fillRect(rect(), color(stateKey(m_background)));
+    const QRect face = faceRect();
+    painter->fillRect(face, color(stateKey(m_background)));
     if (isChecked()) {
         // A bar under the checked button tells it apart from a hovered one.
-        painter->fillRect(QRect(0, height() - checkedMarkHeight, width(), checkedMarkHeight), color(m_text.press));
+        painter->fillRect(QRect(face.left(), face.bottom() + 1 - checkedMarkHeight, face.width(), checkedMarkHeight), color(m_text.press));
     }
 }
 
@@ -86,8 +99,9 @@ void CPushButton::paintEvent(QPaintEvent*)
 
 void CPushButton::paintText(QPainter* painter)
 {
+    ScopedPainterSave saved(painter);
     const QFont& font = buttonFont();
-    const QRect area = rect().adjusted(textPadding, 0, -textPadding, isChecked() ? -checkedMarkHeight : 0);
+    const QRect area = faceRect().adjusted(textPadding, 0, -textPadding, isChecked() ? -checkedMarkHeight : 0);
     const QString shown = QFontMetrics(font).elidedText(text(), Qt::ElideRight, area.width());
     painter->setFont(font);
     painter->setPen(color(stateKey(m_text)));

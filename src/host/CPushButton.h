@@ -50,6 +50,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
+    // Where the face is painted: the whole button, less a seam in a strip.
+    QRect faceRect() const;
     // Key of the state the button is in now.
     QString stateKey(const CButtonColor& colors) const;
 

@@ -2,6 +2,7 @@
 
 #include "CSingletonT.h"
 #include "CUiResource.h"
+#include "ScopedPainterSave.h"
 
 #include <QPainter>
 
@@ -40,27 +41,45 @@ QSize CRadioButton::sizeHint() const
                  std::max(fm.height(), ringDiameter) + 4);
 }
 
+bool CRadioButton::hitButton(const QPoint& pos) const
+{
+    return rect().contains(pos);
+}
+
 void CRadioButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing, true);
+    paintIndicator(&painter);
+    paintLabel(&painter);
+}
+
+void CRadioButton::paintIndicator(QPainter* painter)
+{
+    ScopedPainterSave saved(painter);
+    painter->setRenderHint(QPainter::Antialiasing, true);
     const QRectF ring(sidePadding + 0.5, (height() - ringDiameter) / 2 + 0.5, ringDiameter - 1, ringDiameter - 1);
-    painter.setPen(QPen(isChecked() ? color("clr_radio_button_dot") : color("clr_radio_button_ring"), 1.0));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(ring);
+    painter->setPen(QPen(isChecked() ? color("clr_radio_button_dot") : m_hover ? color("clr_radio_button_text_hover") : color("clr_radio_button_ring"), 1.0));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawEllipse(ring);
     if (isChecked()) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(color("clr_radio_button_dot"));
-        const QPointF c = ring.center();
-        painter.drawEllipse(c, dotDiameter / 2.0, dotDiameter / 2.0);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(color("clr_radio_button_dot"));
+        painter->drawEllipse(ring.center(), dotDiameter / 2.0, dotDiameter / 2.0);
     }
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setFont(radioFont());
-    painter.setPen(isChecked() ? color("clr_radio_button_text_checked")
-                   : m_hover   ? color("clr_radio_button_text_hover")
-                               : color("clr_radio_button_text"));
-    const QRect textRect(sidePadding + ringDiameter + ringTextGap, 0, width() - (sidePadding + ringDiameter + ringTextGap), height());
-    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text());
+}
+
+void CRadioButton::paintLabel(QPainter* painter)
+{
+    ScopedPainterSave saved(painter);
+    const QFont& font = radioFont();
+    painter->setFont(font);
+    painter->setPen(!isEnabled() ? color("clr_push_button_text_disable")
+                    : isChecked() ? color("clr_radio_button_text_checked")
+                    : m_hover     ? color("clr_radio_button_text_hover")
+                                  : color("clr_radio_button_text"));
+    const int left = sidePadding + ringDiameter + ringTextGap;
+    const QRect textRect(left, 0, std::max(0, width() - left), height());
+    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(font).elidedText(text(), Qt::ElideRight, textRect.width()));
 }
 
 void CRadioButton::enterEvent(QEvent* event)

@@ -1,5 +1,6 @@
 #pragma once
-// A radio button painted from the theme: a ring, a dot when checked, the text.
+// A radio button painted from the theme: a ring, a dot when checked, the
+// text; the chosen one also shows its text in the accent colour.
 #include "wdv_host_export.h"
 
 #include <QRadioButton>
@@ -17,7 +18,11 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    // The whole button is the click target, as it is painted.
+    bool hitButton(const QPoint& pos) const override;
     void paintEvent(QPaintEvent* event) override;
+    void paintIndicator(QPainter* painter);
+    void paintLabel(QPainter* painter);
     void enterEvent(QEvent* event) override;
     void leaveEvent(QEvent* event) override;
 

@@ -12,4 +12,5 @@ list(APPEND WDV_HOST_SOURCES
   CRadioButton.h CRadioButton.cpp
   CRadioButtonGroup.h CRadioButtonGroup.cpp
   FormatNumber.h FormatNumber.cpp
+  ScopedPainterSave.h
 )
