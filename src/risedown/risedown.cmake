@@ -4,4 +4,6 @@ list(APPEND WDV_MODULE_SOURCES
   risedown/CDrawRiseDownWidget.cpp
   risedown/CDrawRiseDownWidgetStats.cpp
   risedown/CDrawRiseDownWidgetPaint.cpp
+  risedown/CRiseDownWidget.h
+  risedown/CRiseDownWidget.cpp
 )

@@ -1,0 +1,97 @@
+#include "risedown/CRiseDownWidget.h"
+
+#include "risedown/CDrawRiseDownWidget.h"
+
+#include "CButtonColor.h"
+#include "CPushButton.h"
+#include "CPushButtonGroup.h"
+
+#include <QResizeEvent>
+
+namespace QV {
+
+namespace {
+constexpr int panelTypeRiseDown = 1;
+constexpr int buttonWidth = 80;
+constexpr int buttonHeight = 25;
+constexpr int buttonSpace = 2;
+constexpr int titleStripHeight = 22;
+constexpr int histogramRightInset = 2;
+} // namespace
+
+CRiseDownWidget::CRiseDownWidget(QWidget* parent)
+    : CWideDataViewItemWidget(panelTypeRiseDown, parent)
+{
+    createChildren();
+}
+
+CRiseDownWidget::~CRiseDownWidget() = default;
+
+void CRiseDownWidget::createChildren()
+{
+    distributionWidget = new CDrawRiseDownWidget(this);
+    groupButtons = new UF::CPushButtonGroup(Qt::Horizontal, 0, QStringLiteral("clr_order_operation_background"), this);
+
+    const UF::CButtonColor background(QStringLiteral("ic_clr_risedown_widget_bottom_group_btn_normal"),
+                                      QStringLiteral("ic_clr_risedown_widget_bottom_group_btn_hover"),
+                                      QStringLiteral("ic_clr_risedown_widget_bottom_group_btn_press"),
+                                      QStringLiteral("ic_clr_risedown_widget_bottom_group_btn_disable"));
+    int stripWidth = 0;
+    for (int id = 0; id < RiseDown::GroupCount; ++id) {
+        auto* button = new UF::CPushButton(background, id, this);
+        button->setTextColorKey("ic_clr_risedown_widget_bottom_group_btn_txt_nomal",
+                                "ic_clr_risedown_widget_bottom_group_btn_txt_hover",
+                                "ic_clr_risedown_widget_bottom_group_btn_txt_press",
+                                "ic_clr_risedown_widget_bottom_group_btn_txt_disable");
+        button->setText(QString::fromUtf8(RiseDown::groupText(id)));
+        button->setFixedSize(buttonWidth, buttonHeight);
+        // Each button is preceded by its space, so the strip holds both whole.
+        stripWidth += buttonSpace + buttonWidth;
+        groupButtons->addFixedSpace(buttonSpace);
+        groupButtons->addPushButton(button, false);
+    }
+    groupButtons->setFixedSize(stripWidth, buttonHeight);
+    groupButtons->setCheckedByID(RiseDown::GroupAllA);
+    currentGroupId = RiseDown::GroupAllA;
+}
+
+bool CRiseDownWidget::handleEvent(int event, int a, int b, QString text, void* data)
+{
+    if (event == EVT_GROUP_CHECKED) {
+        if (a == RiseDown::GroupChiNext && currentGroupId != RiseDown::GroupChiNext)
+            distributionWidget->resetAxisLabels(true);
+        else if (currentGroupId == RiseDown::GroupChiNext && a != RiseDown::GroupChiNext)
+            distributionWidget->resetAxisLabels(false);
+        distributionWidget->selectGroup(a);
+        currentGroupId = a;
+        return true;
+    }
+    if (event == EVT_DAY_CHOSEN) {
+        if (a == DayToday)
+            distributionWidget->setShowYesterday(false);
+        else if (a == DayYesterday)
+            distributionWidget->setShowYesterday(true);
+        return true;
+    }
+    // Not the indicator panel's handler: the hidden formula data must not repaint this panel.
+    return UF::CBaseWidget::handleEvent(event, a, b, text, data);
+}
+
+void CRiseDownWidget::resizeEvent(QResizeEvent* event)
+{
+    CWideDataViewItemWidget::resizeEvent(event);
+    layoutChildren();
+}
+
+void CRiseDownWidget::layoutChildren()
+{
+    const int w = width();
+    const int h = height();
+    const int stripHeight = groupButtons ? groupButtons->height() : 0;
+    if (distributionWidget)
+        distributionWidget->setGeometry(0, titleStripHeight, w - histogramRightInset, h - stripHeight - titleStripHeight);
+    if (groupButtons)
+        groupButtons->setGeometry(0, h - stripHeight, groupButtons->width(), stripHeight);
+}
+
+} // namespace QV

@@ -1,0 +1,287 @@
+// Pixel checks of the histogram: ticks, labels, bars inside the edge, bar
+// heights, the count header and the date of the shown data set.
+#include "RiseDownFixture.h"
+
+#include "CUiResource.h"
+
+#include <QtTest>
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+
+using namespace QV;
+using namespace QV::RiseDown;
+
+namespace {
+
+QColor key(const char* name)
+{
+    return *CSingletonT<CUiResource>::instance()->getColor(QString::fromLatin1(name));
+}
+QColor bg() { return key("ic_clr_risedown_widget_bg"); }
+QColor gray() { return key("ic_clr_risedown_widget_gray_text"); }
+QColor rise() { return key("ic_clr_risedown_widget_rise"); }
+QColor down() { return key("ic_clr_risedown_widget_down"); }
+
+QImage render(CDrawRiseDownWidget& widget)
+{
+    QImage image(widget.size(), QImage::Format_ARGB32);
+    image.fill(Qt::magenta);
+    widget.render(&image);
+    return image;
+}
+
+bool is(const QImage& image, int x, int y, const QColor& color)
+{
+    return image.pixelColor(x, y).rgb() == color.rgb();
+}
+
+// Leftmost x in [x0, x1) of a pixel in rows [y0, y1) that is not background.
+int leftmostInk(const QImage& image, int x0, int x1, int y0, int y1)
+{
+    for (int x = x0; x < x1; ++x) {
+        for (int y = y0; y < y1; ++y) {
+            if (!is(image, x, y, bg()))
+                return x;
+        }
+    }
+    return -1;
+}
+
+bool hasInk(const QImage& image, const QRect& rect)
+{
+    return leftmostInk(image, rect.left(), rect.right() + 1, rect.top(), rect.bottom() + 1) >= 0;
+}
+
+int fontHeight(const CDrawRiseDownWidget& widget)
+{
+    return QFontMetrics(widget.labelFont()).height();
+}
+
+void show(CDrawRiseDownWidget& widget, const QMap<int, int>& bars, QVector<int> counts)
+{
+    Q_EMIT widget.sigUpdateData(false, GroupAllA, bars, counts[0], counts[1], counts[2], counts[3], counts[4], counts[5],
+                                counts[6]);
+}
+
+} // namespace
+
+class TestRiseDownPaint : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void ticksAndBarsInsideTheEdge();
+    void labelsStartAtTheirTicks_data();
+    void labelsStartAtTheirTicks();
+    void barHeights_data();
+    void barHeights();
+    void emptyDataShowsZeros();
+    void dateOfTheShownDay_data();
+    void dateOfTheShownDay();
+    void headerColumnTakesWiderText();
+};
+
+void TestRiseDownPaint::initTestCase()
+{
+    qputenv("TZ", "Asia/Shanghai");
+    tzset();
+}
+
+void TestRiseDownPaint::ticksAndBarsInsideTheEdge()
+{
+    RiseDownServices services;
+    CDrawRiseDownWidget widget(nullptr);
+    widget.resize(440, 300);
+    QMap<int, int> bars;
+    for (int i = 0; i < BarCount; ++i)
+        bars[i] = 10;
+    show(widget, bars, {110, 10, 110, 10, 0, 0, 10});
+    const QImage image = render(widget);
+
+    const int y0 = 300 - 35;
+    const int step = (440 - 20) / 22;
+    QCOMPARE(step, 19);
+    for (int i = 0; i <= 22; ++i) {
+        const int x = 10 + i * step;
+        QVERIFY2(is(image, x, y0 + 2, gray()), qPrintable(QString::number(i)));
+        QVERIFY(is(image, x + 2, y0 + 2, bg()));
+    }
+    // The last tick stays 10 pixels inside; bar 21 is whole, in the rise colour.
+    QCOMPARE(10 + 22 * step, 428);
+    for (int x = 10 + 21 * step + 5; x < 10 + 22 * step; ++x)
+        QVERIFY2(is(image, x, y0 - 1, rise()), qPrintable(QString::number(x)));
+    QVERIFY(!is(image, 10 + 22 * step + 1, y0 - 1, rise()));
+    QVERIFY(hasInk(image, QRect(10 + 21 * step + 5, y0 - 1 - (300 - 45 - fontHeight(widget) * 3 - 20) - fontHeight(widget) - 5,
+                                step - 5, fontHeight(widget))));
+    // Left of the middle in the fall colour, the middle bar and right of it in the rise colour.
+    QVERIFY(is(image, 10 + 10 * step + 8, y0 - 1, down()));
+    QVERIFY(is(image, 10 + 11 * step + 8, y0 - 1, rise()));
+    QVERIFY(is(image, 10 + 0 * step + 8, y0 - 1, down()));
+    // The baseline ends at W - 25.
+    QVERIFY(is(image, 415, y0, gray()) || is(image, 415, y0, rise()));
+    QVERIFY(is(image, 433, y0, bg()));
+}
+
+void TestRiseDownPaint::labelsStartAtTheirTicks_data()
+{
+    QTest::addColumn<bool>("twenty");
+    QTest::addColumn<int>("tick");
+    QTest::addColumn<QString>("colorKey");
+    QTest::newRow("limit-down label at tick 1") << false << 1 << "ic_clr_risedown_widget_down";
+    QTest::newRow("0 at the middle tick, gray") << false << 11 << "ic_clr_risedown_widget_gray_text";
+    QTest::newRow("limit-up label at tick 21") << false << 21 << "ic_clr_risedown_widget_rise";
+    QTest::newRow("20 % scale -2 at tick 10") << true << 10 << "ic_clr_risedown_widget_down";
+    QTest::newRow("20 % scale 18 at tick 20") << true << 20 << "ic_clr_risedown_widget_rise";
+}
+
+void TestRiseDownPaint::labelsStartAtTheirTicks()
+{
+    QFETCH(bool, twenty);
+    QFETCH(int, tick);
+    QFETCH(QString, colorKey);
+    RiseDownServices services;
+    CDrawRiseDownWidget widget(nullptr);
+    widget.resize(440, 300);
+    widget.resetAxisLabels(twenty);
+    widget.selectGroup(twenty ? GroupChiNext : GroupAllA);
+    const QImage image = render(widget);
+
+    const int fh = fontHeight(widget);
+    const int x = 10 + tick * 19;
+    const int baseline = 265 + fh + 5;
+    const QFontMetrics metrics(widget.labelFont());
+    const int top = baseline - metrics.ascent();
+    const int bottom = baseline + metrics.descent();
+    const int ink = leftmostInk(image, x - 4, x + 12, top, bottom);
+    QVERIFY2(ink >= x && ink <= x + 3, qPrintable(QString("ink at %1, tick at %2").arg(ink).arg(x)));
+    // Some pixel of the label has the exact colour of its side.
+    const QColor wanted = key(colorKey.toLatin1().constData());
+    bool found = false;
+    for (int px = x; px < x + 16 && !found; ++px) {
+        for (int py = top; py < bottom && !found; ++py)
+            found = is(image, px, py, wanted);
+    }
+    QVERIFY(found);
+}
+
+void TestRiseDownPaint::barHeights_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("maxBar");
+    QTest::addColumn<int>("room"); // wanted bar room; the widget height follows from it
+    QTest::addColumn<int>("height");
+    QTest::newRow("largest bar gets the full room") << 1000 << 1000 << 200 << 200;
+    QTest::newRow("1 of 1000 in 200 truncates 0.2 to 0") << 1 << 1000 << 200 << 0;
+    QTest::newRow("half") << 500 << 1000 << 200 << 100;
+    QTest::newRow("999 of 1000 truncates 199.8") << 999 << 1000 << 200 << 199;
+    QTest::newRow("wide number, same room") << 123456 << 123456 << 120 << 120;
+}
+
+void TestRiseDownPaint::barHeights()
+{
+    QFETCH(int, value);
+    QFETCH(int, maxBar);
+    QFETCH(int, room);
+    QFETCH(int, height);
+    RiseDownServices services;
+    CDrawRiseDownWidget widget(nullptr);
+    const int fh = fontHeight(widget);
+    // room = H - 45 - fh - (2 fh + 20)
+    const int H = room + 65 + 3 * fh;
+    widget.resize(440, H);
+    QMap<int, int> bars;
+    for (int i = 0; i < BarCount; ++i)
+        bars[i] = 0;
+    bars[3] = value;
+    bars[15] = maxBar;
+    show(widget, bars, {maxBar, 0, value, 0, 0, 0, maxBar});
+    const QImage image = render(widget);
+
+    const int y0 = H - 35;
+    const int x = 10 + 3 * 19 + 8;
+    int painted = 0;
+    while (painted < H && is(image, x, y0 - 1 - painted, down()))
+        ++painted;
+    QCOMPARE(painted, height);
+    int full = 0;
+    while (full < H && is(image, 10 + 15 * 19 + 8, y0 - 1 - full, rise()))
+        ++full;
+    QCOMPARE(full, room);
+}
+
+void TestRiseDownPaint::emptyDataShowsZeros()
+{
+    RiseDownServices services;
+    CDrawRiseDownWidget widget(nullptr);
+    widget.resize(440, 300);
+    const QImage image = render(widget);
+    const int fh = fontHeight(widget);
+    for (int i = 0; i < BarCount; ++i) {
+        const int x = 10 + i * 19;
+        QVERIFY(!is(image, x + 8, 264, rise()) && !is(image, x + 8, 264, down()));
+        // The number "0" just above the baseline.
+        QVERIFY2(hasInk(image, QRect(x + 5, 265 - fh - 5, 14, fh)), qPrintable(QString::number(i)));
+    }
+}
+
+void TestRiseDownPaint::dateOfTheShownDay_data()
+{
+    QTest::addColumn<bool>("yesterday");
+    QTest::addColumn<QString>("date");
+    QTest::newRow("today") << false << "2026-02-24";
+    QTest::newRow("yesterday") << true << "2026-02-23";
+}
+
+void TestRiseDownPaint::dateOfTheShownDay()
+{
+    QFETCH(bool, yesterday);
+    QFETCH(QString, date);
+    RiseDownServices services;
+    CDrawRiseDownWidget widget(nullptr);
+    widget.resize(440, 300);
+    widget.setShowYesterday(yesterday);
+    const QImage image = render(widget);
+
+    // The same text drawn on its own at the date's place.
+    const int fh = fontHeight(widget);
+    const QString text = QStringLiteral("日期 %1").arg(date);
+    const QRect rect(20, fh + 15, QFontMetrics(widget.labelFont()).horizontalAdvance(text), fh);
+    QImage expected(widget.size(), QImage::Format_ARGB32);
+    expected.fill(bg());
+    {
+        QPainter painter(&expected);
+        painter.setFont(widget.labelFont());
+        painter.setPen(gray());
+        painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text);
+    }
+    QCOMPARE(image.copy(rect), expected.copy(rect));
+}
+
+void TestRiseDownPaint::headerColumnTakesWiderText()
+{
+    RiseDownServices services;
+    CDrawRiseDownWidget widget(nullptr);
+    widget.resize(440, 300);
+    show(widget, {}, {1234, 5, 0, 0, 0, 0, 0});
+    const QImage image = render(widget);
+
+    const QFontMetrics metrics(widget.labelFont());
+    const int fh = metrics.height();
+    const int width1 = std::max(metrics.horizontalAdvance(QStringLiteral("涨 1234")), metrics.horizontalAdvance(QStringLiteral("涨停 5")));
+    const int x1 = 440 - 20 - width1;
+    // Rows that only the upper (y = 5) or only the lower (y = 20) text can reach.
+    const int upper = leftmostInk(image, x1 - 6, 440, 5, 20);
+    const int lower = leftmostInk(image, x1 - 6, 440, 5 + fh, 20 + fh);
+    QVERIFY(upper >= x1 && upper <= x1 + 2);
+    QCOMPARE(lower, upper);
+    // The flat column ends 15 pixels left of the rise column.
+    const int flatWidth = std::max(metrics.horizontalAdvance(QStringLiteral("平 0")), metrics.horizontalAdvance(QStringLiteral("停牌 0")));
+    const int x2 = x1 - 15 - flatWidth;
+    const int flatInk = leftmostInk(image, x2 - 6, x1, 5, 20);
+    QVERIFY(flatInk >= x2 && flatInk <= x2 + 2);
+}
+
+QTEST_MAIN(TestRiseDownPaint)
+#include "tst_risedownpaint.moc"

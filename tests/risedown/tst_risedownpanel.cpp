@@ -1,0 +1,226 @@
+// The rise/fall panel: its group strip, the events of both button rows, the
+// layout of its children, and a rendering of a whole market day.
+#include "RiseDownFixture.h"
+
+#include "risedown/CRiseDownWidget.h"
+
+#include "CPushButton.h"
+#include "CPushButtonGroup.h"
+#include "CRadioButtonGroup.h"
+
+#include <QtTest>
+
+#include <QImage>
+
+using namespace QV;
+using namespace QV::RiseDown;
+
+class TestRiseDownPanel : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void startState();
+    void groupStripHoldsSixWholeButtons();
+    void layoutOf300PixelPanel_data();
+    void layoutOf300PixelPanel();
+    void groupEvents_data();
+    void groupEvents();
+    void yesterdayWithChiNext();
+    void dayEventOutOfRangeIsHandled();
+    void otherEventsGoToBase();
+    void clickingAButtonSelectsItsGroup();
+    void renderMarketDay();
+};
+
+void TestRiseDownPanel::initTestCase()
+{
+    qputenv("TZ", "Asia/Shanghai");
+    tzset();
+}
+
+void TestRiseDownPanel::startState()
+{
+    RiseDownServices services;
+    CRiseDownWidget panel(nullptr);
+    panel.resize(520, 300);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QCOMPARE(panel.panelType(), 1);
+    QCOMPARE(panel.checkedGroup(), 0);
+    QCOMPARE(panel.groupStrip()->checkedId(), 0);
+    QCOMPARE(panel.histogram()->labels(), tenPercentLabels());
+    QCOMPARE(panel.histogram()->group(), 0);
+    QVERIFY(!panel.histogram()->isShowingYesterday());
+    QCOMPARE(panel.histogram()->pos(), QPoint(0, 22));
+    QCOMPARE(panel.histogram()->parentWidget(), &panel);
+    QCOMPARE(panel.groupStrip()->parentWidget(), &panel);
+}
+
+void TestRiseDownPanel::groupStripHoldsSixWholeButtons()
+{
+    RiseDownServices services;
+    CRiseDownWidget panel(nullptr);
+    panel.resize(520, 300);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    UF::CPushButtonGroup* strip = panel.groupStrip();
+    QCOMPARE(strip->size(), QSize(492, 25));
+    const char* const texts[] = {"沪深A股", "上证A股", "深证A股", "中小板", "创业板", "沪深300"};
+    for (int id = 0; id < GroupCount; ++id) {
+        UF::CPushButton* button = strip->button(id);
+        QVERIFY(button);
+        QCOMPARE(button->text(), QString::fromUtf8(texts[id]));
+        QCOMPARE(button->size(), QSize(80, 25));
+        const QRect inStrip(button->mapTo(strip, QPoint(0, 0)), button->size());
+        QVERIFY2(strip->rect().contains(inStrip), qPrintable(QString::number(id)));
+        QCOMPARE(button->backgroundColors().normal, QStringLiteral("ic_clr_risedown_widget_bottom_group_btn_normal"));
+        QCOMPARE(button->backgroundColors().disable, QStringLiteral("ic_clr_risedown_widget_bottom_group_btn_disable"));
+        QCOMPARE(button->textColors().normal, QStringLiteral("ic_clr_risedown_widget_bottom_group_btn_txt_nomal"));
+        QCOMPARE(button->textColors().press, QStringLiteral("ic_clr_risedown_widget_bottom_group_btn_txt_press"));
+    }
+}
+
+void TestRiseDownPanel::layoutOf300PixelPanel_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("histogram");
+    QTest::addColumn<QPoint>("strip");
+    QTest::newRow("520 x 300") << QSize(520, 300) << QRect(0, 22, 518, 253) << QPoint(0, 275);
+    QTest::newRow("400 x 200") << QSize(400, 200) << QRect(0, 22, 398, 153) << QPoint(0, 175);
+}
+
+void TestRiseDownPanel::layoutOf300PixelPanel()
+{
+    QFETCH(QSize, size);
+    QFETCH(QRect, histogram);
+    QFETCH(QPoint, strip);
+    RiseDownServices services;
+    CRiseDownWidget panel(nullptr);
+    panel.resize(size);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QCOMPARE(panel.histogram()->geometry(), histogram);
+    QCOMPARE(panel.groupStrip()->pos(), strip);
+    QCOMPARE(panel.groupStrip()->size(), QSize(492, 25));
+}
+
+void TestRiseDownPanel::groupEvents_data()
+{
+    // Event-5 ids in order; after each, the scale (20 = twenty percent) and
+    // whether the labels were built anew.
+    QTest::addColumn<QVector<int>>("ids");
+    QTest::addColumn<QVector<int>>("scales");
+    QTest::addColumn<QVector<bool>>("reset");
+    QTest::newRow("ChiNext then SME") << QVector<int>{4, 3} << QVector<int>{20, 10} << QVector<bool>{true, true};
+    QTest::newRow("Shanghai then Shenzhen") << QVector<int>{1, 2} << QVector<int>{10, 10} << QVector<bool>{false, false};
+    QTest::newRow("ChiNext twice") << QVector<int>{4, 4} << QVector<int>{20, 20} << QVector<bool>{true, false};
+    QTest::newRow("ChiNext, HS300, all") << QVector<int>{4, 5, 0} << QVector<int>{20, 10, 10} << QVector<bool>{true, true, false};
+    QTest::newRow("current group again") << QVector<int>{0} << QVector<int>{10} << QVector<bool>{false};
+}
+
+void TestRiseDownPanel::groupEvents()
+{
+    QFETCH(QVector<int>, ids);
+    QFETCH(QVector<int>, scales);
+    QFETCH(QVector<bool>, reset);
+    RiseDownServices services;
+    CRiseDownWidget panel(nullptr);
+    CDrawRiseDownWidget* histogram = panel.histogram();
+    for (int i = 0; i < ids.size(); ++i) {
+        // A reset builds a new label list; without one the list stays shared with this copy.
+        const QStringList before = histogram->labels();
+        QVERIFY(panel.handleEvent(UF::CPushButtonGroup::EVT_BUTTON_CHECKED, ids[i], 0, QString(), nullptr));
+        QCOMPARE(histogram->group(), ids[i]);
+        QCOMPARE(panel.checkedGroup(), ids[i]);
+        QCOMPARE(histogram->labels(), scales[i] == 20 ? twentyPercentLabels() : tenPercentLabels());
+        QCOMPARE(!histogram->labels().isSharedWith(before), reset[i]);
+    }
+}
+
+void TestRiseDownPanel::yesterdayWithChiNext()
+{
+    RiseDownServices services;
+    CRiseDownWidget panel(nullptr);
+    CDrawRiseDownWidget* histogram = panel.histogram();
+    services.source.answer(0, {});
+    services.source.answer(1, {{"300001", {FakeMarketDataSource::quote(10, 12)}}});
+    QMap<int, int> today{{11, 7}};
+    Q_EMIT histogram->sigUpdateData(false, GroupChiNext, today, 7, 0, 0, 0, 0, 0, 7);
+
+    panel.handleEvent(5, GroupChiNext, 0, QString(), nullptr);
+    QVERIFY(panel.handleEvent(94, 1, 0, QString(), nullptr));
+    QVERIFY(histogram->isShowingYesterday());
+    QCOMPARE(histogram->group(), int(GroupChiNext));
+    QCOMPARE(histogram->labels(), twentyPercentLabels());
+    QCOMPARE(histogram->counts()[CountLimitUp], 1);
+    QCOMPARE(histogram->bars().value(BarLimitUp), 1);
+
+    QVERIFY(panel.handleEvent(94, 0, 0, QString(), nullptr));
+    QVERIFY(!histogram->isShowingYesterday());
+    QCOMPARE(histogram->group(), int(GroupChiNext));
+    QCOMPARE(histogram->labels(), twentyPercentLabels());
+    QCOMPARE(histogram->bars(), today);
+}
+
+void TestRiseDownPanel::dayEventOutOfRangeIsHandled()
+{
+    RiseDownServices services;
+    CRiseDownWidget panel(nullptr);
+    panel.handleEvent(94, 1, 0, QString(), nullptr);
+    QVERIFY(panel.handleEvent(94, 2, 0, QString(), nullptr));
+    QVERIFY(panel.histogram()->isShowingYesterday());
+    QCOMPARE(panel.histogram()->group(), 0);
+}
+
+void TestRiseDownPanel::otherEventsGoToBase()
+{
+    RiseDownServices services;
+    CRiseDownWidget panel(nullptr);
+    // Top level: the base finds no framework ancestor and answers false.
+    QVERIFY(!panel.handleEvent(3029, 0, 0, QString(), nullptr));
+    QVERIFY(!panel.handleEvent(3151, 0, 0, QString(), nullptr));
+    QCOMPARE(panel.histogram()->group(), 0);
+}
+
+void TestRiseDownPanel::clickingAButtonSelectsItsGroup()
+{
+    RiseDownServices services;
+    CRiseDownWidget panel(nullptr);
+    panel.resize(520, 300);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QTest::mouseClick(panel.groupStrip()->button(GroupChiNext), Qt::LeftButton);
+    QCOMPARE(panel.histogram()->group(), int(GroupChiNext));
+    QCOMPARE(panel.histogram()->labels(), twentyPercentLabels());
+    QTest::mouseClick(panel.groupStrip()->button(GroupSme), Qt::LeftButton);
+    QCOMPARE(panel.histogram()->group(), int(GroupSme));
+    QCOMPARE(panel.histogram()->labels(), tenPercentLabels());
+}
+
+void TestRiseDownPanel::renderMarketDay()
+{
+    RiseDownServices services;
+    services.source.setWholeQuote(loadMarketDay(services.types));
+    CRiseDownWidget panel(nullptr);
+    panel.setGraphVisible(false);
+    panel.resize(520, 300);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    services.engine.runFor(30);
+    QCoreApplication::processEvents();
+    QCOMPARE(panel.histogram()->counts()[CountRise], 3763);
+
+    const QString names[] = {QStringLiteral("risedown-panel-all.png"), QStringLiteral("risedown-panel-chinext.png")};
+    for (int i = 0; i < 2; ++i) {
+        if (i == 1)
+            QTest::mouseClick(panel.groupStrip()->button(GroupChiNext), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        const QImage image = panel.grab().toImage();
+        QCOMPARE(image.size(), QSize(520, 300));
+        QVERIFY(image.save(TestPaths::outputFile(names[i])));
+    }
+}
+
+QTEST_MAIN(TestRiseDownPanel)
+#include "tst_risedownpanel.moc"
