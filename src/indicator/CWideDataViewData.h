@@ -112,6 +112,8 @@ public:
     void refreshCache();
     void drawGraph(QPainter* painter, const QRect& area);
     void drawValueAxis(QPainter* painter, const QRect& rect);
+    // The text of a value-axis label of this panel type.
+    QString axisLabelText(double value) const;
     void drawOutputs(QPainter* painter, const QRect& area, int from, int to, int last);
     bool isOutputHidden(const QString& name) const;
     void toggleOutputHidden(const QString& name);

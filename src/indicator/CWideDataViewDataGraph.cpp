@@ -237,12 +237,7 @@ void CWideDataViewData::drawValueAxis(QPainter* painter, const QRect& /*rect*/)
     for (int i = 0; i < c; ++i) {
         const double v = yTicks[i].first;
         const int y = yTicks[i].second;
-        int flags = FormatPlain;
-        if (type == PanelScaleVane || type == PanelStrongStocks)
-            flags = FormatPercent;
-        else if (std::fabs(v) - magnitudeThreshold > epsilon)
-            flags = FormatMagnitude;
-        const QString text = formatDoubleNumber(v, 2, flags, false, QStringLiteral("非法值"));
+        const QString text = axisLabelText(v);
 
         if (c < 2) {
             painter->setPen(colorOf(keyAxisSingle));
@@ -258,6 +253,16 @@ void CWideDataViewData::drawValueAxis(QPainter* painter, const QRect& /*rect*/)
         else
             painter->drawText(QRect(0, y - fh, axisLabelWidth, 2 * fh), Qt::AlignRight | Qt::AlignVCenter, text);
     }
+}
+
+QString CWideDataViewData::axisLabelText(double value) const
+{
+    int flags = FormatPlain;
+    if (type == PanelScaleVane || type == PanelStrongStocks)
+        flags = FormatPercent;
+    else if (std::fabs(value) - magnitudeThreshold > epsilon)
+        flags = FormatMagnitude;
+    return formatDoubleNumber(value, 2, flags, false, QStringLiteral("非法值"));
 }
 
 void CWideDataViewData::drawOutputs(QPainter* painter, const QRect& area, int from, int to, int last)
