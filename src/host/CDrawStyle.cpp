@@ -39,6 +39,7 @@ constexpr double arrowStemHalfWidth = 1.0;
 constexpr int arrowPointCount = 7;
 
 // Saves the painter, clips it to the painter's rectangle and restores both.
+// Measured: thin aliased polylines also draw several times faster clipped.
 class ScopedPainterState
 {
 public:
