@@ -1,0 +1,122 @@
+// Histories and live bars on several service threads while the GUI thread
+// requests, cancels and paints: no deadlock, and the stored state stays whole.
+#include "IndicatorTestSupport.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QSet>
+#include <QtTest>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+using namespace IndicatorTest;
+using QV::CWideDataViewData;
+
+class TestConcurrency : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void callbacksRaceRequestsAndPaint();
+};
+
+void TestConcurrency::callbacksRaceRequestsAndPaint()
+{
+    constexpr int guiRounds = 150;
+    constexpr int workers = 3;
+    Services services;
+    EventRecorder panel;
+    auto data = makeData(4, &panel);
+    data->setGraphRect(QRect(0, 0, 450, 228));
+    data->request();
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> delivered{0};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < workers; ++w) {
+        threads.emplace_back([&, w] {
+            int round = 0;
+            while (!stop.load()) {
+                const int n = services.formulas.requestCount();
+                const QVector<CFormulaParam> params = services.formulas.subscription(n - 1).params;
+                if (params.isEmpty())
+                    continue;
+                const QString id = QString::fromStdString(params.first().requestId);
+                QVector<double> values;
+                for (int b = 0; b < 10; ++b)
+                    values.append(w * 10 + b + round % 7);
+                services.formulas.deliverHistory(id, meta({"A", "B"}), result({values, values}), round % 3 != 0);
+                for (int b = 10; b < 30; ++b) {
+                    const double v = (b % 5) * (w + 1) + round;
+                    services.formulas.deliverInstant(id, b % 4 == 0 ? 2 : 1, bar(timeOfBar(b), {v, -v}));
+                }
+                ++round;
+                ++delivered;
+            }
+        });
+    }
+
+    QImage screen(450, 228, QImage::Format_ARGB32_Premultiplied);
+    for (int i = 0; i < guiRounds; ++i) {
+        if (i % 3 == 0) {
+            data->unRequest();
+            data->clearResults();
+            data->refreshCache();
+            data->request();
+        }
+        if (i % 5 == 0)
+            data->refitRange();
+        {
+            QPainter painter(&screen);
+            data->drawGraph(&painter, QRect(0, 0, 450, 228));
+        }
+        data->crossIndex = i % 40;
+        data->legendEntries();
+        data->yAtIndex(i % 30, QRect(0, 0, 450, 228));
+        QCoreApplication::processEvents();
+    }
+    // Let every worker finish at least one full round against the last request.
+    const int target = delivered.load() + workers;
+    QTRY_VERIFY(delivered.load() >= target);
+    stop = true;
+    for (std::thread& t : threads)
+        t.join();
+    QCoreApplication::processEvents();
+
+    // Stored state is whole: every series as long as the bar times.
+    const QMap<CFormulaKey, RPCFormulaResultCache> results = data->resultsSnapshot();
+    QCOMPARE(results.size(), 1);
+    for (const RPCFormulaResultCache& cache : results) {
+        const RPCFormulaResult& r = cache.result;
+        QVERIFY(r.times.size() >= 10);
+        QCOMPARE(r.barFlags.size(), r.times.size());
+        for (int s = 0; s < r.values.size(); ++s) {
+            QCOMPARE(r.values[s].size(), r.times.size());
+            QCOMPARE(r.texts[s].size(), r.times.size());
+            QCOMPARE(r.auxA[s].size(), r.times.size());
+            QCOMPARE(r.auxB[s].size(), r.times.size());
+        }
+    }
+    for (const CFormulaKey& key : data->rangesSnapshot().keys())
+        QVERIFY(results.contains(key));
+    data->refitRange();
+    QVERIFY(!data->isRangeExceeded());
+
+    // Only withdrawn ids were answered one by one.
+    QSet<QString> withdrawn;
+    for (const QVector<QString>& batch : services.formulas.unrequestBatches())
+        for (const QString& id : batch)
+            withdrawn.insert(id);
+    for (const QString& id : services.formulas.singleUnrequests())
+        QVERIFY(withdrawn.contains(id));
+    QVERIFY(panel.count() > 0);
+
+    data->unRequest();
+    QVERIFY(data->registeredIds().isEmpty());
+    services.formulas.clear();
+    QCOMPARE(data.use_count(), 1L);
+}
+
+QTEST_MAIN(TestConcurrency)
+#include "tst_concurrency.moc"
