@@ -270,9 +270,12 @@ void CDrawStyle::drawSimpleLine(QPainter* painter, QRect& rect, const RPCFormula
     const auto flush = [&]() {
         if (m_points.size() >= 2) {
             if (fill) {
-                m_area = m_points;
-                m_area.append(QPointF(m_points.last().x(), map.bottom()));
-                m_area.append(QPointF(m_points.first().x(), map.bottom()));
+                // Copied into the reused buffer: sharing m_points would detach and allocate.
+                const int n = m_points.size();
+                m_area.resize(n + 2);
+                std::copy(m_points.cbegin(), m_points.cend(), m_area.begin());
+                m_area[n] = QPointF(m_points.last().x(), map.bottom());
+                m_area[n + 1] = QPointF(m_points.first().x(), map.bottom());
                 painter->setPen(Qt::NoPen);
                 painter->setBrush(shade);
                 painter->drawPolygon(m_area);

@@ -333,6 +333,8 @@ private slots:
     void drawsThroughNewestBar();
     void mapsValuesToRows_data();
     void mapsValuesToRows();
+    void lineOptions_data();
+    void lineOptions();
     void placesBarsAcrossSlots_data();
     void placesBarsAcrossSlots();
     void colourSticksBySign_data();
@@ -510,6 +512,47 @@ void TestDrawStyle::mapsValuesToRows()
     const QVector<int> rows = rowsInColumn(image, plotRect, plotRect.left() + 30, outputColour);
     QCOMPARE(rows.size(), 1);
     QVERIFY2(std::abs(rows.first() - row) <= 1, qPrintable(QStringLiteral("row %1").arg(rows.first())));
+}
+
+void TestDrawStyle::lineOptions_data()
+{
+    QTest::addColumn<bool>("fill");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<bool>("stepped");
+    QTest::addColumn<int>("probeRow");   // row that holds the line colour in the probe column
+    QTest::addColumn<bool>("shadeBelow"); // something drawn under the line there
+    const int top = plotRect.top(), bottom = plotRect.bottom();
+    const int mid = (top + bottom) / 2;
+    // Values 5 then 10 over bars 0 and 1 of 2 slots, range (10, 0); the probe
+    // column lies a quarter of the way across.
+    QTest::newRow("plain: rising slope") << false << 1.0 << false << (mid + (top - mid) / 2) << false;
+    QTest::newRow("stepped: holds 5 until bar 1") << false << 1.0 << true << mid << false;
+    QTest::newRow("scaled by 2: starts at the top") << false << 2.0 << true << top << false;
+    QTest::newRow("filled: shaded down to the bottom") << true << 1.0 << true << mid << true;
+}
+
+void TestDrawStyle::lineOptions()
+{
+    QFETCH(bool, fill);
+    QFETCH(double, scale);
+    QFETCH(bool, stepped);
+    QFETCH(int, probeRow);
+    QFETCH(bool, shadeBelow);
+    const RPCFormulaResultCache cache = makeCache({{5.0, 10.0}}, 0);
+    QImage image = blankImage();
+    CDrawStyle ds;
+    {
+        QPainter p(&image);
+        QRect rect = plotRect;
+        ds.drawSimpleLine(&p, rect, cache, {10.0, 0.0}, Qt::SolidLine, 0, 0, 0, 2, 1, true, fill, scale, stepped, false);
+    }
+    const int x = plotRect.left() + plotRect.width() / 4;
+    const QVector<int> rows = rowsInColumn(image, plotRect, x, outputColour);
+    QCOMPARE(rows.size(), 1);
+    QVERIFY2(std::abs(rows.first() - probeRow) <= 1, qPrintable(QStringLiteral("row %1").arg(rows.first())));
+    const QRgb under = image.pixel(x, (rows.first() + plotRect.bottom()) / 2);
+    QCOMPARE(under != background, shadeBelow);
+    QCOMPARE(countDrawnOutside(image, plotRect), 0);
 }
 
 void TestDrawStyle::placesBarsAcrossSlots_data()
