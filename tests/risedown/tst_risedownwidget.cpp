@@ -107,6 +107,8 @@ private Q_SLOTS:
     void resultStorageAndRepaint();
     void selectGroupNeverComputed();
     void rolloverRequestsNewPreviousDay();
+    void resultsCrossToTheGuiThread();
+    void showHideWhileTheStrandRuns();
     void lateAnswerAfterDestructionDropped();
     void pendingWaitAfterDestruction();
     void destructorWaitsForRunningHandler_data();
@@ -414,6 +416,48 @@ void TestRiseDownWidget::rolloverRequestsNewPreviousDay()
     QCOMPARE(widget.countOf(true, CountRise, GroupAllA), 2);
     QCOMPARE(widget.countOf(true, CountLimitUp, GroupAllA), 2);
     QCOMPARE(widget.countOf(true, CountFall, GroupAllA), 1);
+}
+
+void TestRiseDownWidget::resultsCrossToTheGuiThread()
+{
+    RiseDownServices services;
+    services.source.setWholeQuote({stock("600000.SH", 10, 10.5)});
+    CDrawRiseDownWidget widget(nullptr);
+    widget.show();
+    std::thread worker([&] { services.engine.runFor(50); });
+    worker.join();
+    // Queued: nothing is stored until the GUI thread runs its events.
+    QCOMPARE(widget.countOf(false, CountRise, GroupAllA), 0);
+    QTRY_COMPARE(widget.counts()[CountRise], 1);
+
+    std::thread announcer([&] { Q_EMIT services.exchange.sigNewTradingDate("20260225"); });
+    announcer.join();
+    QTRY_COMPARE(widget.countOf(true, CountRise, GroupAllA), 1);
+    QCOMPARE(services.source.requestCount(), 4);
+}
+
+void TestRiseDownWidget::showHideWhileTheStrandRuns()
+{
+    // The host's own engine: refreshes run on its threads while the GUI
+    // thread shows, hides and finally destroys the widget.
+    RiseDownServices services;
+    services.source.setWholeQuote({stock("600000.SH", 10, 10.5), stock("300001.SZ", 10, 12)});
+    RPCEngine engine;
+    ScopedService<RPCEngine> engineSlot(&engine);
+    auto* widget = new CDrawRiseDownWidget(nullptr);
+    for (int round = 0; round < 20; ++round) {
+        const int before = services.source.wholeQuoteCalls();
+        widget->show();
+        QTRY_VERIFY(services.source.wholeQuoteCalls() > before);
+        widget->hide();
+        QCoreApplication::processEvents();
+    }
+    widget->show();
+    QTRY_COMPARE(widget->counts()[CountRise], 2);
+    QCOMPARE(widget->counts()[CountLimitUp], 1);
+    QVERIFY(widget->pendingRefreshWaits() <= 1);
+    delete widget;
+    engine.stop();
 }
 
 void TestRiseDownWidget::lateAnswerAfterDestructionDropped()
