@@ -103,7 +103,6 @@ private:
         bool labels = false;
         QRect valueBox;
         QString valueText;
-        int valueTextWidth = 0;
         QRect timeBox;
         QString timeText;
     };

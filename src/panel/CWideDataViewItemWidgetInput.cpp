@@ -153,9 +153,8 @@ QRegion CWideDataViewItemWidget::crossRegion() const
         region += QRect(viewData->crossX - lineMargin, c.top, 1 + 2 * lineMargin, area.height());
     }
     if (c.labels) {
-        // A value wider than its box spills over both sides, centred on it.
-        const int spill = qMax(0, (c.valueTextWidth - c.valueBox.width()) / 2 + 1);
-        region += c.valueBox.adjusted(-spill - labelMargin, -labelMargin, spill + labelMargin, labelMargin);
+        // Texts are clipped to their boxes.
+        region += c.valueBox.adjusted(-labelMargin, -labelMargin, labelMargin, labelMargin);
         region += c.timeBox.adjusted(-labelMargin, -labelMargin, labelMargin, labelMargin);
     }
     return region & area;

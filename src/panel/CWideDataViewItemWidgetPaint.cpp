@@ -118,7 +118,6 @@ CWideDataViewItemWidget::CrossLayout CWideDataViewItemWidget::crossLayout(const 
     const int boxY = qMin(qMax(d.crossY - crossLabelHeight, c.top), c.bottom);
     c.valueBox = QRect(0, boxY, d.leftMargin, crossLabelHeight);
     c.valueText = crossValueText();
-    c.valueTextWidth = QFontMetrics(themeFont("fnt_graph_axis_text")).horizontalAdvance(c.valueText);
 
     c.timeText = d.timeAtIndex(d.crossIndex).toString(QString::fromLatin1(clockFormat));
     const int w = QFontMetrics(themeFont("fnt_timeline_text_default")).horizontalAdvance(c.timeText) + timeLabelPadding;
