@@ -4,15 +4,18 @@
 // Every painter draws output `index` of `cache` into `rect`: values scaled
 // from `range` (largest, smallest) to the rectangle's height, `last` + 1 bar
 // slots spread across its width (see CDrawStyleScale), in the output's colour
-// from the meta result's colour list (packed red | green << 8 | blue << 16; a
-// theme colour by key when the list is too short). Missing values (the
+// from the meta result's colour list (packed red | green << 8 | blue << 16;
+// when the list is too short, the theme's graph colour of that position,
+// "ic_clr_wide_data_item_widet_graph_index_1" to "..._4"). Missing values (the
 // largest double, NaN, infinities) are skipped and break a line. Bars: a
 // painter given `from` and `to` draws through bar `to` + 1 where it exists
 // (lines their segments i -> i + 1 for i = from ... to; sticks, dots and texts
 // the bars from ... to + 1), because callers pass to = n - 2 for n stored bars
 // and the newest bar must show. Each index is bounded by the length of the
 // series it reads. Nothing is drawn outside `rect`: every painter clips to it
-// and restores the painter's state when it returns.
+// and restores the painter's state when it returns. Shapes are drawn without
+// antialiasing, so redrawing the newest bars over a cached chart leaves the
+// same pixels.
 //
 // Data of the styles that read more than one series:
 // - K-line and stick K-line: open, high, low and close are the value series
