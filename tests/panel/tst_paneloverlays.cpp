@@ -206,9 +206,13 @@ void tst_PanelOverlays::timelineLabels()
     const int close = p.data().xAtIndex(240);
     QVERIFY(inked(close - w - 2, close - 2));
     QVERIFY(!inked(close - 1, 450));
-    // 13:00 has no label: the gap around the midday tick holds only 11:30.
+    // 10:00 would start within 48 pixels of 09:30's end: left out, its tick kept.
+    const int ten = p.data().xAtIndex(30);
+    QVERIFY(!inked(ten - w / 2 + 1, ten - 1));
+    // 11:30 centred on the midday tick.
     const int noon = p.data().xAtIndex(120);
-    QVERIFY(inked(noon - w / 2, noon + w / 2));
+    QVERIFY(inked(noon - w / 2, noon - 1));
+    QVERIFY(inked(noon + 1, noon + w / 2));
 }
 
 void tst_PanelOverlays::crossTimeLabelHeldInPlot_data()
