@@ -64,7 +64,8 @@ QString CPushButton::stateKey(const CButtonColor& colors) const
 {
     if (!isEnabled())
         return colors.disable;
-    if (m_pressed || isChecked() || isDown())
+    // isDown() follows the pointer off and back onto a held button.
+    if (isChecked() || isDown())
         return colors.press;
     if (m_hover)
         return colors.hover;
