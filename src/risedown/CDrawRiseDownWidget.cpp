@@ -42,7 +42,8 @@ CDrawRiseDownWidget::CDrawRiseDownWidget(QWidget* parent)
             SLOT(slotUpdateData(bool, int, QMap<int, int>, int, int, int, int, int, int, int)));
 
     refreshStrand = CSingletonT<RPCEngine>::instance()->getStrand(refreshStrandName);
-    refreshTimer = std::make_shared<boost::asio::deadline_timer>(refreshStrand->context());
+    if (refreshStrand)
+        refreshTimer = std::make_shared<boost::asio::deadline_timer>(refreshStrand->context());
 
     CMarketDataSource* source = CSingletonT<CMarketDataSource>::instance();
     lastTradeDateMs = source->getMarketLastTradeDate("SH");
@@ -67,7 +68,8 @@ CDrawRiseDownWidget::~CDrawRiseDownWidget()
     QObject::disconnect(CManualSingletonT<CExchangeClient>::instance(), nullptr, this, nullptr);
     // No handler can reach the timer any more, so this thread may touch it.
     boost::system::error_code ignored;
-    refreshTimer->cancel(ignored);
+    if (refreshTimer)
+        refreshTimer->cancel(ignored);
 }
 
 void CDrawRiseDownWidget::registerMetaTypes()
@@ -225,6 +227,8 @@ void CDrawRiseDownWidget::showEvent(QShowEvent* event)
 {
     UF::CBaseWidget::showEvent(event);
     active.store(true);
+    if (!refreshStrand)
+        return;
     std::shared_ptr<Guard> held = guard;
     boost::asio::post(*refreshStrand, [held] {
         std::shared_lock<std::shared_mutex> hold(held->lock);

@@ -354,7 +354,10 @@ void TestRiseDownStats::wholeMarketDay()
     QCOMPARE(rows, 5189);
     CDrawRiseDownWidget widget(nullptr);
     ResultCollector collector(&widget);
+    QElapsedTimer clock;
+    clock.start();
     widget.calcDistribution(day, false);
+    qInfo("whole market classified in %lld ms", static_cast<long long>(clock.elapsed()));
 
     const GroupResult all = collector.result(GroupAllA);
     const QVector<int>& c = all.counts;
