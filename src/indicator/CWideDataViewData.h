@@ -9,7 +9,9 @@
 // resize; request() subscribes (GUI thread); the formula service calls
 // onHistoryCallback() / onInstantCallback() on its threads, which merge,
 // repaint the cache and deliverEvent() 3029 or 3151 to the panel; the panel
-// paints with drawGraph(); unRequest() + clearResults() cancel.
+// paints with drawGraph() and answers 3151 with refitRange();
+// unRequest() + clearResults() + refreshCache() cancel and empty the chart;
+// the panel's destructor calls detachEventTarget() and unRequest().
 //
 // Locking: the base's recursive mutex guards the registry, results, ranges,
 // the value range, the cache and the axis members. Host services are called

@@ -25,14 +25,18 @@ int packed(const QString& key)
     return c.red() | c.green() << 8 | c.blue() << 16;
 }
 
-// True when another thread can take the data object's mutex right now.
-bool mutexFree(const CWideDataViewData* data)
+// True when another thread can take the data object's mutex right now. The
+// probe thread is left to finish on its own, so that a held mutex fails the
+// test instead of hanging it.
+bool mutexFree(const boost::shared_ptr<CWideDataViewData>& data)
 {
-    auto f = std::async(std::launch::async, [data] { data->registeredIds(); });
-    const bool free = f.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
-    // A held mutex is released when the caller returns; the future's
-    // destructor then joins.
-    return free;
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> f = done->get_future();
+    std::thread([data, done] {
+        data->registeredIds();
+        done->set_value();
+    }).detach();
+    return f.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
 }
 
 // A receiver whose deliveries are counted outside of it, to see any that
@@ -476,7 +480,7 @@ void TestIntake::withdrawnIdAnsweredWithoutMutex()
     panel.clear();
 
     bool freeDuringCall = false;
-    services.formulas.onUnrequest = [&](const QVector<QString>&) { freeDuringCall = mutexFree(data.get()); };
+    services.formulas.onUnrequest = [&](const QVector<QString>&) { freeDuringCall = mutexFree(data); };
     if (history)
         QVERIFY(services.formulas.deliverHistory(id, meta({"A"}), result({{1, 2}})));
     else
