@@ -71,6 +71,8 @@ private Q_SLOTS:
     void gridAtHalfHours();
     void axisLabelText_data();
     void axisLabelText();
+    void axisLabelColours_data();
+    void axisLabelColours();
     void cacheBackgroundAndBorder();
     void zeroSizedAreaKeepsLayout();
     void devicePixelRatio();
@@ -158,6 +160,41 @@ void TestGraph::axisLabelText()
     QFETCH(QString, text);
     CWideDataViewData data(type, nullptr);
     QCOMPARE(data.axisLabelText(value), text);
+}
+
+void TestGraph::axisLabelColours_data()
+{
+    QTest::addColumn<double>("heightInFonts");
+    QTest::addColumn<QStringList>("keys"); // colour of each tick's label, top down
+    QTest::newRow("four ticks: rise, rise, middle, fall") << 16.0 << QStringList{"ic_clr_index_default_rise", "ic_clr_index_default_rise", "ic_clr_realtime_axis_default_text", "ic_clr_index_default_fall"};
+    QTest::newRow("single tick") << 5.0 << QStringList{"ic_clr_realtime_axis_text"};
+}
+
+void TestGraph::axisLabelColours()
+{
+    QFETCH(double, heightInFonts);
+    QFETCH(QStringList, keys);
+    const int fh = axisFontHeight();
+    const int height = qRound(heightInFonts * fh);
+    Chart chart(4, QRect(0, 0, 450, height));
+    chart.history({"A"}, {{-40, 40}});
+    const Ticks ticks = chart.data->yTicksSnapshot();
+    QCOMPARE(ticks.size(), keys.size());
+    const QImage cache = chart.data->cacheSnapshot();
+    for (int i = 0; i < ticks.size(); ++i) {
+        // The label's own rows: below the top tick, above the last, around the rest.
+        const int y = ticks[i].second;
+        const QRect box = i == 0 && ticks.size() > 1 ? QRect(1, y, 48, fh)
+                          : i == ticks.size() - 1 && ticks.size() > 1 ? QRect(1, y - fh, 48, fh)
+                                                                      : QRect(1, y - fh / 2, 48, fh);
+        QVERIFY2(countColour(cache, themeColor(keys[i]), box) > 0, qPrintable(keys[i]));
+        const QStringList all{"ic_clr_index_default_rise", "ic_clr_index_default_fall",
+                              "ic_clr_realtime_axis_default_text", "ic_clr_realtime_axis_text"};
+        for (const QString& other : all) {
+            if (other != keys[i])
+                QCOMPARE(countColour(cache, themeColor(other), box), 0);
+        }
+    }
 }
 
 void TestGraph::cacheBackgroundAndBorder()
