@@ -130,6 +130,17 @@ void SimMarketDay::simulatePrices(std::uint64_t seed)
     for (int k = 1; k < slotCount; ++k)
         m_factor[k] = m_factor[k - 1] + drift + 0.0006 * rng.normal();
 
+    // A size factor: large and small caps part ways on most days.
+    std::vector<double> size(slotCount, 0.0);
+    const double sizeDrift = 0.00003 * rng.normal();
+    for (int k = 1; k < slotCount; ++k)
+        size[k] = size[k - 1] + sizeDrift + 0.0002 * rng.normal();
+    std::vector<double> sizeExposure(n, -0.6);
+    for (int i : m_universe->hs300())
+        sizeExposure[i] = 0.8;
+    for (int i : m_universe->midCaps())
+        sizeExposure[i] = 0.1;
+
     m_prices.assign(std::size_t(n) * slotCount, 0);
     for (int i = 0; i < n; ++i) {
         const SimInstrument& s = stocks[i];
@@ -142,16 +153,26 @@ void SimMarketDay::simulatePrices(std::uint64_t seed)
         const int up = limitUpCents(pre, s.limitPercent);
         const int down = limitDownCents(pre, s.limitPercent);
         double dayDrift = 0.012 * rng.normal();
+        double vol = s.dailyVol;
+        // Yesterday's limit-up stocks run on or break down; limit-down ones stay weak.
+        if (closedAtLimitUpYesterday(i)) {
+            dayDrift += 0.012 + 0.03 * rng.normal();
+            vol *= 1.6;
+        } else if (closedAtLimitDownYesterday(i)) {
+            dayDrift += -0.01 + 0.02 * rng.normal();
+            vol *= 1.4;
+        }
         if (rng.chance(hotStockShare))
             dayDrift += 0.06 + 0.16 * rng.uniform();
         else if (rng.chance(coldStockShare))
             dayDrift -= 0.06 + 0.1 * rng.uniform();
-        const double minuteVol = s.dailyVol / std::sqrt(double(slotCount - 1));
-        double x = s.beta * m_factor[0] + 0.3 * s.dailyVol * rng.normal();
+        const double minuteVol = vol / std::sqrt(double(slotCount - 1));
+        double x = s.beta * m_factor[0] + 0.3 * vol * rng.normal();
         int last = clampCents(pre * std::exp(x), down, up);
         row[0] = last;
         for (int k = 1; k < slotCount; ++k) {
-            const double step = dayDrift / (slotCount - 1) + minuteVol * rng.normal() + s.beta * (m_factor[k] - m_factor[k - 1]);
+            const double step = dayDrift / (slotCount - 1) + minuteVol * rng.normal() + s.beta * (m_factor[k] - m_factor[k - 1])
+                + sizeExposure[i] * (size[k] - size[k - 1]);
             if ((last == up || last == down) && rng.chance(stickyLimit)) {
                 row[k] = last;
                 continue;
