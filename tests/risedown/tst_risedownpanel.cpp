@@ -5,6 +5,7 @@
 #include "risedown/CRiseDownWidget.h"
 
 #include "CPushButton.h"
+#include "CUiResource.h"
 #include "CPushButtonGroup.h"
 #include "CRadioButtonGroup.h"
 
@@ -202,11 +203,18 @@ void TestRiseDownPanel::renderMarketDay()
 {
     RiseDownServices services;
     services.source.setWholeQuote(loadMarketDay(services.types));
-    CRiseDownWidget panel(nullptr);
+    // The panel paints nothing itself: show it over a backdrop as the grid would.
+    QWidget backdrop;
+    QPalette palette = backdrop.palette();
+    palette.setColor(QPalette::Window, *CSingletonT<CUiResource>::instance()->getColor(QStringLiteral("ic_clr_wide_data_item_widet_title_graph_bg")));
+    backdrop.setPalette(palette);
+    backdrop.setAutoFillBackground(true);
+    backdrop.resize(520, 300);
+    CRiseDownWidget panel(&backdrop);
     panel.setGraphVisible(false);
     panel.resize(520, 300);
-    panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    backdrop.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&backdrop));
     services.engine.runFor(30);
     QCoreApplication::processEvents();
     QCOMPARE(panel.histogram()->counts()[CountRise], 3763);
@@ -216,7 +224,7 @@ void TestRiseDownPanel::renderMarketDay()
         if (i == 1)
             QTest::mouseClick(panel.groupStrip()->button(GroupChiNext), Qt::LeftButton);
         QCoreApplication::processEvents();
-        const QImage image = panel.grab().toImage();
+        const QImage image = backdrop.grab().toImage();
         QCOMPARE(image.size(), QSize(520, 300));
         QVERIFY(image.save(TestPaths::outputFile(names[i])));
     }
