@@ -95,7 +95,7 @@ private Q_SLOTS:
     void legendEntries_data();
     void legendEntries();
     void legendItemsKeepOutputColours();
-    void renderSample();
+    void fullDayRendersEveryOutput();
 };
 
 void TestGraph::ticks_data()
@@ -533,7 +533,7 @@ void TestGraph::legendItemsKeepOutputColours()
     QVERIFY(chart.data->isOutputHidden("a b"));
 }
 
-void TestGraph::renderSample()
+void TestGraph::fullDayRendersEveryOutput()
 {
     Chart chart(4, QRect(0, 0, 600, 260));
     QVector<double> a, b, c;
@@ -549,6 +549,11 @@ void TestGraph::renderSample()
         chart.data->drawGraph(&painter, QRect(0, 0, 600, 260));
     }
     QVERIFY(screen.save(TestPaths::outputFile("indicator_graph_sample.png")));
+    const QRect plot(51, 3, 548, 255);
+    QVERIFY(countColour(screen, themeColor(firstOutputKey), plot) > 200);
+    QVERIFY(countColour(screen, themeColor(secondOutputKey), plot) > 50);
+    QVERIFY(countColour(screen, themeColor("ic_clr_index_default_rise"), plot) > 0);
+    QVERIFY(countColour(screen, themeColor("ic_clr_index_default_fall"), plot) > 0);
 }
 
 QTEST_MAIN(TestGraph)
