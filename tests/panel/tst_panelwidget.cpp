@@ -12,6 +12,8 @@
 
 #include <boost/weak_ptr.hpp>
 
+#include <thread>
+
 using namespace PanelTest;
 using QV::CWideDataViewData;
 using QV::CWideDataViewItemWidget;
@@ -55,6 +57,7 @@ private slots:
     void geometry_data();
     void geometry();
     void dataEventsRepaint();
+    void serviceThreadResultsShow();
     void otherEventsGoToTheBase();
     void rangeExceededRefits();
     void cancelEmptiesTheChart_data();
@@ -186,6 +189,12 @@ void tst_PanelWidget::selectorRequeries()
     QCOMPARE(services.formulas.unrequestBatches().first(), QVector<QString>{firstId});
     QVERIFY(panel.data()->resultsSnapshot().isEmpty());
     QCOMPARE(panel.data()->registeredIds(), QVector<QString>{services.newestRequestId()});
+    if (type == QV::PanelBullBear) {
+        // The chosen index travels with the new request.
+        const FakeFormulaManager::Subscription s = services.formulas.subscription(1);
+        QCOMPARE(s.params.size(), 1);
+        QVERIFY(s.params.first().extraCodes == std::vector<std::string>{code.toStdString()});
+    }
 }
 
 void tst_PanelWidget::selectorPosition_data()
@@ -259,6 +268,28 @@ void tst_PanelWidget::dataEventsRepaint()
     CWideDataViewItemWidget panel(0, nullptr);
     QVERIFY(panel.handleEvent(CWideDataViewItemWidget::EVT_DATA_UPDATED, 0, 0, QString(), nullptr));
     QVERIFY(panel.handleEvent(CWideDataViewItemWidget::EVT_RANGE_EXCEEDED, 0, 0, QString(), nullptr));
+}
+
+// A history merged on a service thread while the GUI thread paints and moves
+// the cross (a run for the sanitizers): the panel ends up showing it.
+void tst_PanelWidget::serviceThreadResultsShow()
+{
+    Services services;
+    CWideDataViewItemWidget panel(4, nullptr);
+    panel.resize(450, 300);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    panel.request();
+    const QString id = services.newestRequestId();
+    const QVector<Output> outputs = dayOutputs(241);
+    std::thread worker([&] { services.formulas.deliverHistory(id, makeMeta(outputs), makeResult(outputs)); });
+    // The GUI thread keeps painting and moving the cross meanwhile.
+    for (int x = 60; x < 440; x += 40) {
+        QTest::mouseMove(&panel, QPoint(x, 150));
+        panel.repaint();
+    }
+    worker.join();
+    QTRY_COMPARE(panel.legendHitRects().size(), 2);
 }
 
 void tst_PanelWidget::otherEventsGoToTheBase()
