@@ -1,0 +1,237 @@
+// The dashboard against recording fakes: grid, and the order of the
+// request, unrequest and parameter calls that reach the formula service.
+#include "dashboard/CWideDataView.h"
+#include "indicator/CWideDataViewData.h"
+#include "indicator/IndicatorCatalogue.h"
+#include "panel/CWideDataViewItemWidget.h"
+#include "risedown/CRiseDownWidget.h"
+
+#include "FakeFormulaManager.h"
+#include "FakeFormulaOperateManager.h"
+#include "FakeStockManager.h"
+#include "ScopedService.h"
+
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+QMap<int, QV::CWideDataViewItemWidget*> panelsOf(const QV::CWideDataView& view)
+{
+    // The panel class has no meta-object of its own: findChildren<> cannot tell it apart.
+    QMap<int, QV::CWideDataViewItemWidget*> panels;
+    for (QWidget* child : view.findChildren<QWidget*>()) {
+        if (auto* panel = dynamic_cast<QV::CWideDataViewItemWidget*>(child))
+            panels.insert(panel->panelType(), panel);
+    }
+    return panels;
+}
+
+// The panel type of each subscription, from its formula text "src:<name>".
+QVector<int> requestedTypes(const FakeFormulaManager& formulas)
+{
+    QVector<int> types;
+    for (int i = 0; i < formulas.requestCount(); ++i) {
+        const auto params = formulas.subscription(i).params;
+        int type = -1;
+        for (int t = 0; t < QV::PanelTypeCount; ++t) {
+            if (!params.isEmpty() && params.first().formula == QStringLiteral("src:") + QV::panelFormulaName(t))
+                type = t;
+        }
+        types.append(type);
+    }
+    return types;
+}
+
+QVector<QString> requestIds(const FakeFormulaManager& formulas)
+{
+    QVector<QString> ids;
+    for (int i = 0; i < formulas.requestCount(); ++i) {
+        for (const CFormulaParam& p : formulas.subscription(i).params)
+            ids.append(QString::fromStdString(p.requestId));
+    }
+    return ids;
+}
+} // namespace
+
+class TestWideDataView : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void gridPlacesPanelsByType_data();
+    void gridPlacesPanelsByType();
+    void newDashboardRequestsNothing();
+    void requestReachesEveryPanelInTypeOrder();
+    void unRequestWithdrawsEveryPanelInTypeOrder();
+    void setParamUnrequestsAllBeforeRequesting_data();
+    void setParamUnrequestsAllBeforeRequesting();
+    void paramIsAlwaysEmpty();
+
+private:
+    std::unique_ptr<FakeFormulaManager> formulas;
+    std::unique_ptr<FakeFormulaOperateManager> store;
+    std::unique_ptr<FakeStockManager> stocks;
+    std::unique_ptr<ScopedService<CFormulaManager>> formulasSlot;
+    std::unique_ptr<ScopedService<CFormulaOperateManager>> storeSlot;
+    std::unique_ptr<ScopedService<CStockManager>> stocksSlot;
+};
+
+void TestWideDataView::init()
+{
+    formulas = std::make_unique<FakeFormulaManager>();
+    store = std::make_unique<FakeFormulaOperateManager>();
+    stocks = std::make_unique<FakeStockManager>();
+    for (int t = 0; t < QV::PanelTypeCount; ++t)
+        store->addPlainFormula(QV::panelFormulaName(t));
+    stocks->addInstrument(QStringLiteral("SH000300"), "SH", "000300");
+    formulasSlot = std::make_unique<ScopedService<CFormulaManager>>(formulas.get());
+    storeSlot = std::make_unique<ScopedService<CFormulaOperateManager>>(store.get());
+    stocksSlot = std::make_unique<ScopedService<CStockManager>>(stocks.get());
+}
+
+void TestWideDataView::cleanup()
+{
+    formulasSlot.reset();
+    storeSlot.reset();
+    stocksSlot.reset();
+    formulas.reset();
+    store.reset();
+    stocks.reset();
+}
+
+void TestWideDataView::gridPlacesPanelsByType_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("columns");
+    QTest::newRow("scale vane") << 0 << 0 << 0 << 3;
+    QTest::newRow("rise/fall") << 1 << 0 << 1 << 3;
+    QTest::newRow("strong stocks") << 2 << 0 << 2 << 3;
+    QTest::newRow("rise/fall counts") << 3 << 1 << 0 << 3;
+    QTest::newRow("fund flow") << 4 << 1 << 1 << 3;
+    QTest::newRow("bull/bear") << 5 << 1 << 2 << 3;
+    QTest::newRow("northbound") << 6 << 2 << 0 << 2;
+    QTest::newRow("southbound") << 7 << 2 << 1 << 2;
+}
+
+void TestWideDataView::gridPlacesPanelsByType()
+{
+    QFETCH(int, type);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(int, columns);
+    constexpr int width = 1202, height = 604, spacing = 2;
+    QV::CWideDataView view;
+    view.resize(width, height);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const auto panels = panelsOf(view);
+    QCOMPARE(panels.keys(), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    QWidget* panel = panels.value(type);
+    QCOMPARE(panel->isVisible(), true);
+    const QRect r(panel->mapTo(&view, QPoint(0, 0)), panel->size());
+    // Equal rows, equal shares of each row, 2 px apart, no margin.
+    const int rowHeight = (height - 2 * spacing) / 3;
+    const int cellWidth = (width - (columns - 1) * spacing) / columns;
+    QVERIFY2(qAbs(r.top() - row * (rowHeight + spacing)) <= 1, qPrintable(QString::number(r.top())));
+    QVERIFY2(qAbs(r.height() - rowHeight) <= 1, qPrintable(QString::number(r.height())));
+    QVERIFY2(qAbs(r.left() - column * (cellWidth + spacing)) <= 1, qPrintable(QString::number(r.left())));
+    QVERIFY2(qAbs(r.width() - cellWidth) <= 1, qPrintable(QString::number(r.width())));
+    if (type == QV::PanelRiseDown) {
+        QVERIFY(dynamic_cast<QV::CRiseDownWidget*>(panel));
+        QVERIFY(!panels.value(type)->isGraphVisible());
+    }
+}
+
+void TestWideDataView::newDashboardRequestsNothing()
+{
+    QV::CWideDataView view;
+    QCOMPARE(formulas->requestCount(), 0);
+    QVERIFY(formulas->callLog().isEmpty());
+    for (auto* panel : panelsOf(view))
+        QCOMPARE(panel->data()->maxBarCount(), 0);
+}
+
+void TestWideDataView::requestReachesEveryPanelInTypeOrder()
+{
+    QV::CWideDataView view;
+    view.request();
+    QCOMPARE(requestedTypes(*formulas), (QVector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    const QStringList log = formulas->callLog();
+    QCOMPARE(log.size(), 8);
+    for (int t = 0; t < QV::PanelTypeCount; ++t) {
+        // The bull/bear panel asks for the Shanghai composite; the others for their own code.
+        QCOMPARE(log[t], t == QV::PanelBullBear ? QStringLiteral("request:000001") : QStringLiteral("request:000300"));
+        QCOMPARE(formulas->subscription(t).params.size(), 1);
+    }
+}
+
+void TestWideDataView::unRequestWithdrawsEveryPanelInTypeOrder()
+{
+    QV::CWideDataView view;
+    view.unRequest();
+    QVERIFY(formulas->callLog().isEmpty());
+
+    view.request();
+    const QVector<QString> ids = requestIds(*formulas);
+    formulas->clear();
+    view.unRequest();
+    const auto batches = formulas->unrequestBatches();
+    QCOMPARE(batches.size(), 8);
+    for (int t = 0; t < QV::PanelTypeCount; ++t)
+        QCOMPARE(batches[t], QVector<QString>{ids[t]});
+    for (auto* panel : panelsOf(view))
+        QCOMPARE(panel->data()->maxBarCount(), 0);
+}
+
+void TestWideDataView::setParamUnrequestsAllBeforeRequesting_data()
+{
+    QTest::addColumn<QString>("param");
+    QTest::addColumn<bool>("requestedBefore");
+    QTest::newRow("empty, while requested") << QString() << true;
+    QTest::newRow("any text, while requested") << QStringLiteral("code=SH600000;period=5") << true;
+    QTest::newRow("new dashboard") << QStringLiteral("x") << false;
+}
+
+void TestWideDataView::setParamUnrequestsAllBeforeRequesting()
+{
+    QFETCH(QString, param);
+    QFETCH(bool, requestedBefore);
+    QV::CWideDataView view;
+    QVector<QString> oldIds;
+    if (requestedBefore) {
+        view.request();
+        oldIds = requestIds(*formulas);
+        formulas->clear();
+    }
+    view.setParam(param);
+    QStringList expected;
+    if (requestedBefore) {
+        for (int t = 0; t < QV::PanelTypeCount; ++t)
+            expected << QStringLiteral("unrequests:1");
+    }
+    for (int t = 0; t < QV::PanelTypeCount; ++t)
+        expected << (t == QV::PanelBullBear ? QStringLiteral("request:000001") : QStringLiteral("request:000300"));
+    QCOMPARE(formulas->callLog(), expected);
+    if (requestedBefore) {
+        const auto batches = formulas->unrequestBatches();
+        for (int t = 0; t < QV::PanelTypeCount; ++t)
+            QCOMPARE(batches[t], QVector<QString>{oldIds[t]});
+    }
+    QCOMPARE(requestedTypes(*formulas), (QVector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+}
+
+void TestWideDataView::paramIsAlwaysEmpty()
+{
+    QV::CWideDataView view;
+    QVERIFY(view.param().isEmpty());
+    view.setParam(QStringLiteral("anything"));
+    QVERIFY(view.param().isEmpty());
+}
+
+QTEST_MAIN(TestWideDataView)
+#include "tst_widedataview.moc"
