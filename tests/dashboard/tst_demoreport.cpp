@@ -1,0 +1,236 @@
+// widedata-demo --report on snapshot files written here: the counts printed
+// are those the rise/fall statistics give for the stocks in the file.
+#include "SimUniverse.h"
+
+#include "TestPaths.h"
+
+#include <QtTest>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <algorithm>
+
+namespace {
+constexpr int seed = 77;
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run runDemo(const QStringList& args)
+{
+    QProcess demo;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    demo.setProcessEnvironment(env);
+    demo.start(QStringLiteral(WDV_DEMO_PATH), args);
+    Run run;
+    if (!demo.waitForFinished(120000)) {
+        demo.kill();
+        demo.waitForFinished();
+        return run;
+    }
+    run.exitCode = demo.exitStatus() == QProcess::NormalExit ? demo.exitCode() : -1;
+    run.out = demo.readAllStandardOutput();
+    run.err = demo.readAllStandardError();
+    return run;
+}
+
+QString writeFile(const QString& name, const QString& text)
+{
+    const QString path = TestPaths::outputFile(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QString();
+    file.write(text.toUtf8());
+    return path;
+}
+
+QVector<int> ints(const QJsonValue& v)
+{
+    QVector<int> out;
+    for (const QJsonValue& x : v.toArray())
+        out.append(x.toInt());
+    return out;
+}
+
+QVector<int> bars(std::initializer_list<std::pair<int, int>> filled)
+{
+    QVector<int> b(22, 0);
+    for (const auto& f : filled)
+        b[f.first] = f.second;
+    return b;
+}
+} // namespace
+
+class TestDemoReport : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void countsOfAKnownSnapshot_data();
+    void countsOfAKnownSnapshot();
+    void malformedLinesAreSkippedByNumber();
+    void unreadableFileIsExitCodeTwo_data();
+    void unreadableFileIsExitCodeTwo();
+
+private:
+    QJsonObject report;
+    QByteArray reportErr;
+};
+
+void TestDemoReport::initTestCase()
+{
+    // Two "沪深300" members of the seeded universe, on the Shanghai main board.
+    const SimUniverse universe(seed);
+    QStringList members;
+    for (int i : universe.hs300()) {
+        const SimInstrument& s = universe.stocks()[i];
+        if (s.market == "SH" && s.board == SimInstrument::ShanghaiMain && s.code.compare("600100") > 0)
+            members << QString::fromStdString(s.code);
+        if (members.size() == 2)
+            break;
+    }
+    QCOMPARE(members.size(), 2);
+    const QStringList fixedCodes = {"600001", "600002", "600003", "600004", "600005", "600006", "600007", "600008",
+                                    "600009", "600010", "600011", "600012", "688001"};
+    for (int i : universe.hs300())
+        QVERIFY2(!fixedCodes.contains(QString::fromStdString(universe.stocks()[i].code)), "a fixed code is a member");
+
+    // Previous close 10.00 throughout; closes chosen so the changes are exact in binary.
+    const QString text = QStringLiteral(
+        "code,market,name,pre_close,close,suspended\n"
+        "600001,SH,甲一,10.00,11.00,0\n"        // limit-up
+        "600002,SH,甲二,10.00,11.00,\n"         // limit-up, empty suspension
+        "600003,SH,甲三,10.00,10.50,0\n"        // +5
+        "600004,SH,甲四,10.00,10.05,0\n"        // small rise
+        "600005,SH,甲五,10.00,10.00,0\n"        // flat
+        "600006,SH,甲六,10.00,9.95,0\n"         // small fall
+        "600007,SH,甲七,10.00,9.70,0\n"         // -3
+        "600008,SH,甲八,10.00,9.00,0\n"         // limit-down
+        "600009,SH,甲九,10.00,10.50,1\n"        // suspended
+        "600010,SH,甲十,10.00,10.125,0\n"       // +1.25
+        "600011,SH,乙一,10.00,9.875,0\n"        // -1.25
+        "600012,SH,ST乙二,10.00,10.50,0\n"      // +5: limit-up of a risk-warning stock
+        "688001,SH,乙三,10.00,11.50,0\n"        // +15 on STAR (20 % limit)
+        "%1,SH,丙一,10.00,10.375,0\n"           // member, +3.75
+        "%2,SH,丙二,10.00,9.25,0\n"             // member, -7.5
+        "002001,SZ,丁一,10.00,10.95,0\n"        // +9.5
+        "002002,SZ,丁二,10.00,10.25,0\n"        // +2.5
+        "002003,SZ,丁三,10.00,9.75,0\n"         // -2.5
+        "002004,SZ,丁四,10.00,10.00,0\n"        // flat
+        "300001,SZ,戊一,10.00,12.00,0\n"        // ChiNext limit-up
+        "300002,SZ,戊二,10.00,11.50,0\n"        // +15
+        "300003,SZ,戊三,10.00,10.50,0\n"        // +5
+        "300004,SZ,戊四,10.00,8.75,0\n"         // -12.5
+        "300005,SZ,戊五,10.00,8.00,0\n"         // ChiNext limit-down
+        "000300,SH,沪深300,3900,3950,0\n"       // an index: no A-share
+        "600013,SH,己一,0,10.00,0\n"            // no previous close
+    ).arg(members[0], members[1]);
+    const QString path = writeFile(QStringLiteral("demo_report_today.csv"), text);
+    QVERIFY(!path.isEmpty());
+
+    const Run run = runDemo({QStringLiteral("--report"), QStringLiteral("json"), QStringLiteral("--seed"),
+                             QString::number(seed), QStringLiteral("--at"), QStringLiteral("10:30"),
+                             QStringLiteral("--snapshot"), path});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(run.out, &error);
+    QVERIFY2(error.error == QJsonParseError::NoError, run.out.constData());
+    report = doc.object();
+    reportErr = run.err;
+}
+
+void TestDemoReport::countsOfAKnownSnapshot_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QVector<int>>("expectedBars");
+    QTest::addColumn<QVector<int>>("expectedCounts");   // rise, limit-up, fall, limit-down, flat, suspended, largest bar
+    // Exchange limits: 5 % for the ST stock, 20 % for STAR and ChiNext; on the
+    // 10 % scale moves beyond 9 % that are no limit fill bars 1 and 20.
+    QTest::newRow("沪深A股") << "0"
+                           << bars({{0, 2}, {1, 1}, {3, 1}, {7, 1}, {8, 1}, {9, 1}, {10, 1}, {11, 1}, {12, 1}, {13, 1}, {14, 1}, {16, 2}, {20, 3}, {21, 4}})
+                           << QVector<int>{13, 4, 8, 2, 2, 1, 4};
+    QTest::newRow("上证A股") << "1"
+                           << bars({{0, 1}, {3, 1}, {7, 1}, {9, 1}, {10, 1}, {11, 1}, {12, 1}, {14, 1}, {16, 1}, {20, 1}, {21, 3}})
+                           << QVector<int>{8, 3, 5, 1, 1, 1, 3};
+    QTest::newRow("深证A股") << "2" << bars({{0, 1}, {1, 1}, {8, 1}, {13, 1}, {16, 1}, {20, 2}, {21, 1}})
+                           << QVector<int>{5, 1, 3, 1, 1, 0, 2};
+    QTest::newRow("中小板") << "3" << bars({{8, 1}, {13, 1}, {20, 1}}) << QVector<int>{2, 0, 1, 0, 1, 0, 1};
+    QTest::newRow("创业板, 20 % scale") << "4" << bars({{0, 1}, {4, 1}, {13, 1}, {18, 1}, {21, 1}})
+                                    << QVector<int>{3, 1, 2, 1, 0, 0, 1};
+    QTest::newRow("沪深300") << "5" << bars({{3, 1}, {14, 1}}) << QVector<int>{1, 0, 1, 0, 0, 0, 1};
+}
+
+void TestDemoReport::countsOfAKnownSnapshot()
+{
+    QFETCH(QString, group);
+    QFETCH(QVector<int>, expectedBars);
+    QFETCH(QVector<int>, expectedCounts);
+    const QJsonObject today = report.value(QStringLiteral("today")).toObject();
+    QCOMPARE(today.keys(), (QStringList{"0", "1", "2", "3", "4", "5"}));
+    const QJsonObject entry = today.value(group).toObject();
+    QCOMPARE(ints(entry.value(QStringLiteral("bars"))), expectedBars);
+    QCOMPARE(ints(entry.value(QStringLiteral("counts"))), expectedCounts);
+
+    // The previous day is the simulation's whole market; dates name both days.
+    const QJsonObject date = report.value(QStringLiteral("date")).toObject();
+    const QDate todayDate = QDate::fromString(date.value(QStringLiteral("today")).toString(), QStringLiteral("yyyy-MM-dd"));
+    const QDate yesterdayDate = QDate::fromString(date.value(QStringLiteral("yesterday")).toString(), QStringLiteral("yyyy-MM-dd"));
+    QVERIFY(todayDate.isValid() && todayDate.dayOfWeek() <= 5);
+    QVERIFY(yesterdayDate.isValid() && yesterdayDate < todayDate && yesterdayDate.dayOfWeek() <= 5);
+    const QVector<int> yesterdayAll = ints(report.value(QStringLiteral("yesterday")).toObject().value(QStringLiteral("0")).toObject().value(QStringLiteral("counts")));
+    QCOMPARE(yesterdayAll.size(), 7);
+    QVERIFY(yesterdayAll[0] + yesterdayAll[2] + yesterdayAll[4] + yesterdayAll[5] > 5000);
+}
+
+void TestDemoReport::malformedLinesAreSkippedByNumber()
+{
+    const QString path = writeFile(QStringLiteral("demo_report_malformed.csv"),
+                                   QStringLiteral("code,market,name,pre_close,close,suspended\n"
+                                                  "600001,SH,甲一,10.00,11.00,0\n"
+                                                  "600002,SH,甲二,10.00\n"            // line 3: too few fields
+                                                  "600003,HK,甲三,10.00,10.50,0\n"    // line 4: no such market
+                                                  "600004,SH,甲四,10.00,10.50,0\n"));
+    const Run run = runDemo({QStringLiteral("--report"), QStringLiteral("--seed"), QString::number(seed),
+                             QStringLiteral("--snapshot"), path});
+    QCOMPARE(run.exitCode, 0);
+    const QString err = QString::fromUtf8(run.err);
+    QVERIFY2(err.contains(QStringLiteral("line 3 skipped")), run.err.constData());
+    QVERIFY2(err.contains(QStringLiteral("line 4 skipped")), run.err.constData());
+    QCOMPARE(err.count(QStringLiteral("skipped")), 2);
+    // Text form: the two good lines are one limit-up and one +5 stock.
+    const QString out = QString::fromUtf8(run.out);
+    QVERIFY2(out.contains(QStringLiteral("涨 2 涨停 1 跌 0")), run.out.constData());
+}
+
+void TestDemoReport::unreadableFileIsExitCodeTwo_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("missing snapshot") << "--snapshot" << TestPaths::outputFile(QStringLiteral("no_such_snapshot.csv"));
+    QTest::newRow("missing previous") << "--previous" << TestPaths::outputFile(QStringLiteral("no_such_previous.csv"));
+    QTest::newRow("not a snapshot") << "--snapshot"
+                                    << writeFile(QStringLiteral("not_a_snapshot.csv"), QStringLiteral("a,b,c\n1,2,3\n"));
+}
+
+void TestDemoReport::unreadableFileIsExitCodeTwo()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, path);
+    QFile::remove(TestPaths::outputFile(QStringLiteral("no_such_snapshot.csv")));
+    QFile::remove(TestPaths::outputFile(QStringLiteral("no_such_previous.csv")));
+    const Run run = runDemo({QStringLiteral("--report"), QStringLiteral("json"), option, path});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY2(QString::fromUtf8(run.err).contains(path), run.err.constData());
+}
+
+QTEST_GUILESS_MAIN(TestDemoReport)
+#include "tst_demoreport.moc"

@@ -1,0 +1,151 @@
+// The dashboard end to end on the simulated host.
+#include "dashboard/CWideDataView.h"
+#include "indicator/CWideDataViewData.h"
+#include "indicator/IndicatorCatalogue.h"
+#include "panel/CWideDataViewItemWidget.h"
+#include "risedown/CDrawRiseDownWidget.h"
+#include "risedown/CRiseDownWidget.h"
+
+#include "SimFormulaService.h"
+#include "SimHost.h"
+#include "SimMarketDataSource.h"
+#include "SimTradingClock.h"
+
+#include <QtTest>
+
+#include <boost/weak_ptr.hpp>
+
+#include <memory>
+
+namespace {
+QMap<int, QV::CWideDataViewItemWidget*> panelsOf(const QV::CWideDataView& view)
+{
+    QMap<int, QV::CWideDataViewItemWidget*> panels;
+    for (QWidget* child : view.findChildren<QWidget*>()) {
+        if (auto* panel = dynamic_cast<QV::CWideDataViewItemWidget*>(child))
+            panels.insert(panel->panelType(), panel);
+    }
+    return panels;
+}
+
+QDate lastWeekday()
+{
+    QDate day = QDate::currentDate();
+    while (day.dayOfWeek() > 5)
+        day = day.addDays(-1);
+    return day;
+}
+
+SimHost::Options frozenAt(const QTime& time)
+{
+    SimHost::Options options;
+    options.seed = 1234;
+    options.start = QDateTime(lastWeekday(), time);
+    options.speed = 0;
+    options.liveIntervalMs = 100;
+    return options;
+}
+
+int countSum(const QV::CDrawRiseDownWidget& histogram, bool yesterday, int group)
+{
+    int sum = 0;
+    for (int c : {0, 2, 4, 5})   // rise, fall, flat, suspended
+        sum += histogram.countOf(yesterday, c, group);
+    return sum;
+}
+} // namespace
+
+class TestWideDataViewSim : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void panelsFillWithHistoryAndFollowLiveBars();
+    void riseDownPanelShowsBothDays();
+    void destroyingTheDashboardWhileDeliveringLeavesNothing();
+};
+
+void TestWideDataViewSim::panelsFillWithHistoryAndFollowLiveBars()
+{
+    SimHost host(frozenAt(QTime(10, 0)));
+    QV::CWideDataView view;
+    view.resize(1200, 700);
+    view.show();
+    view.request();
+    const auto panels = panelsOf(view);
+    QCOMPARE(panels.size(), 8);
+    // History: bars 9:30 ... 10:00, in every panel, the hidden one of the rise/fall panel included.
+    for (auto* panel : panels)
+        QTRY_COMPARE(panel->data()->maxBarCount(), 31);
+
+    host.clock().set(QDateTime(lastWeekday(), QTime(10, 5)));
+    for (auto* panel : panels)
+        QTRY_COMPARE(panel->data()->maxBarCount(), 36);
+
+    // Painting while bars arrive on the service threads (meaningful under the sanitizers).
+    QImage image(view.size(), QImage::Format_ARGB32);
+    view.render(&image);
+
+    view.unRequest();
+    QTRY_COMPARE(host.formulaService().subscriptionCount(), 0);
+    for (auto* panel : panels)
+        QCOMPARE(panel->data()->maxBarCount(), 0);
+}
+
+void TestWideDataViewSim::riseDownPanelShowsBothDays()
+{
+    SimHost host(frozenAt(QTime(14, 0)));
+    QV::CWideDataView view;
+    view.resize(1200, 700);
+    view.show();
+    auto* riseDown = dynamic_cast<QV::CRiseDownWidget*>(panelsOf(view).value(QV::PanelRiseDown));
+    QVERIFY(riseDown && riseDown->histogram());
+    const QV::CDrawRiseDownWidget& histogram = *riseDown->histogram();
+    QTRY_VERIFY(histogram.barsOf(false).size() == 6);
+    QTRY_VERIFY(histogram.barsOf(true).size() == 6);
+    const QString today = lastWeekday().toString(QStringLiteral("yyyy-MM-dd"));
+    QCOMPARE(histogram.lastDate(), today);
+    QCOMPARE(histogram.previousDate(),
+             SimTradingClock::previousTradingDate(lastWeekday(), 1).toString(QStringLiteral("yyyy-MM-dd")));
+    for (bool yesterday : {false, true}) {
+        // Every A-share of the simulation is classified; the "沪深300" group holds at most its 300.
+        QVERIFY(countSum(histogram, yesterday, 0) > 5000);
+        QVERIFY(countSum(histogram, yesterday, 5) > 250 && countSum(histogram, yesterday, 5) <= 300);
+        QVERIFY(histogram.countOf(yesterday, 1, 0) > 0);   // limit-up stocks
+        QVERIFY(histogram.countOf(yesterday, 5, 0) > 0);   // suspended
+    }
+}
+
+void TestWideDataViewSim::destroyingTheDashboardWhileDeliveringLeavesNothing()
+{
+    std::vector<boost::weak_ptr<QV::CWideDataViewData>> data;
+    {
+        SimHost::Options options = frozenAt(QTime(9, 40));
+        options.liveIntervalMs = 10;
+        SimHost host(options);
+        auto view = std::make_unique<QV::CWideDataView>();
+        view->resize(900, 600);
+        view->show();
+        view->request();
+        for (auto* panel : panelsOf(*view)) {
+            data.push_back(panel->data());
+            QTRY_VERIFY(panel->data()->maxBarCount() > 0);
+        }
+        // Bars keep arriving on the service threads while the dashboard goes.
+        for (int m = 41; m < 60; ++m) {
+            host.clock().set(QDateTime(lastWeekday(), QTime(9, m)));
+            QTest::qWait(3);
+        }
+        view.reset();
+        for (int m = 0; m < 20; ++m) {
+            host.clock().set(QDateTime(lastWeekday(), QTime(10, m)));
+            QTest::qWait(3);
+        }
+        QVERIFY(host.formulaService().deliveryCount() > 0);
+    }
+    // The host released the callbacks: every data object has ended.
+    for (const auto& d : data)
+        QVERIFY(d.expired());
+}
+
+QTEST_MAIN(TestWideDataViewSim)
+#include "tst_widedataview_sim.moc"
