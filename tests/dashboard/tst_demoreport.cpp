@@ -76,6 +76,8 @@ private Q_SLOTS:
     void initTestCase();
     void countsOfAKnownSnapshot_data();
     void countsOfAKnownSnapshot();
+    void realMarketDay_data();
+    void realMarketDay();
     void malformedLinesAreSkippedByNumber();
     void unreadableFileIsExitCodeTwo_data();
     void unreadableFileIsExitCodeTwo();
@@ -188,6 +190,50 @@ void TestDemoReport::countsOfAKnownSnapshot()
     const QVector<int> yesterdayAll = ints(report.value(QStringLiteral("yesterday")).toObject().value(QStringLiteral("0")).toObject().value(QStringLiteral("counts")));
     QCOMPARE(yesterdayAll.size(), 7);
     QVERIFY(yesterdayAll[0] + yesterdayAll[2] + yesterdayAll[4] + yesterdayAll[5] > 5000);
+}
+
+void TestDemoReport::realMarketDay_data()
+{
+    // The counts the shared snapshot's README gives for its day (limit-down split by market unknown).
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<int>("rise");
+    QTest::addColumn<int>("limitUp");
+    QTest::addColumn<int>("fall");
+    QTest::addColumn<int>("limitDown");
+    QTest::addColumn<int>("flat");
+    QTest::addColumn<int>("suspended");
+    QTest::newRow("沪深A股") << "0" << 3763 << 110 << 1344 << 22 << 72 << 10;
+    QTest::newRow("上证A股") << "1" << 1616 << 54 << 645 << -1 << 41 << 4;
+    QTest::newRow("深证A股") << "2" << 2147 << 56 << 699 << -1 << 31 << 6;
+}
+
+void TestDemoReport::realMarketDay()
+{
+    QFETCH(QString, group);
+    QFETCH(int, rise);
+    QFETCH(int, limitUp);
+    QFETCH(int, fall);
+    QFETCH(int, limitDown);
+    QFETCH(int, flat);
+    QFETCH(int, suspended);
+    const QString path = TestPaths::sharedDataFile(QStringLiteral("a-share-day.csv"));
+    if (!QFile::exists(path))
+        QSKIP("no shared market snapshot");
+    static QJsonObject today;
+    if (today.isEmpty()) {
+        const Run run = runDemo({QStringLiteral("--report"), QStringLiteral("json"), QStringLiteral("--snapshot"), path});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        today = QJsonDocument::fromJson(run.out).object().value(QStringLiteral("today")).toObject();
+    }
+    const QVector<int> counts = ints(today.value(group).toObject().value(QStringLiteral("counts")));
+    QCOMPARE(counts.size(), 7);
+    QCOMPARE(counts[0], rise);
+    QCOMPARE(counts[1], limitUp);
+    QCOMPARE(counts[2], fall);
+    if (limitDown >= 0)
+        QCOMPARE(counts[3], limitDown);
+    QCOMPARE(counts[4], flat);
+    QCOMPARE(counts[5], suspended);
 }
 
 void TestDemoReport::malformedLinesAreSkippedByNumber()
