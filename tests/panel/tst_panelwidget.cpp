@@ -282,7 +282,9 @@ void tst_PanelWidget::serviceThreadResultsShow()
     panel.request();
     const QString id = services.newestRequestId();
     const QVector<Output> outputs = dayOutputs(241);
-    std::thread worker([&] { services.formulas.deliverHistory(id, makeMeta(outputs), makeResult(outputs)); });
+    const auto meta = makeMeta(outputs);
+    const auto result = makeResult(outputs);
+    std::thread worker([&] { services.formulas.deliverHistory(id, meta, result); });
     // The GUI thread keeps painting and moving the cross meanwhile.
     for (int x = 60; x < 440; x += 40) {
         QTest::mouseMove(&panel, QPoint(x, 150));
