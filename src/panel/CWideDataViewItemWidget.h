@@ -6,6 +6,10 @@
 // request() / unRequest(); the data object reports merges with events 3029
 // and 3151, which arrive in handleEvent() on the GUI thread; paintEvent()
 // draws title, time axis, the cached chart, the cross line and the legend.
+// On destruction the panel detaches itself from the data object and
+// unrequests, so the service lets go of the callbacks and the object ends.
+// Cross-line moves repaint only the old and new lines, their labels and the
+// legend row; merges, resizes and legend clicks repaint the whole panel.
 //
 // Geometry for a panel W x H: title strip (0, 0, W, titleHeight), legend row
 // below it, graph area down to the time axis strip of timelineHeight at the
