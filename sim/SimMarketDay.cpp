@@ -162,16 +162,21 @@ void SimMarketDay::simulatePrices(std::uint64_t seed)
             dayDrift += -0.01 + 0.02 * rng.normal();
             vol *= 1.4;
         }
-        if (rng.chance(hotStockShare))
+        // Most moves run over the whole day; strong ones are over within the first hours.
+        int driftSlots = slotCount - 1;
+        if (rng.chance(hotStockShare)) {
             dayDrift += 0.06 + 0.16 * rng.uniform();
-        else if (rng.chance(coldStockShare))
+            driftSlots = rng.between(5, 150);
+        } else if (rng.chance(coldStockShare)) {
             dayDrift -= 0.06 + 0.1 * rng.uniform();
+            driftSlots = rng.between(10, 200);
+        }
         const double minuteVol = vol / std::sqrt(double(slotCount - 1));
         double x = s.beta * m_factor[0] + 0.3 * vol * rng.normal();
         int last = clampCents(pre * std::exp(x), down, up);
         row[0] = last;
         for (int k = 1; k < slotCount; ++k) {
-            const double step = dayDrift / (slotCount - 1) + minuteVol * rng.normal() + s.beta * (m_factor[k] - m_factor[k - 1])
+            const double step = (k <= driftSlots ? dayDrift / driftSlots : 0.0) + minuteVol * rng.normal() + s.beta * (m_factor[k] - m_factor[k - 1])
                 + sizeExposure[i] * (size[k] - size[k - 1]);
             if ((last == up || last == down) && rng.chance(stickyLimit)) {
                 row[k] = last;
