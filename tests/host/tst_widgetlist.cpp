@@ -25,8 +25,8 @@ Built build(CWidgetList& list, const QStringList& items)
 {
     const bool horizontal = list.orientation() == Qt::Horizontal;
     Built built;
-    for (const QString& spec : items) {
-        QStringList parts = spec.split(QLatin1Char(':'));
+    for (const QString& item : items) {
+        QStringList parts = item.split(QLatin1Char(':'));
         const QString kind = parts.takeFirst();
         if (kind.startsWith(QLatin1String("sp"))) {
             list.addFixedSpace(kind.mid(2).toInt());
