@@ -53,7 +53,7 @@ case "$cmd" in
     ensure_packages "${PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
     configure_and_build build -DWDV_BUILD_BENCH=ON
     for b in build/bench/wdv_bench_*; do
-      [ -x "$b" ] && QT_QPA_PLATFORM=offscreen "$b" "$@"
+      if [ -f "$b" ] && [ -x "$b" ]; then QT_QPA_PLATFORM=offscreen "$b" "$@"; fi
     done
     ;;
   *)
