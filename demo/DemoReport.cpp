@@ -55,8 +55,13 @@ int DemoReport::run()
     m_host.marketData().holdDeliveries(false);
     dashboard.show();
 
+    // Results travel queued: wait until both previous-day answers are in and
+    // nothing has arrived for a while after that.
+    QElapsedTimer sinceAnswered;
     const bool done = DemoWait::until(waitLimitMs, [&] {
-        return anyToday && m_host.marketData().deliveredCount() >= 2 && sinceUpdate.elapsed() >= quietMs;
+        if (!sinceAnswered.isValid() && m_host.marketData().deliveredCount() >= 2)
+            sinceAnswered.start();
+        return anyToday && sinceAnswered.isValid() && sinceAnswered.elapsed() >= quietMs && sinceUpdate.elapsed() >= quietMs;
     });
     if (!done)
         std::fprintf(stderr, "widedata-demo: the rise/fall statistics did not complete in time; printing what arrived\n");

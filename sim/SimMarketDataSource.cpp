@@ -50,12 +50,11 @@ long long SimMarketDataSource::requestTodayAsync(EProxyType, const TSMetaInfo& m
     DataCallback answer = callback;
     deliver([this, market, snapshot, answer] {
         const QuoteMap quotes = snapshot ? previousDayQuotes(market) : QuoteMap();
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            ++m_delivered;
-        }
         if (answer)
             answer(0, 0, quotes);
+        // Counted once the receiver is done with it.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_delivered;
     });
     return 0;
 }

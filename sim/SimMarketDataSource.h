@@ -37,7 +37,7 @@ public:
     void setPreviousSnapshot(const std::vector<SimSnapshotRow>& rows, bool use = true);
 
     void holdDeliveries(bool hold);
-    // Previous-day answers handed to their callbacks so far.
+    // Previous-day answers whose callbacks have returned.
     int deliveredCount() const;
 
 private:

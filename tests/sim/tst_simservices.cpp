@@ -180,7 +180,7 @@ void TestSimServices::previousDayArrivesOnAnotherThread()
     source.holdDeliveries(false);
     QTRY_COMPARE(calls.load(), 1);
     QVERIFY(otherThread.load());
-    QCOMPARE(source.deliveredCount(), 1);
+    QTRY_COMPARE(source.deliveredCount(), 1);
 
     const auto day = m.day();
     int shenzhen = 0;
