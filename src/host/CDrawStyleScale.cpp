@@ -8,6 +8,7 @@
 CDrawStyleScale::CDrawStyleScale(const QRect& rect, int last, double largest, double smallest)
     : m_left(rect.left())
     , m_step(static_cast<double>(rect.width()) / std::max(last, 1))
+    , m_right(rect.left() + std::max(rect.width(), 1) - 1)
     , m_top(rect.top())
     , m_bottom(rect.top() + std::max(rect.height(), 1) - 1)
     , m_largest(largest)

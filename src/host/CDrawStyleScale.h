@@ -1,21 +1,25 @@
 #pragma once
 // Maps bar indices and values of one painter call to pixels of its rectangle.
 //
-// Bar i sits at x = left + i * width / last (last = the day's last bar slot);
-// the largest value of the range maps to the rectangle's top row and the
-// smallest to its bottom row. A flat, reversed or unusable range puts every
+// Bar i sits at x = left + i * width / last (last = the day's last bar slot),
+// held at the rectangle's right column: the last slot would otherwise fall one
+// pixel outside the clip and the day's closing bar would never show. The
+// largest value of the range maps to the rectangle's top row and the smallest
+// to its bottom row. A flat, reversed or unusable range puts every
 // value at mid-height. Results are doubles clamped into the rectangle, so no
 // infinite or huge value ever reaches an int conversion.
 #include "wdv_host_export.h"
 
 #include <QRect>
 
+#include <algorithm>
+
 class WDV_HOST_EXPORT CDrawStyleScale
 {
 public:
     CDrawStyleScale(const QRect& rect, int last, double largest, double smallest);
 
-    double x(int bar) const { return m_left + bar * m_step; }
+    double x(int bar) const { return std::min(m_left + bar * m_step, m_right); }
     double y(double value) const;
     // Pixels from one bar slot to the next.
     double step() const { return m_step; }
@@ -27,6 +31,7 @@ public:
 private:
     double m_left;
     double m_step;
+    double m_right;
     double m_top;
     double m_bottom;
     double m_largest;

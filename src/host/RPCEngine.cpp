@@ -15,7 +15,9 @@ RPCEngine::~RPCEngine()
 
 void RPCEngine::startLocked()
 {
-    if (m_running)
+    // Threads started while a stop is joining would run a stopped context,
+    // return at once and leave the engine marked running with nobody to run it.
+    if (m_running || m_stopping)
         return;
     m_running = true;
     m_work = std::make_unique<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>>(m_context.get_executor());
@@ -37,16 +39,24 @@ void RPCEngine::stop()
 {
     std::vector<std::thread> threads;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        // A second stop() returns only once the threads are joined.
+        m_stopDone.wait(lock, [this] { return !m_stopping; });
         if (!m_running)
             return;
         m_running = false;
+        m_stopping = true;
         m_work.reset();
         m_context.stop();
         threads.swap(m_threads);
     }
+    // Joined without the lock: a handler still running may ask for a strand.
     for (std::thread& t : threads)
         t.join();
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_context.restart();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_context.restart();
+        m_stopping = false;
+    }
+    m_stopDone.notify_all();
 }

@@ -564,6 +564,8 @@ void TestDrawStyle::placesBarsAcrossSlots_data()
     QTest::newRow("bar 2 of 9 slots") << 2 << 8 << plotRect.left() + 60;
     QTest::newRow("bar 120 of a day") << 120 << 240 << plotRect.left() + 120;
     QTest::newRow("no slots: one slot") << 0 << 0 << plotRect.left();
+    QTest::newRow("last bar of a day at the right edge") << 240 << 240 << plotRect.right();
+    QTest::newRow("last of 9 slots at the right edge") << 8 << 8 << plotRect.right();
 }
 
 void TestDrawStyle::placesBarsAcrossSlots()

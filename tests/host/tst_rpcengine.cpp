@@ -17,6 +17,7 @@ private Q_SLOTS:
     void sameNameSameStrand();
     void strandRunsHandlersOneAtATime();
     void stopJoinsAndRestarts();
+    void strandAskedForDuringStopRunsAfterIt();
 };
 
 void TestRPCEngine::sameNameSameStrand()
@@ -59,6 +60,32 @@ void TestRPCEngine::stopJoinsAndRestarts()
     auto strand = engine.getStrand("a");
     engine.stop();
     // A strand asked for after a stop runs again.
+    std::atomic<bool> ran{false};
+    boost::asio::post(*engine.getStrand("a"), [&] { ran = true; });
+    QTRY_VERIFY(ran.load());
+}
+
+void TestRPCEngine::strandAskedForDuringStopRunsAfterIt()
+{
+    // A handler still running when stop() begins asks for a strand, as a
+    // refresh re-arming its timer does; the engine must not end up marked
+    // running with no thread left to run it.
+    RPCEngine engine;
+    std::atomic<bool> started{false};
+    std::atomic<bool> stopping{false};
+    boost::asio::post(*engine.getStrand("a"), [&] {
+        started = true;
+        while (!stopping.load())
+            std::this_thread::yield();
+        // Give stop() time to stop the context before the strand is asked for.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        engine.getStrand("b");
+    });
+    while (!started.load())
+        std::this_thread::yield();
+    stopping = true;
+    engine.stop();
+
     std::atomic<bool> ran{false};
     boost::asio::post(*engine.getStrand("a"), [&] { ran = true; });
     QTRY_VERIFY(ran.load());
