@@ -104,6 +104,10 @@ public:
     // Detaches the panel as event target, under the mutex, so that no merge
     // is half-way through a delivery while the panel goes away.
     void detachEventTarget();
+    // Packs the output colours of every stored result again from the current
+    // theme: the painters draw with the packed colours, so after a theme
+    // switch the lines would keep the old theme's until the next history.
+    void recolourOutputs();
 
     // Rendering and coordinates
     void setGraphRect(const QRect& rect);
@@ -153,6 +157,7 @@ private:
     int mergeInstantLocked(int mode, const QString& requestId, const std::shared_ptr<RPCFormulaInstantResult>& bar,
                            QVector<QString>& withdraw);
     static void withdrawIds(const QVector<QString>& ids);
+    void colourOutputs(RPCFormulaMetaResult& meta, const QString& formulaName) const;
     void recreateCache();
     double barStep() const;
 

@@ -168,18 +168,7 @@ int CWideDataViewData::mergeHistoryLocked(const QString& requestId, const std::s
     RPCFormulaResultCache record;
     record.meta = *meta;
     record.result = *result;
-
-    const int p = std::max(0, static_cast<int>(formulaNames.lastIndexOf(key.name)));
-    QVector<int>& colors = record.meta.colors;
-    QVector<int>& outputFlags = record.meta.flags;
-    for (int i = 0; i < record.meta.outputs.size(); ++i) {
-        while (colors.size() < i + 1)
-            colors.append(1);
-        while (outputFlags.size() < i + 1)
-            outputFlags.append(1);
-        outputFlags[i] = 1;
-        colors[i] = packedColor(graphIndexColorKey(i + p));
-    }
+    colourOutputs(record.meta, key.name);
 
     auto stored = results.find(key);
     if (stored == results.end()) {
@@ -201,6 +190,29 @@ int CWideDataViewData::mergeHistoryLocked(const QString& requestId, const std::s
         flags |= MergeRangeGrew;
     }
     return flags;
+}
+
+void CWideDataViewData::colourOutputs(RPCFormulaMetaResult& meta, const QString& formulaName) const
+{
+    Lock lock(mutex);
+    const int p = std::max(0, static_cast<int>(formulaNames.lastIndexOf(formulaName)));
+    QVector<int>& colors = meta.colors;
+    QVector<int>& outputFlags = meta.flags;
+    for (int i = 0; i < meta.outputs.size(); ++i) {
+        while (colors.size() < i + 1)
+            colors.append(1);
+        while (outputFlags.size() < i + 1)
+            outputFlags.append(1);
+        outputFlags[i] = 1;
+        colors[i] = packedColor(graphIndexColorKey(i + p));
+    }
+}
+
+void CWideDataViewData::recolourOutputs()
+{
+    Lock lock(mutex);
+    for (auto it = results.begin(); it != results.end(); ++it)
+        colourOutputs(it->meta, it.key().name);
 }
 
 int CWideDataViewData::mergeInstantLocked(int mode, const QString& requestId,

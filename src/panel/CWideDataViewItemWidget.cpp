@@ -200,9 +200,11 @@ void CWideDataViewItemWidget::syncDevicePixelRatio()
 
 void CWideDataViewItemWidget::themeChanged()
 {
-    // The cache holds the old theme's colours.
-    if (viewData)
+    // The cache and the packed output colours hold the old theme's colours.
+    if (viewData) {
+        viewData->recolourOutputs();
         viewData->refreshCache();
+    }
     UF::CBaseWidget::themeChanged();
 }
 

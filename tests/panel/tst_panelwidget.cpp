@@ -33,6 +33,11 @@ public:
     QStringList events;
 };
 
+QString graphKeyOf(int output)
+{
+    return QV::graphIndexColorKey(output);
+}
+
 // Two outputs over `bars` bars: a rising line and a flat one.
 QVector<Output> dayOutputs(int bars)
 {
@@ -73,6 +78,7 @@ private slots:
     void legendPress();
     void legendPressHidesNamesWithSeparators();
     void themeChangeRepaintsCache();
+    void themeChangeRecoloursLines();
     void destructionLetsGo_data();
     void destructionLetsGo();
 };
@@ -599,6 +605,31 @@ void tst_PanelWidget::themeChangeRepaintsCache()
     const QColor inCache(panel.data()->cacheSnapshot().pixel(10, 10));
     resources->setTheme(CUiResource::ThemeDark);
     QCOMPARE(inCache, light);
+}
+
+void tst_PanelWidget::themeChangeRecoloursLines()
+{
+    Services services;
+    CUiResource* resources = CSingletonT<CUiResource>::instance();
+    CWideDataViewItemWidget panel(4, nullptr);
+    panel.resize(450, 300);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QVERIFY(feed(services, panel, dayOutputs(241)));
+    const QString key = graphKeyOf(0);
+    const QColor dark = themeColor(key);
+    QVERIFY(countColor(panel.data()->cacheSnapshot(), QRect(0, 0, 450, 300), dark) > 0);
+
+    resources->setTheme(CUiResource::ThemeLight);
+    const QColor light = themeColor(key);
+    const QImage cache = panel.data()->cacheSnapshot();
+    const int packed = panel.data()->resultsSnapshot().first().meta.colors.value(0);
+    resources->setTheme(CUiResource::ThemeDark);
+
+    QVERIFY(light != dark);
+    QCOMPARE(packed, light.red() | light.green() << 8 | light.blue() << 16);
+    QVERIFY(countColor(cache, cache.rect(), light) > 0);
+    QCOMPARE(countColor(cache, cache.rect(), dark), 0);
 }
 
 void tst_PanelWidget::destructionLetsGo_data()
