@@ -7,10 +7,11 @@ std::shared_ptr<CFormulaDetail> FakeFormulaOperateManager::getFormula(QString na
     return m_formulas.value(name);
 }
 
-bool FakeFormulaOperateManager::genLuaFormula(QString, QString name)
+bool FakeFormulaOperateManager::genLuaFormula(QString source, QString name)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_calls.append(QStringLiteral("genLuaFormula:") + name);
+    m_genLuaSources.append(source);
     return true;
 }
 
@@ -27,6 +28,12 @@ void FakeFormulaOperateManager::addPlainFormula(const QString& name)
     d.source = QStringLiteral("src:") + name;
     d.kind = CFormulaDetail::KindScript;
     addFormula(d);
+}
+
+QStringList FakeFormulaOperateManager::genLuaSources() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_genLuaSources;
 }
 
 QStringList FakeFormulaOperateManager::calls() const

@@ -17,9 +17,11 @@ public:
     // A plain (non-Python) formula of that name with source "src:<name>".
     void addPlainFormula(const QString& name);
     QStringList calls() const; // "getFormula:<name>", "genLuaFormula:<name>"
+    QStringList genLuaSources() const; // the source text of each genLuaFormula() call
 
 private:
     mutable std::mutex m_mutex;
     QMap<QString, std::shared_ptr<CFormulaDetail>> m_formulas;
     QStringList m_calls;
+    QStringList m_genLuaSources;
 };

@@ -15,14 +15,24 @@ void FakeMarketDataSource::getWholeQuoter(const MarketCodes& markets, WholeQuote
     quotes = m_whole;
 }
 
-long long FakeMarketDataSource::getMarketLastTradeDate(const std::string&)
+long long FakeMarketDataSource::getMarketLastTradeDate(const std::string& market)
 {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_dateCalls.append(QStringLiteral("getMarketLastTradeDate:") + QString::fromStdString(market));
     return lastTradeDateMs;
 }
 
-long long FakeMarketDataSource::getMarketPreviousTradeDate(const std::string&, unsigned)
+long long FakeMarketDataSource::getMarketPreviousTradeDate(const std::string& market, unsigned n)
 {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_dateCalls.append(QStringLiteral("getMarketPreviousTradeDate:%1:%2").arg(QString::fromStdString(market)).arg(n));
     return previousTradeDateMs;
+}
+
+QStringList FakeMarketDataSource::dateCalls() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_dateCalls;
 }
 
 int FakeMarketDataSource::requestCount() const

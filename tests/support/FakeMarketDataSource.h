@@ -2,6 +2,7 @@
 // A market-data source whose answers the test delivers by hand.
 #include "CMarketDataSource.h"
 
+#include <QStringList>
 #include <QVector>
 
 #include <mutex>
@@ -30,6 +31,8 @@ public:
     void setWholeQuote(const WholeQuote& quote);
     int wholeQuoteCalls() const;
     MarketCodes lastWholeQuoteMarkets() const;
+    // "getMarketLastTradeDate:<market>", "getMarketPreviousTradeDate:<market>:<n>" in call order.
+    QStringList dateCalls() const;
 
     long long lastTradeDateMs = 1771862400000LL;
     long long previousTradeDateMs = 1771776000000LL;
@@ -43,4 +46,5 @@ private:
     WholeQuote m_whole;
     int m_wholeCalls = 0;
     MarketCodes m_lastMarkets;
+    QStringList m_dateCalls;
 };

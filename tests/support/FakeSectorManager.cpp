@@ -4,7 +4,14 @@ void FakeSectorManager::getSectorStockList(const QString& sector, QList<std::sha
 {
     ++m_lookups;
     std::lock_guard<std::mutex> lock(m_mutex);
+    m_sectorsAsked.append(sector);
     members = m_sectors.value(sector);
+}
+
+QStringList FakeSectorManager::sectorsAsked() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_sectorsAsked;
 }
 
 void FakeSectorManager::addMember(const QString& sector, const std::string& market, const std::string& code)

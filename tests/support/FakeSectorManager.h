@@ -1,8 +1,9 @@
 #pragma once
-// Sectors with members a test sets; counts the look-ups.
+// Sectors with members a test sets; counts and records the look-ups.
 #include "CSectorManager.h"
 
 #include <QMap>
+#include <QStringList>
 
 #include <atomic>
 #include <mutex>
@@ -15,9 +16,11 @@ public:
     // Adds a member; a null entry when market and code are both empty.
     void addMember(const QString& sector, const std::string& market, const std::string& code);
     int lookups() const { return m_lookups.load(); }
+    QStringList sectorsAsked() const; // the sector of each look-up, in call order
 
 private:
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
+    QStringList m_sectorsAsked;
     QMap<QString, QList<std::shared_ptr<CInstrumentDetail>>> m_sectors;
     std::atomic<int> m_lookups{0};
 };

@@ -14,10 +14,11 @@ int FakeStockManager::getLastTradingDay(const QString& market)
     return lastTradingDay;
 }
 
-std::pair<qint64, qint64> FakeStockManager::getStartEndTime(std::shared_ptr<CInstrumentDetail>, int& day)
+std::pair<qint64, qint64> FakeStockManager::getStartEndTime(std::shared_ptr<CInstrumentDetail> instrument, int& day)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_calls.append(QStringLiteral("getStartEndTime:%1").arg(day));
+    m_startEndInstruments.append(instrument);
     const qint64 base = qint64(day) * 1000;
     return {base + startOffsetMs, base + endOffsetMs};
 }
@@ -29,6 +30,12 @@ void FakeStockManager::addInstrument(const QString& code, const std::string& mar
     d->code = plainCode;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_instruments.insert(code, d);
+}
+
+QVector<std::shared_ptr<CInstrumentDetail>> FakeStockManager::startEndInstruments() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_startEndInstruments;
 }
 
 QStringList FakeStockManager::calls() const

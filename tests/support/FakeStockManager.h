@@ -4,6 +4,7 @@
 
 #include <QMap>
 #include <QStringList>
+#include <QVector>
 
 #include <mutex>
 
@@ -19,9 +20,12 @@ public:
     qint64 startOffsetMs = (9 * 60 + 30) * 60000LL; // window relative to day * 1000
     qint64 endOffsetMs = 15 * 60 * 60000LL;
     QStringList calls() const; // "getInstrumentDetail:<code>", "getLastTradingDay:<m>", "getStartEndTime:<day>"
+    // The instrument of each getStartEndTime() call, in call order.
+    QVector<std::shared_ptr<CInstrumentDetail>> startEndInstruments() const;
 
 private:
     mutable std::mutex m_mutex;
     QMap<QString, std::shared_ptr<CInstrumentDetail>> m_instruments;
     QStringList m_calls;
+    QVector<std::shared_ptr<CInstrumentDetail>> m_startEndInstruments;
 };

@@ -5,6 +5,11 @@
 
 #include <boost/asio/io_context.hpp>
 
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
 class ManualStrandEngine : public RPCEngine
 {
 public:
@@ -20,8 +25,12 @@ public:
     bool runOne();
     // Runs handlers until `ms` of wall time passed or none is pending.
     std::size_t runFor(int ms);
+    // The name of each getStrand() call, in call order.
+    std::vector<std::string> strandNames() const;
 
 private:
     boost::asio::io_context m_context;
+    mutable std::mutex m_mutex;
     std::map<std::string, std::shared_ptr<Strand>> m_strands;
+    std::vector<std::string> m_strandNames;
 };
