@@ -29,6 +29,9 @@ constexpr int axisLabelWidth = 48;
 constexpr double magnitudeThreshold = 100000;
 constexpr int plotInsetTop = 3;
 constexpr int plotInsetHeight = 5;
+// The painters draw through bar `to` + 1, so a cache drawn to n - 3 ends at
+// bar n - 2 and the paint-time overlay (to n - 2) adds the newest bar n - 1.
+constexpr int newestBarsDrawnOver = 3;
 
 const QString keyBackground = QStringLiteral("ic_clr_realtime_graph_bg");
 const QString keyBorder = QStringLiteral("ic_clr_realtime_axis_line_border");
@@ -213,10 +216,13 @@ void CWideDataViewData::rebuildCache(const QRect& rect)
     for (const auto& tick : qAsConst(yTicks))
         painter.drawLine(leftMargin, tick.second, rect.width(), tick.second);
 
+    // The newest bar stays out of the cache: a live bar that rewrites it does
+    // not repaint the cache, and the old state would show under the new one.
+    // drawGraph draws it over the cache at every paint.
     if (!results.isEmpty()) {
         const int n = maxBarCount();
-        if (n >= 2)
-            drawOutputs(&painter, rect, 0, n - 2, barCount - 1);
+        if (n >= newestBarsDrawnOver)
+            drawOutputs(&painter, rect, 0, n - newestBarsDrawnOver, barCount - 1);
     }
     painter.end();
 }

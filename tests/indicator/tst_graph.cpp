@@ -91,6 +91,8 @@ private Q_SLOTS:
     void overlayBars_data();
     void overlayBars();
     void overlayClippedToArea();
+    void rewrittenNewestBarLeavesNoTrace_data();
+    void rewrittenNewestBarLeavesNoTrace();
     void cancelEmptiesChart();
     void legendEntries_data();
     void legendEntries();
@@ -231,7 +233,10 @@ void TestGraph::zeroSizedAreaKeepsLayout()
 void TestGraph::devicePixelRatio()
 {
     Chart chart;
-    chart.history({"A"}, {{1, 5, 3}});
+    QVector<double> values(60);
+    for (int i = 0; i < values.size(); ++i)
+        values[i] = i % 7;
+    chart.history({"A"}, {values});
     chart.data->setDevicePixelRatio(2.0);
     const QImage cache = chart.data->cacheSnapshot();
     QCOMPARE(cache.size(), QSize(900, 456));
@@ -251,8 +256,10 @@ void TestGraph::devicePixelRatio()
         QPainter painter(&screen);
         chart.data->drawGraph(&painter, QRect(0, 0, 450, 228));
     }
-    // What shows is the cache, pixel for pixel, at the screen's resolution.
-    QCOMPARE(screen.convertToFormat(cache.format()), cache);
+    // What shows is the cache, pixel for pixel, at the screen's resolution,
+    // up to the newest bars that the overlay adds.
+    const QRect cached(0, 0, 2 * chart.data->xAtIndex(values.size() - 3), 456);
+    QCOMPARE(screen.convertToFormat(cache.format()).copy(cached), cache.copy(cached));
 }
 
 void TestGraph::xMapping_data()
@@ -431,19 +438,23 @@ void TestGraph::overlayBars_data()
 {
     QTest::addColumn<int>("bars");
     QTest::addColumn<bool>("drawn");
-    QTest::newRow("two bars: bar 0 to bar 0") << 2 << true;
-    QTest::newRow("one bar: nothing") << 1 << false;
-    QTest::newRow("none") << 0 << false;
+    QTest::addColumn<bool>("inCache");
+    // The newest bar is never in the cache: the overlay draws it at each paint.
+    QTest::newRow("three bars: bars 0 to 1 cached") << 3 << true << true;
+    QTest::newRow("two bars: bar 0 to bar 0") << 2 << true << false;
+    QTest::newRow("one bar: nothing") << 1 << false << false;
+    QTest::newRow("none") << 0 << false << false;
 }
 
 void TestGraph::overlayBars()
 {
     QFETCH(int, bars);
     QFETCH(bool, drawn);
+    QFETCH(bool, inCache);
     Chart chart;
     // Merged without the callback: the cache still holds no output, so
     // what shows after drawGraph is the newest-bar overlay.
-    chart.data->mergeHistory(chart.id, meta({"A"}), result({QVector<double>{1, 5}.mid(0, bars)}, bars), true);
+    chart.data->mergeHistory(chart.id, meta({"A"}), result({QVector<double>{1, 5, 2}.mid(0, bars)}, bars), true);
     QImage screen(450, 228, QImage::Format_ARGB32_Premultiplied);
     {
         QPainter painter(&screen);
@@ -452,7 +463,44 @@ void TestGraph::overlayBars()
     const QRect plot(51, 3, 398, 223);
     QCOMPARE(countColour(screen, themeColor(firstOutputKey), plot) > 0, drawn);
     chart.data->refreshCache();
-    QCOMPARE(countColour(chart.data->cacheSnapshot(), themeColor(firstOutputKey), plot) > 0, drawn);
+    QCOMPARE(countColour(chart.data->cacheSnapshot(), themeColor(firstOutputKey), plot) > 0, inCache);
+}
+
+void TestGraph::rewrittenNewestBarLeavesNoTrace_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("line, mode 2") << 0 << 2;
+    QTest::newRow("line, mode 1 repeating the last time") << 0 << 1;
+    QTest::newRow("colour stick, mode 2") << 2 << 2;
+    QTest::newRow("volume stick, mode 2") << 10 << 2;
+}
+
+// A live bar that rewrites the newest bar does not repaint the cache; the
+// chart must still show only the bar's new state, as a full repaint would.
+void TestGraph::rewrittenNewestBarLeavesNoTrace()
+{
+    QFETCH(int, style);
+    QFETCH(int, mode);
+    Chart chart;
+    QVector<double> values(10, 10.0);
+    values[9] = 50;
+    chart.history({"A"}, {values}, {style});
+    const QImage cached = chart.data->cacheSnapshot();
+    chart.services.formulas.deliverInstant(chart.id, mode, bar(timeOfBar(9), {12}));
+    QCOMPARE(chart.data->resultsSnapshot().first().result.values[0].last(), 12.0);
+    QCOMPARE(chart.data->cacheSnapshot(), cached); // repaint only, as the merge flags say
+
+    auto paint = [&chart]() {
+        QImage screen(450, 228, QImage::Format_ARGB32_Premultiplied);
+        screen.fill(Qt::black);
+        QPainter painter(&screen);
+        chart.data->drawGraph(&painter, QRect(0, 0, 450, 228));
+        return screen;
+    };
+    const QImage shown = paint();
+    chart.data->refreshCache();
+    QCOMPARE(shown, paint());
 }
 
 void TestGraph::overlayClippedToArea()
