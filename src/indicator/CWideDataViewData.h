@@ -11,6 +11,7 @@
 // repaint the cache and deliverEvent() 3029 or 3151 to the panel; the panel
 // paints with drawGraph() and answers 3151 with refitRange();
 // unRequest() + clearResults() + refreshCache() cancel and empty the chart;
+// a theme switch calls recolourOutputs() + refreshCache();
 // the panel's destructor calls detachEventTarget() and unRequest().
 //
 // Locking: the base's recursive mutex guards the registry, results, ranges,
@@ -186,7 +187,8 @@ private:
     double maxValue = 0;
     double minValue = 0;
     QRect graphRect;
-    QImage graphCache;            // painted on service threads too: an image, never a pixmap
+    QImage graphCache;            // painted on service threads too: an image, never a pixmap;
+                                  // holds all but the newest bar, which drawGraph() adds
     QVector<QPair<double, int>> yTicks;
     QVector<int> gridX;
     QHash<QString, bool> hiddenOutputs;
