@@ -2,6 +2,7 @@
 
 #include "CSingletonT.h"
 #include "CUiResource.h"
+#include "ScopedPainterSave.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -25,22 +26,6 @@ const QColor& color(const char* key)
     return *CSingletonT<CUiResource>::instance()->getColor(QString::fromLatin1(key));
 }
 
-class PainterState
-{
-public:
-    explicit PainterState(QPainter& painter)
-        : m_painter(painter)
-    {
-        m_painter.save();
-    }
-    ~PainterState() { m_painter.restore(); }
-    PainterState(const PainterState&) = delete;
-    PainterState& operator=(const PainterState&) = delete;
-
-private:
-    QPainter& m_painter;
-};
-
 // Margins and offsets of the layout.
 constexpr int captionX = 5;
 constexpr int captionY = 5;
@@ -60,6 +45,8 @@ constexpr int labelGap = 5;
 constexpr int barInset = 5;
 constexpr int numberGap = 5;
 constexpr int barReserve = 45;
+// The count header is two text rows plus this.
+constexpr int headerPadding = 20;
 
 } // namespace
 
@@ -76,7 +63,7 @@ void CDrawRiseDownWidget::paintEvent(QPaintEvent*)
 
 void CDrawRiseDownWidget::paintHeader(QPainter& painter, int fh)
 {
-    PainterState state(painter);
+    ScopedPainterSave state(&painter);
     const QFontMetrics metrics(textFont);
     const int align = Qt::AlignLeft | Qt::AlignVCenter;
 
@@ -114,11 +101,11 @@ void CDrawRiseDownWidget::paintHeader(QPainter& painter, int fh)
 
 void CDrawRiseDownWidget::paintAxisAndBars(QPainter& painter, int fh)
 {
-    PainterState state(painter);
+    ScopedPainterSave state(&painter);
     const int W = width();
     const int H = height();
     const int y0 = H - baselineFromBottom;
-    const int headerHeight = 2 * fh + 20;
+    const int headerHeight = 2 * fh + headerPadding;
 
     painter.setPen(color(grayKey));
     painter.drawLine(baselineLeft, y0, W - baselineRightInset, y0);

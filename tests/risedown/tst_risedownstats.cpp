@@ -334,6 +334,7 @@ void TestRiseDownStats::hs300ListFetchedOncePerRun()
     const int before = services.sectors.lookups();
     widget.calcDistribution(list, false);
     QCOMPARE(services.sectors.lookups() - before, 1);
+    QCOMPARE(services.sectors.sectorsAsked().last(), QStringLiteral("沪深300"));
     QCOMPARE(collector.result(GroupHs300).counts[CountRise], 1);
 }
 
@@ -389,6 +390,29 @@ void TestRiseDownStats::wholeMarketDay()
     QCOMPARE(total(GroupSme), 922 + 42);
     QCOMPARE(total(GroupChiNext), 939 + 452 + 1);
     QVERIFY(!collector.groups().contains(GroupHs300));
+
+    // Worked out by hand from the file, stock by stock, with the same rules:
+    // counts in count-index order, then bars 0 .. 21.
+    const QVector<int> handCounts[] = {
+        {3763, 110, 1344, 22, 72, 10, 991},
+        {1616, 54, 645, 13, 41, 4, 427},
+        {2147, 56, 699, 9, 31, 6, 577},
+        {752, 33, 195, 4, 15, 2, 198},
+        {975, 6, 407, 1, 7, 3, 507},
+    };
+    const QVector<int> handBars[] = {
+        {22, 25, 13, 12, 20, 34, 52, 112, 201, 333, 520, 944, 991, 791, 394, 221, 120, 64, 51, 36, 41, 110},
+        {13, 12, 7, 7, 12, 14, 25, 54, 88, 159, 254, 427, 414, 309, 181, 107, 41, 28, 19, 19, 17, 54},
+        {9, 13, 6, 5, 8, 20, 27, 58, 113, 174, 266, 517, 577, 482, 213, 114, 79, 36, 32, 17, 24, 56},
+        {4, 1, 1, 2, 1, 7, 7, 15, 29, 56, 72, 190, 198, 162, 70, 44, 27, 13, 9, 5, 1, 33},
+        // ChiNext on the 20 % scale.
+        {1, 1, 1, 0, 3, 5, 6, 9, 25, 107, 249, 507, 319, 79, 33, 13, 6, 6, 3, 3, 0, 6},
+    };
+    for (int group = GroupAllA; group <= GroupChiNext; ++group) {
+        const GroupResult r = collector.result(group);
+        QCOMPARE(r.counts, handCounts[group]);
+        QCOMPARE(r.bars.values().toVector(), handBars[group]);
+    }
 }
 
 QTEST_MAIN(TestRiseDownStats)

@@ -142,6 +142,10 @@ void TestRiseDownWidget::constructionRequestsEachMarketOnce()
     }
     QCOMPARE(widget.lastDate(), QStringLiteral("2026-02-24"));
     QCOMPARE(widget.previousDate(), QStringLiteral("2026-02-23"));
+    // The refresh strand is the host's "make_money"; the dates are read from "SH", today's first.
+    QCOMPARE(services.engine.strandNames(), std::vector<std::string>{"make_money"});
+    QCOMPARE(services.source.dateCalls(),
+             (QStringList{QStringLiteral("getMarketLastTradeDate:SH"), QStringLiteral("getMarketPreviousTradeDate:SH:1")}));
     QCOMPARE(widget.labels(), tenPercentLabels());
     QCOMPARE(widget.group(), 0);
     // No refresh is started.
@@ -396,6 +400,8 @@ void TestRiseDownWidget::rolloverRequestsNewPreviousDay()
     QVERIFY(widget.bars().isEmpty());
     QCOMPARE(widget.previousDate(), QStringLiteral("2026-02-24"));
     QCOMPARE(widget.lastDate(), QStringLiteral("2026-02-25"));
+    QCOMPARE(services.source.dateCalls().size(), 3);
+    QCOMPARE(services.source.dateCalls().last(), QStringLiteral("getMarketLastTradeDate:SH"));
 
     // The day that just ended is asked for again, market by market.
     QCOMPARE(services.source.requestCount(), 4);
