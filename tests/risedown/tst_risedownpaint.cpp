@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+
 using namespace QV;
 using namespace QV::RiseDown;
 
@@ -81,6 +83,8 @@ private Q_SLOTS:
     void dateOfTheShownDay_data();
     void dateOfTheShownDay();
     void headerColumnTakesWiderText();
+    void headerColumnColours_data();
+    void headerColumnColours();
 };
 
 void TestRiseDownPaint::initTestCase()
@@ -281,6 +285,58 @@ void TestRiseDownPaint::headerColumnTakesWiderText()
     const int x2 = x1 - 15 - flatWidth;
     const int flatInk = leftmostInk(image, x2 - 6, x1, 5, 20);
     QVERIFY(flatInk >= x2 && flatInk <= x2 + 2);
+}
+
+void TestRiseDownPaint::headerColumnColours_data()
+{
+    // Column 1 is the rightmost; the texts of both rows take the column's pen.
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("row"); // 0 upper, 1 lower
+    QTest::addColumn<QString>("colorKey");
+    QTest::newRow("rise") << 1 << 0 << "ic_clr_risedown_widget_rise";
+    QTest::newRow("limit-up") << 1 << 1 << "ic_clr_risedown_widget_rise";
+    QTest::newRow("flat") << 2 << 0 << "ic_clr_risedown_widget_gray_text";
+    QTest::newRow("suspended") << 2 << 1 << "ic_clr_risedown_widget_gray_text";
+    QTest::newRow("fall") << 3 << 0 << "ic_clr_risedown_widget_down";
+    QTest::newRow("limit-down") << 3 << 1 << "ic_clr_risedown_widget_down";
+}
+
+void TestRiseDownPaint::headerColumnColours()
+{
+    QFETCH(int, column);
+    QFETCH(int, row);
+    QFETCH(QString, colorKey);
+    RiseDownServices services;
+    CDrawRiseDownWidget widget(nullptr);
+    widget.resize(440, 300);
+    show(widget, {}, {1234, 5, 66, 7, 8, 9, 0});
+    const QImage image = render(widget);
+
+    const QFontMetrics metrics(widget.labelFont());
+    const int fh = metrics.height();
+    const QString texts[3][2] = {{QStringLiteral("涨 1234"), QStringLiteral("涨停 5")},
+                                 {QStringLiteral("平 8"), QStringLiteral("停牌 9")},
+                                 {QStringLiteral("跌 66"), QStringLiteral("跌停 7")}};
+    int right = 440 - 20;
+    int left = right;
+    for (int c = 0; c < column; ++c) {
+        right = c == 0 ? right : left - 15;
+        left = right - std::max(metrics.horizontalAdvance(texts[c][0]), metrics.horizontalAdvance(texts[c][1]));
+    }
+    const QRect rect(left, row == 0 ? 5 : 20, right - left, fh);
+    // The text of the column, and nothing of the other colours of the header.
+    const QColor wanted = key(colorKey.toLatin1().constData());
+    bool found = false;
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            found = found || is(image, x, y, wanted);
+            for (const QColor& other : {rise(), gray(), down()}) {
+                if (other.rgb() != wanted.rgb())
+                    QVERIFY2(!is(image, x, y, other), qPrintable(QString("%1,%2").arg(x).arg(y)));
+            }
+        }
+    }
+    QVERIFY(found);
 }
 
 QTEST_MAIN(TestRiseDownPaint)
