@@ -103,6 +103,10 @@ int main(int argc, char** argv)
     if (!options.screenshot.isEmpty())
         return DemoScreenshot(host, options).run();
 
+    if (!options.at.isValid() && QTime::currentTime() < QTime(9, 25) && QDate::currentDate().dayOfWeek() <= 5)
+        std::fprintf(stderr, "widedata-demo: the simulated market opens at 9:30; to watch a trading day now, "
+                             "start it with --at HH:MM (and --speed N)\n");
+
     DemoWindow window;
     window.resize(options.size);
     window.show();
