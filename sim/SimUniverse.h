@@ -47,7 +47,7 @@ public:
     const std::vector<int>& hs300() const { return m_hs300; }
     // The next 500 by cap after the "沪深300" members.
     const std::vector<int>& midCaps() const { return m_midCaps; }
-    // Position of "SH600000"-style keys or "600000.SH"; -1 when unknown.
+    // Position of the stock, -1 when unknown.
     int find(const std::string& market, const std::string& code) const;
     const SimIndex* findIndex(const std::string& key) const;
 
