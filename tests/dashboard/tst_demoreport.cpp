@@ -1,5 +1,6 @@
-// widedata-demo --report on snapshot files written here: the counts printed
-// are those the rise/fall statistics give for the stocks in the file.
+// widedata-demo as a user runs it: --report on snapshot files written here
+// (the counts printed are those the rise/fall statistics give for the stocks
+// in the file), and the screenshot and the hint without a display.
 #include "SimUniverse.h"
 
 #include "TestPaths.h"
@@ -9,7 +10,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QImage>
 #include <QProcess>
+#include <QSet>
 
 #include <algorithm>
 
@@ -23,11 +26,17 @@ struct Run
     QByteArray err;
 };
 
-Run runDemo(const QStringList& args)
+Run runDemo(const QStringList& args, bool offscreen = true)
 {
     QProcess demo;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (offscreen) {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    } else {
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    }
     demo.setProcessEnvironment(env);
     demo.start(QStringLiteral(WDV_DEMO_PATH), args);
     Run run;
@@ -81,6 +90,9 @@ private Q_SLOTS:
     void malformedLinesAreSkippedByNumber();
     void unreadableFileIsExitCodeTwo_data();
     void unreadableFileIsExitCodeTwo();
+    void screenshotWithoutDisplay_data();
+    void screenshotWithoutDisplay();
+    void noDisplayWithoutScreenshotSaysWhatToDo();
 
 private:
     QJsonObject report;
@@ -276,6 +288,50 @@ void TestDemoReport::unreadableFileIsExitCodeTwo()
     QCOMPARE(run.exitCode, 2);
     QVERIFY(run.out.isEmpty());
     QVERIFY2(QString::fromUtf8(run.err).contains(path), run.err.constData());
+}
+
+void TestDemoReport::screenshotWithoutDisplay_data()
+{
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<QString>("dpr");
+    QTest::addColumn<QSize>("pixels");
+    QTest::newRow("default size") << QString() << QString() << QSize(1600, 900);
+    QTest::newRow("small, double density") << "640x360" << "2" << QSize(1280, 720);
+}
+
+void TestDemoReport::screenshotWithoutDisplay()
+{
+    QFETCH(QString, size);
+    QFETCH(QString, dpr);
+    QFETCH(QSize, pixels);
+    const QString path = TestPaths::outputFile(QStringLiteral("demo_shot.png"));
+    QFile::remove(path);
+    QStringList args = {QStringLiteral("--screenshot"), path, QStringLiteral("--after"), QStringLiteral("1"),
+                        QStringLiteral("--at"), QStringLiteral("14:30"), QStringLiteral("--speed"), QStringLiteral("10")};
+    if (!size.isEmpty())
+        args << QStringLiteral("--size") << size;
+    if (!dpr.isEmpty())
+        args << QStringLiteral("--dpr") << dpr;
+    // No display and no platform given: the demo picks the offscreen one itself.
+    const Run run = runDemo(args, false);
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QVERIFY2(!run.err.contains("not every panel"), run.err.constData());
+    const QImage image(path);
+    QCOMPARE(image.size(), pixels);
+    // A chart, not a blank: many distinct colours.
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 7) {
+        for (int x = 0; x < image.width(); x += 7)
+            colours.insert(image.pixel(x, y));
+    }
+    QVERIFY2(colours.size() > 50, qPrintable(QString::number(colours.size())));
+}
+
+void TestDemoReport::noDisplayWithoutScreenshotSaysWhatToDo()
+{
+    const Run run = runDemo({QStringLiteral("--at"), QStringLiteral("10:00")}, false);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains("--screenshot"), run.err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestDemoReport)
