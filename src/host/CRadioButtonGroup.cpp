@@ -14,6 +14,8 @@ CRadioButtonGroup::CRadioButtonGroup(QWidget* parent, int, int, bool)
     : CWidgetList(Qt::Horizontal, parent)
 {
     setObjectName(QStringLiteral("CRadioButtonGroup"));
+    // The buttons sit on their owner's strip: paint no ground of our own.
+    setBackgroundKey(QString());
     setSpacing(buttonSpacing);
     m_group.setExclusive(true);
     // A click (mouse, space or arrow key) emits pressed, then the toggles it

@@ -86,7 +86,7 @@ const ColorEntry colorEntries[] = {
     {"ic_clr_risedown_widget_bottom_group_btn_txt_disable", "#4d5159", "#b9bdc3"},
     {"clr_order_operation_background", "#13161b", "#f7f8fa"},
     // framework widgets
-    {"clr_widget_list_background", "#0e1014", "#ffffff"},
+    {"clr_widget_list_background", "#181b21", "#e6e8eb"},
     {"clr_push_button_normal", "#1b1e24", "#eef0f3"},
     {"clr_push_button_hover", "#272b33", "#e1e5ea"},
     {"clr_push_button_press", "#33425e", "#d5e3fb"},
@@ -109,7 +109,7 @@ struct FontEntry
 };
 
 const FontEntry fontEntries[] = {
-    {"fnt_graph_axis_text", 12, false},
+    {"fnt_graph_axis_text", 10, false},
     {"fnt_quote_list_name", 12, false},
     {"fnt_timeline_text_default", 12, false},
     {"fnt_wide_data_item_widet_title_text", 13, false},

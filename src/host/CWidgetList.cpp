@@ -29,6 +29,9 @@ CWidgetList::CWidgetList(Qt::Orientation orientation, QWidget* parent)
     : CBaseWidget(QStringLiteral("CWidgetList"), false, parent)
     , m_orientation(orientation)
 {
+    // The gaps between children and any area a child leaves unpainted show
+    // the theme, not the window's own palette.
+    setBackgroundKey(QStringLiteral("clr_widget_list_background"));
 }
 
 CWidgetList::~CWidgetList() = default;
