@@ -14,7 +14,8 @@ namespace {
 constexpr unsigned workerThreads = 2;
 constexpr int tickMs = 100;
 constexpr int historyOnlyDemand = 1;
-const char* const defaultIndex = "SH000001";
+// An index the market does not know: the whole market.
+const char* const defaultIndex = "SHFFFFFF";
 } // namespace
 
 struct SimFormulaService::Subscription

@@ -122,13 +122,16 @@ void SimUniverse::buildIndexes()
     SimIndex sz{"SH399001", "SZ", "399001", "深证成指", 10500, {}};
     SimIndex gem{"SH399006", "SZ", "399006", "创业板指", 2150, {}};
     SimIndex hs{"SH000300", "SH", "000300", "沪深300", 3900, m_hs300};
+    // The selector's "沪深全A": every A-share of both exchanges.
+    SimIndex all{"SHFFFFFF", "SH", "FFFFFF", "沪深全A", 5000, {}};
     for (int i = 0; i < int(m_stocks.size()); ++i) {
         const SimInstrument& s = m_stocks[i];
         (s.market == "SH" ? sh : sz).members.push_back(i);
         if (s.board == SimInstrument::ChiNext)
             gem.members.push_back(i);
+        all.members.push_back(i);
     }
-    m_indexes = {sh, sz, gem, hs};
+    m_indexes = {sh, sz, gem, hs, all};
 }
 
 int SimUniverse::find(const std::string& market, const std::string& code) const

@@ -1,7 +1,8 @@
 #pragma once
 // The instruments of the simulated market, fixed by the seed: A-share codes
 // on the boards of both exchanges, names (some with a risk warning), share
-// counts and base prices, the "沪深300" members and the four indexes.
+// counts and base prices, the "沪深300" members, the four indexes and the
+// whole market (the index selector's "SHFFFFFF").
 #include <cstdint>
 #include <map>
 #include <string>

@@ -218,7 +218,9 @@ void TestSimFormulaService::bullBearFollowsTheSelectedIndex_data()
     QTest::newRow("ChiNext index") << QStringLiteral("SH399006") << 2;
     QTest::newRow("CSI 300") << QStringLiteral("SH000300") << 3;
     QTest::newRow("no further code: the request's own") << QString() << 3;
-    QTest::newRow("unknown index: Shanghai composite") << QStringLiteral("SH123456") << 0;
+    QTest::newRow("Shanghai composite") << QStringLiteral("SH000001") << 0;
+    QTest::newRow("whole market, the selector's first choice") << QStringLiteral("SHFFFFFF") << 4;
+    QTest::newRow("unknown index: the whole market") << QStringLiteral("SH123456") << 4;
 }
 
 void TestSimFormulaService::bullBearFollowsTheSelectedIndex()

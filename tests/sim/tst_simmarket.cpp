@@ -51,9 +51,10 @@ void TestSimMarket::universeLooksLikeTheAShareMarket()
     for (int i : universe.hs300())
         QVERIFY(!stocks[i].riskWarning);
 
-    for (const char* key : {"SH000001", "SH399001", "SH399006", "SH000300"})
+    for (const char* key : {"SH000001", "SH399001", "SH399006", "SH000300", "SHFFFFFF"})
         QVERIFY2(universe.findIndex(key), key);
     QCOMPARE(universe.findIndex("SH000300")->members, universe.hs300());
+    QCOMPARE(universe.findIndex("SHFFFFFF")->members.size(), stocks.size());
 }
 
 void TestSimMarket::limitsFollowBoardAndRiskWarning()

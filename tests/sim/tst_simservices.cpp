@@ -60,6 +60,7 @@ void TestSimServices::directoryKnowsStocksAndIndexes_data()
     QTest::newRow("Shanghai composite") << "SH000001" << "SH" << "000001";
     QTest::newRow("Shenzhen component, as the selector names it") << "SH399001" << "SZ" << "399001";
     QTest::newRow("ChiNext index") << "SH399006" << "SZ" << "399006";
+    QTest::newRow("whole market") << "SHFFFFFF" << "SH" << "FFFFFF";
     QTest::newRow("unknown") << "SH999999" << "" << "";
     QTest::newRow("too short") << "SH" << "" << "";
 }
