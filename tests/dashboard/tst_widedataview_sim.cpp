@@ -8,6 +8,7 @@
 
 #include "SimFormulaService.h"
 #include "SimHost.h"
+#include "SimMarket.h"
 #include "SimMarketDataSource.h"
 #include "SimTradingClock.h"
 
@@ -60,6 +61,8 @@ class TestWideDataViewSim : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void panelsFillWithHistoryAndFollowLiveBars();
+    void bullBearFollowsTheChosenIndex_data();
+    void bullBearFollowsTheChosenIndex();
     void riseDownPanelShowsBothDays();
     void destroyingTheDashboardWhileDeliveringLeavesNothing();
 };
@@ -89,6 +92,42 @@ void TestWideDataViewSim::panelsFillWithHistoryAndFollowLiveBars()
     QTRY_COMPARE(host.formulaService().subscriptionCount(), 0);
     for (auto* panel : panels)
         QCOMPARE(panel->data()->maxBarCount(), 0);
+}
+
+void TestWideDataViewSim::bullBearFollowsTheChosenIndex_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("index");
+    QTest::newRow("沪深全A") << 0 << "SHFFFFFF" << "SHFFFFFF";
+    QTest::newRow("上证指数") << 1 << "SH000001" << "SH000001";
+    QTest::newRow("深圳成指") << 2 << "SH399001" << "SH399001";
+    QTest::newRow("创业板指") << 3 << "SH399006" << "SH399006";
+}
+
+void TestWideDataViewSim::bullBearFollowsTheChosenIndex()
+{
+    QFETCH(int, button);
+    QFETCH(QString, code);
+    QFETCH(QString, index);
+    SimHost host(frozenAt(QTime(10, 0)));
+    QV::CWideDataView view;
+    view.request();
+    QV::CWideDataViewItemWidget* panel = panelsOf(view).value(QV::PanelBullBear);
+    QTRY_COMPARE(panel->data()->maxBarCount(), 31);
+    // The selector's radio buttons report their id with event 94.
+    panel->handleEvent(QV::CWideDataViewItemWidget::EVT_RADIO_CHOSEN, button, 0, QString(), nullptr);
+    QTRY_VERIFY(panel->data()->resultsSnapshot().size() == 1 && panel->data()->resultsSnapshot().firstKey().code == code);
+    QTRY_COMPARE(panel->data()->maxBarCount(), 31);
+    const RPCFormulaResultCache cache = panel->data()->resultsSnapshot().first();
+    const auto& indexes = host.market().universe().indexes();
+    int position = -1;
+    for (int j = 0; j < int(indexes.size()); ++j) {
+        if (QString::fromStdString(indexes[j].key) == index)
+            position = j;
+    }
+    QVERIFY(position >= 0);
+    QCOMPARE(cache.result.values.value(0).value(30), host.market().day()->indexSeries(position, SimMarketDay::IndexBull, 30));
 }
 
 void TestWideDataViewSim::riseDownPanelShowsBothDays()
