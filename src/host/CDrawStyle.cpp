@@ -4,6 +4,7 @@
 #include "CSingletonT.h"
 #include "CUiResource.h"
 #include "FormatNumber.h"
+#include "ScopedPainterSave.h"
 #include "IndexBaseData.h"
 
 #include <QFontMetricsF>
@@ -40,22 +41,18 @@ constexpr int arrowPointCount = 7;
 
 // Saves the painter, clips it to the painter's rectangle and restores both.
 // Measured: thin aliased polylines also draw several times faster clipped.
-class ScopedPainterState
+class ScopedPlotClip
 {
 public:
-    ScopedPainterState(QPainter* painter, const QRect& clip)
-        : m_painter(painter)
+    ScopedPlotClip(QPainter* painter, const QRect& clip)
+        : m_save(painter)
     {
-        m_painter->save();
-        m_painter->setClipRect(clip, Qt::IntersectClip);
-        m_painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setClipRect(clip, Qt::IntersectClip);
+        painter->setRenderHint(QPainter::Antialiasing, false);
     }
-    ~ScopedPainterState() { m_painter->restore(); }
-    ScopedPainterState(const ScopedPainterState&) = delete;
-    ScopedPainterState& operator=(const ScopedPainterState&) = delete;
 
 private:
-    QPainter* m_painter;
+    ScopedPainterSave m_save;
 };
 
 // Bars first ... last, both included; empty when last < first.
@@ -262,7 +259,7 @@ void CDrawStyle::drawSimpleLine(QPainter* painter, QRect& rect, const RPCFormula
         return;
     const CDrawStyleScale map(rect, last, range.first, range.second);
     const QColor colour = outputColor(cache, index);
-    ScopedPainterState state(painter, rect);
+    ScopedPlotClip state(painter, rect);
     const QPen pen = linePen(colour, width, solid ? Qt::SolidLine : penStyle);
     QColor shade = colour;
     shade.setAlpha(fillAlpha);
@@ -315,7 +312,7 @@ void CDrawStyle::drawCircleDot(QPainter* painter, QRect& rect, const RPCFormulaR
         return;
     const CDrawStyleScale map(rect, last, range.first, range.second);
     const QColor colour = outputColor(cache, index);
-    ScopedPainterState state(painter, rect);
+    ScopedPlotClip state(painter, rect);
     painter->setPen(linePen(colour, 1, Qt::SolidLine));
     painter->setBrush(filled ? QBrush(colour) : QBrush(Qt::NoBrush));
     const double radius = std::clamp(map.step() * dotSlotShare, dotMinDiameter, dotMaxDiameter) * penWidth(width) / 2.0;
@@ -359,7 +356,7 @@ void CDrawStyle::drawColorStick(QPainter* painter, QRect& rect, const RPCFormula
             m_lines.append(stick);
         }
     }
-    ScopedPainterState state(painter, rect);
+    ScopedPlotClip state(painter, rect);
     const auto draw = [&](const QVector<QLineF>& lines, const QColor& colour) {
         if (lines.isEmpty())
             return;
@@ -393,7 +390,7 @@ void CDrawStyle::drawVolStick(QPainter* painter, QRect& rect, const RPCFormulaRe
         if (valueAt(*series, bar, v))
             appendBar(m_rects, m_lines, map.x(bar), baseY, map.y(v), barWidth);
     }
-    ScopedPainterState state(painter, rect);
+    ScopedPlotClip state(painter, rect);
     drawBars(painter, outputColor(cache, index), m_rects, m_lines, hollow, width);
 }
 
@@ -439,7 +436,7 @@ void CDrawStyle::drawKLine(QPainter* painter, QRect& rect, const RPCFormulaResul
         else
             m_rects.append(candle);
     }
-    ScopedPainterState state(painter, rect);
+    ScopedPlotClip state(painter, rect);
     const QColor colour = outputColor(cache, index);
     drawBars(painter, colour, m_rects, m_lines, false, width);
     if (!m_hollowRects.isEmpty()) {
@@ -474,7 +471,7 @@ void CDrawStyle::drawStickKline(QPainter* painter, QRect& rect, const Range& ran
     }
     if (m_lines.isEmpty())
         return;
-    ScopedPainterState state(painter, rect);
+    ScopedPlotClip state(painter, rect);
     painter->setPen(linePen(outputColor(cache, index), width, Qt::SolidLine));
     painter->drawLines(m_lines);
 }
@@ -491,7 +488,7 @@ void CDrawStyle::drawText(QPainter* painter, QRect& rect, const RPCFormulaResult
     if (span.empty())
         return;
     const CDrawStyleScale map(rect, last, range.first, range.second);
-    ScopedPainterState state(painter, rect);
+    ScopedPlotClip state(painter, rect);
     const QFont font = textFont();
     const QFontMetricsF metrics(font);
     painter->setFont(font);
@@ -522,7 +519,7 @@ void CDrawStyle::drawTextEx(QPainter* painter, QRect& rect, const RPCFormulaResu
         if (label.isEmpty() || !valueAt(*series, bar, v))
             continue;
         const CDrawStyleScale map(rect, last, range.first, range.second);
-        ScopedPainterState state(painter, rect);
+        ScopedPlotClip state(painter, rect);
         const QFont font = textFont();
         const QFontMetricsF metrics(font);
         const QSizeF size(metrics.horizontalAdvance(label), metrics.height());
@@ -545,7 +542,7 @@ void CDrawStyle::drawNumber(QPainter* painter, QRect& rect, const Range& range, 
     if (span.empty())
         return;
     const CDrawStyleScale map(rect, last, range.first, range.second);
-    ScopedPainterState state(painter, rect);
+    ScopedPlotClip state(painter, rect);
     const QFont font = textFont();
     const QFontMetricsF metrics(font);
     const QString invalid = QString::fromUtf8(invalidNumberText);
@@ -578,7 +575,7 @@ void CDrawStyle::drawIcon(QPainter* painter, QRect& rect, const QString& imageKe
     const double headHeight = arrowHeadHeight * size;
     const double headHalf = arrowHeadHalfWidth * size;
     const double stemHalf = arrowStemHalfWidth * size;
-    ScopedPainterState state(painter, rect);
+    ScopedPlotClip state(painter, rect);
     painter->setPen(linePen(colour, 1, Qt::SolidLine));
     painter->setBrush(colour);
     m_points.resize(arrowPointCount);
@@ -618,7 +615,7 @@ void CDrawStyle::drawVertLine(QPainter* painter, QRect& rect, const RPCFormulaRe
     }
     if (m_lines.isEmpty())
         return;
-    ScopedPainterState state(painter, rect);
+    ScopedPlotClip state(painter, rect);
     painter->setPen(linePen(outputColor(cache, index), width, penStyle));
     painter->drawLines(m_lines);
 }
@@ -633,7 +630,7 @@ void CDrawStyle::drawBoolLine(QPainter* painter, QRect& rect, const RPCFormulaRe
     if (span.empty())
         return;
     const CDrawStyleScale map(rect, last, 1.0, 0.0);
-    ScopedPainterState state(painter, rect);
+    ScopedPlotClip state(painter, rect);
     painter->setPen(linePen(outputColor(cache, index), width, penStyle));
     painter->setBrush(Qt::NoBrush);
     const auto flush = [&]() {
@@ -667,7 +664,7 @@ void CDrawStyle::drawSegmentLine(QPainter* painter, QRect& rect, const RPCFormul
     if (span.empty())
         return;
     const CDrawStyleScale map(rect, last, range.first, range.second);
-    ScopedPainterState state(painter, rect);
+    ScopedPlotClip state(painter, rect);
     painter->setPen(linePen(outputColor(cache, index), width, dashed ? Qt::DashLine : Qt::SolidLine));
     painter->setBrush(Qt::NoBrush);
     m_points.resize(2);
@@ -720,7 +717,7 @@ void CDrawStyle::drawStackVolstick(QPainter* painter, QRect& rect, const RPCForm
         const double base = start + stackBase(cache, index, bar);
         appendBar(m_rects, m_lines, map.x(bar), map.y(base), map.y(base + v), barWidth);
     }
-    ScopedPainterState state(painter, rect);
+    ScopedPlotClip state(painter, rect);
     drawBars(painter, outputColor(cache, index), m_rects, m_lines, !filled, width);
 }
 

@@ -6,7 +6,7 @@
 #include "CUiResource.h"
 #include "FormatNumber.h"
 #include "IndicatorCatalogue.h"
-#include "ScopedPainterState.h"
+#include "ScopedPainterSave.h"
 
 #include <boost/thread/lock_guard.hpp>
 
@@ -236,7 +236,7 @@ void CWideDataViewData::refreshCache()
 void CWideDataViewData::drawValueAxis(QPainter* painter, const QRect& /*rect*/)
 {
     Lock lock(mutex);
-    ScopedPainterState state(painter);
+    ScopedPainterSave state(painter);
     painter->setFont(fontOf(keyAxisFont));
     const int fh = axisFontHeight();
     const int c = yTicks.size();
@@ -378,7 +378,7 @@ void CWideDataViewData::drawGraph(QPainter* painter, const QRect& area)
     const int n = maxBarCount();
     if (n >= 2) {
         // The newest bars stay inside the chart, off the legend and time axis.
-        ScopedPainterState state(painter);
+        ScopedPainterSave state(painter);
         painter->setClipRect(area, Qt::IntersectClip);
         drawOutputs(painter, area, std::max(n - 3, 0), n - 2, barCount - 1);
     }

@@ -4,5 +4,4 @@ list(APPEND WDV_MODULE_SOURCES
   indicator/CWideDataViewDataRequest.cpp
   indicator/CWideDataViewDataIntake.cpp
   indicator/CWideDataViewDataGraph.cpp
-  indicator/ScopedPainterState.h
 )

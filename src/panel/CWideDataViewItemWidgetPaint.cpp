@@ -3,7 +3,7 @@
 
 #include "indicator/CWideDataViewData.h"
 #include "indicator/IndicatorCatalogue.h"
-#include "indicator/ScopedPainterState.h"
+#include "ScopedPainterSave.h"
 
 #include "CSingletonT.h"
 #include "CUiResource.h"
@@ -152,7 +152,7 @@ void CWideDataViewItemWidget::paintEvent(QPaintEvent* event)
 
 void CWideDataViewItemWidget::drawTitle(QPainter* painter)
 {
-    ScopedPainterState state(painter);
+    ScopedPainterSave state(painter);
     const QFont f = themeFont("fnt_wide_data_item_widet_title_text");
     const QString title = panelTitle(type);
     painter->setFont(f);
@@ -163,7 +163,7 @@ void CWideDataViewItemWidget::drawTitle(QPainter* painter)
 
 void CWideDataViewItemWidget::drawTimeline(QPainter* painter, const QRect& strip)
 {
-    ScopedPainterState state(painter);
+    ScopedPainterSave state(painter);
     const CWideDataViewData& d = *viewData;
     const int top = strip.top();
     const int h = strip.height();
@@ -240,7 +240,7 @@ void CWideDataViewItemWidget::drawTimeline(QPainter* painter, const QRect& strip
 
 void CWideDataViewItemWidget::drawCrossLine(QPainter* painter, const QRect& area)
 {
-    ScopedPainterState state(painter);
+    ScopedPainterSave state(painter);
     painter->setClipRect(area);
     const CWideDataViewData& d = *viewData;
     const CrossLayout c = crossLayout(area);
@@ -268,7 +268,7 @@ void CWideDataViewItemWidget::drawCrossLine(QPainter* painter, const QRect& area
 
 void CWideDataViewItemWidget::drawLegend(QPainter* painter, const QRect& row)
 {
-    ScopedPainterState state(painter);
+    ScopedPainterSave state(painter);
     painter->setClipRect(row);
     if (hasTwoLineLegend(type))
         drawTwoLineLegend(painter, row);
