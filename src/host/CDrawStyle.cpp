@@ -4,8 +4,8 @@
 #include "CSingletonT.h"
 #include "CUiResource.h"
 #include "FormatNumber.h"
-#include "ScopedPainterSave.h"
 #include "IndexBaseData.h"
+#include "ScopedPainterSave.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
