@@ -119,6 +119,7 @@ private:
     // Painting helpers.
     void paintHeader(QPainter& painter, int fh);
     void paintAxisAndBars(QPainter& painter, int fh);
+    void drawBarNumber(QPainter& painter, const QRect& box, const QString& text) const;
 
     // Members in declaration order.
     QStringList axisLabels;

@@ -44,6 +44,8 @@ constexpr int tickLength = 2;
 constexpr int labelGap = 5;
 constexpr int barInset = 5;
 constexpr int numberGap = 5;
+// Smallest size a bar's count is shrunk to before it may spill over its bar.
+constexpr int minNumberPixelSize = 7;
 constexpr int barReserve = 45;
 // The count header is two text rows plus this.
 constexpr int headerPadding = 20;
@@ -139,9 +141,30 @@ void CDrawRiseDownWidget::paintAxisAndBars(QPainter& painter, int fh)
             h = static_cast<int>(static_cast<double>(v) / maxBar * room);
         painter.fillRect(x + barInset, H - baselineFromBottom - h, step - barInset, h,
                          color(i < mid ? downKey : riseKey));
-        painter.drawText(QRect(x + barInset, H - baselineFromBottom - h - fh - numberGap, step - barInset, fh),
-                         Qt::AlignCenter, QString::number(v));
+        drawBarNumber(painter, QRect(x + barInset, H - baselineFromBottom - h - fh - numberGap, step - barInset, fh),
+                      QString::number(v));
     }
+}
+
+void CDrawRiseDownWidget::drawBarNumber(QPainter& painter, const QRect& box, const QString& text) const
+{
+    const QFontMetrics metrics(painter.font());
+    const int textWidth = metrics.horizontalAdvance(text);
+    if (textWidth <= box.width() || box.width() <= 0) {
+        painter.drawText(box, Qt::AlignCenter, text);
+        return;
+    }
+    // A count wider than its bar (four digits on a narrow panel) is shrunk to
+    // the bar rather than cut to a few unreadable digits.
+    ScopedPainterSave state(&painter);
+    QFont smaller = painter.font();
+    const qreal scale = qreal(box.width()) / textWidth;
+    if (smaller.pixelSize() > 0)
+        smaller.setPixelSize(std::max(minNumberPixelSize, int(smaller.pixelSize() * scale)));
+    else
+        smaller.setPointSizeF(std::max(qreal(minNumberPixelSize), smaller.pointSizeF() * scale));
+    painter.setFont(smaller);
+    painter.drawText(box, Qt::AlignCenter | Qt::TextDontClip, text);
 }
 
 } // namespace QV
