@@ -11,7 +11,8 @@ BENCH_PACKAGES=(libbenchmark-dev libqcustomplot-dev)
 ensure_packages() {
   local missing=()
   for p in "$@"; do
-    dpkg -s "$p" 2>/dev/null | grep -q '^Status: install ok installed' || missing+=("$p")
+    # sed reads all of dpkg's output, so pipefail never sees a broken pipe.
+    [ "$(dpkg -s "$p" 2>/dev/null | sed -n 's/^Status: //p')" = "install ok installed" ] || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   if [ "$(id -u)" -ne 0 ]; then
