@@ -80,6 +80,7 @@ private Q_SLOTS:
     void barHeights_data();
     void barHeights();
     void emptyDataShowsZeros();
+    void wideCountShrinksToItsBar();
     void dateOfTheShownDay_data();
     void dateOfTheShownDay();
     void headerColumnTakesWiderText();
@@ -228,6 +229,46 @@ void TestRiseDownPaint::emptyDataShowsZeros()
         // The number "0" just above the baseline.
         QVERIFY2(hasInk(image, QRect(x + 5, 265 - fh - 5, 14, fh)), qPrintable(QString::number(i)));
     }
+}
+
+void TestRiseDownPaint::wideCountShrinksToItsBar()
+{
+    RiseDownServices services;
+    CDrawRiseDownWidget widget(nullptr);
+    // The rise/fall panel's width in a 1600-pixel dashboard: bars of 23, boxes of 18.
+    const int W = 532;
+    const int H = 300;
+    const int step = (W - 20) / 22;
+    widget.resize(W, H);
+    QMap<int, int> bars;
+    for (int i = 0; i < BarCount; ++i)
+        bars[i] = 0;
+    bars[12] = 1327;
+    show(widget, bars, {1327, 0, 0, 0, 0, 0, 1327});
+    const QImage image = render(widget);
+
+    const int fh = fontHeight(widget);
+    const QRect box(10 + 12 * step + 5, 0, step - 5, fh);
+    QVERIFY2(QFontMetrics(widget.labelFont()).horizontalAdvance(QStringLiteral("1327")) > box.width(),
+             "the count must be wider than its box");
+    // Full room: the bar reaches up to the header; its count sits right above it.
+    const int room = H - 45 - fh - (2 * fh + 20);
+    const QRect numberBox = box.translated(0, H - 35 - room - fh - 5);
+    int top = -1;
+    int bottom = -1;
+    for (int y = numberBox.top(); y <= numberBox.bottom(); ++y) {
+        if (hasInk(image, QRect(numberBox.left(), y, numberBox.width(), 1))) {
+            top = top < 0 ? y : top;
+            bottom = y;
+        }
+    }
+    QVERIFY2(top >= 0, "the count is drawn");
+    // Cut to its box at full size, the digits would keep their full height
+    // (and lose their outer glyphs); shrunk to the box, they are shorter.
+    const int fullDigitHeight = QFontMetrics(widget.labelFont()).tightBoundingRect(QStringLiteral("1327")).height();
+    QVERIFY2(bottom - top + 1 < fullDigitHeight,
+             qPrintable(QStringLiteral("ink %1 rows high, full digits %2").arg(bottom - top + 1).arg(fullDigitHeight)));
+    QVERIFY(!hasInk(image, QRect(numberBox.left() - 3, numberBox.top(), 3, numberBox.height())));
 }
 
 void TestRiseDownPaint::dateOfTheShownDay_data()
