@@ -1,5 +1,6 @@
 // The dashboard against recording fakes: grid, and the order of the
 // request, unrequest and parameter calls that reach the formula service.
+#include "DashboardTestSupport.h"
 #include "dashboard/CWideDataView.h"
 #include "indicator/CWideDataViewData.h"
 #include "indicator/IndicatorCatalogue.h"
@@ -16,17 +17,6 @@
 #include <memory>
 
 namespace {
-QMap<int, QV::CWideDataViewItemWidget*> panelsOf(const QV::CWideDataView& view)
-{
-    // The panel class has no meta-object of its own: findChildren<> cannot tell it apart.
-    QMap<int, QV::CWideDataViewItemWidget*> panels;
-    for (QWidget* child : view.findChildren<QWidget*>()) {
-        if (auto* panel = dynamic_cast<QV::CWideDataViewItemWidget*>(child))
-            panels.insert(panel->panelType(), panel);
-    }
-    return panels;
-}
-
 // The panel type of each subscription, from its formula text "src:<name>".
 QVector<int> requestedTypes(const FakeFormulaManager& formulas)
 {

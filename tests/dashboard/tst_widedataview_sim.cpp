@@ -1,4 +1,5 @@
 // The dashboard end to end on the simulated host.
+#include "DashboardTestSupport.h"
 #include "dashboard/CWideDataView.h"
 #include "indicator/CWideDataViewData.h"
 #include "indicator/IndicatorCatalogue.h"
@@ -19,16 +20,6 @@
 #include <memory>
 
 namespace {
-QMap<int, QV::CWideDataViewItemWidget*> panelsOf(const QV::CWideDataView& view)
-{
-    QMap<int, QV::CWideDataViewItemWidget*> panels;
-    for (QWidget* child : view.findChildren<QWidget*>()) {
-        if (auto* panel = dynamic_cast<QV::CWideDataViewItemWidget*>(child))
-            panels.insert(panel->panelType(), panel);
-    }
-    return panels;
-}
-
 QDate lastWeekday()
 {
     QDate day = QDate::currentDate();
