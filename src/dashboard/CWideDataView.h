@@ -8,7 +8,7 @@
 // to every panel in type order 0 to 7. Nothing is requested at construction,
 // and the destructor withdraws nothing itself: each panel's data object does
 // when it ends.
-#include "dashboard/WideDataViewExport.h"
+#include "WideDataViewExport.h"
 
 #include "CBaseWidget.h"
 

@@ -14,7 +14,7 @@
 // Geometry for a panel W x H: title strip (0, 0, W, titleHeight), legend row
 // below it, graph area down to the time axis strip of timelineHeight at the
 // bottom; the cross area is the graph area plus the time axis strip.
-#include "dashboard/WideDataViewExport.h"
+#include "WideDataViewExport.h"
 
 #include "CBaseWidget.h"
 

@@ -6,9 +6,9 @@
 // Ownership: both children have the panel as Qt parent. Button events arrive
 // in handleEvent() on the GUI thread and become calls on the histogram;
 // resizeEvent() places the children again.
-#include "dashboard/WideDataViewExport.h"
+#include "WideDataViewExport.h"
 
-#include "panel/CWideDataViewItemWidget.h"
+#include "CWideDataViewItemWidget.h"
 
 namespace UF {
 class CPushButtonGroup;
