@@ -45,7 +45,8 @@ class QPainter;
 
 namespace QV {
 
-class WIDEDATAVIEW_EXPORT CWideDataViewData : public IndexBaseData, public boost::enable_shared_from_this<CWideDataViewData>
+// Internal to the module (not exported): each panel owns one.
+class CWideDataViewData : public IndexBaseData, public boost::enable_shared_from_this<CWideDataViewData>
 {
 public:
     enum Event {

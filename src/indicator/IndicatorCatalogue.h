@@ -19,10 +19,10 @@ enum PanelType {
 };
 
 // "未知" for any other type.
-WIDEDATAVIEW_EXPORT QString panelTitle(int type);
+QString panelTitle(int type);
 // Empty for any other type.
-WIDEDATAVIEW_EXPORT QString panelFormulaName(int type);
+QString panelFormulaName(int type);
 // Colour key of the output (or legend entry) at position j.
-WIDEDATAVIEW_EXPORT QString graphIndexColorKey(int j);
+QString graphIndexColorKey(int j);
 
 } // namespace QV

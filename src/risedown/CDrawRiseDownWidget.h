@@ -43,7 +43,8 @@
 
 namespace QV {
 
-class WIDEDATAVIEW_EXPORT CDrawRiseDownWidget : public UF::CBaseWidget
+// Internal to the module (not exported): reached through CRiseDownWidget::histogram().
+class CDrawRiseDownWidget : public UF::CBaseWidget
 {
     Q_OBJECT
 public:
