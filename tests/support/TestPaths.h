@@ -1,5 +1,5 @@
 #pragma once
-// Where tests find the shared data and put what they render.
+// Where tests find the real-day snapshot (data/ of the repository) and put what they render.
 #include <QDir>
 #include <QString>
 
@@ -7,7 +7,7 @@ namespace TestPaths {
 inline QString sharedDataDir()
 {
     const QByteArray dir = qgetenv("WDV_SHARED_DATA_DIR");
-    return dir.isEmpty() ? QStringLiteral("../shared/data") : QString::fromLocal8Bit(dir);
+    return dir.isEmpty() ? QStringLiteral(WDV_SOURCE_DATA_DIR) : QString::fromLocal8Bit(dir);
 }
 inline QString sharedDataFile(const QString& name)
 {
