@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# ./run.sh demo [args] | test | bench
+# ./run.sh demo [args] | test | bench | example [args]
 # Installs the Debian packages that are missing, builds into build/ and runs.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -30,19 +30,38 @@ ensure_packages() {
 
 jobs() { nproc 2>/dev/null || echo 2; }
 
+# configure_and_build DIR [--target T]... [cmake -D options]...
+# Build output goes to standard error: a command's standard output is its own.
 configure_and_build() {
   local dir=$1; shift
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$dir" -j "$(jobs)"
+  local targets=() options=()
+  while [ $# -gt 0 ]; do
+    if [ "$1" = --target ]; then targets+=(--target "$2"); shift 2; else options+=("$1"); shift; fi
+  done
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
+  cmake --build "$dir" -j "$(jobs)" "${targets[@]}" >&2
 }
 
 cmd=${1:-}
 [ $# -gt 0 ] && shift
 case "$cmd" in
   demo)
-    ensure_packages "${PACKAGES[@]}"
-    configure_and_build build
+    ensure_packages "${PACKAGES[@]}" >&2
+    configure_and_build build --target widedata-demo
     exec ./build/demo/widedata-demo "$@"
+    ;;
+  example)
+    # The installed package as an integrator gets it: install to a staging
+    # prefix, build examples/minimal-host against it, run it offscreen.
+    ensure_packages "${PACKAGES[@]}" >&2
+    configure_and_build build --target wdv_host --target widedataview
+    rm -rf build/stage
+    cmake --install build --prefix build/stage >&2
+    cmake -S examples/minimal-host -B build/minimal-host -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_PREFIX_PATH="$PWD/build/stage" >/dev/null
+    cmake --build build/minimal-host -j "$(jobs)" >&2
+    [ $# -gt 0 ] || set -- --screenshot build/minimal-host/minimal-host.png
+    exec ./build/minimal-host/minimal-host "$@"
     ;;
   test)
     ensure_packages "${PACKAGES[@]}"
@@ -58,7 +77,7 @@ case "$cmd" in
     done
     ;;
   *)
-    echo "usage: ./run.sh demo [args] | test | bench" >&2
+    echo "usage: ./run.sh demo [args] | test | bench | example [args]" >&2
     exit 2
     ;;
 esac
