@@ -237,14 +237,30 @@ int CWideDataViewData::mergeInstantLocked(int mode, const QString& requestId,
     RPCFormulaResult& r = stored->result;
 
     const double missing = RPCFormulaResultCache::unset();
-    // A repeated or older bar time renews the last bar instead of adding a
-    // copy of it (two subscriptions to one key, or a feed that repeats).
-    if (mode == CFormulaManager::ModeAppend && !r.times.isEmpty() && bar->time <= r.times.last())
-        mode = CFormulaManager::ModeUpdateLast;
+    if (mode == CFormulaManager::ModeAppend && !r.times.isEmpty()) {
+        // An older bar would overwrite the newest and run time backwards.
+        if (bar->time < r.times.last()) {
+            WDV_LOG_INFO(this, "QV::CWideDataViewData::mergeInstant",
+                         (boost::format("mainID:%1%, reqid = %2%, live bar dropped: time %3% is before the last bar %4%")
+                          % mainId % requestId.toUtf8().constData() % bar->time % r.times.last())
+                             .str());
+            return 0;
+        }
+        // A repeated bar time renews the last bar instead of adding a copy
+        // of it (two subscriptions to one key, or a feed that repeats).
+        if (bar->time == r.times.last())
+            mode = CFormulaManager::ModeUpdateLast;
+    }
 
     int flags = MergeRepaint;
+    // The first bar whose values this merge wrote: with an uneven history a
+    // series shorter than the bar times takes its value at its own end.
+    int from = r.times.size() - 1;
     if (mode == CFormulaManager::ModeAppend) {
         r.times.append(bar->time);
+        from = r.times.size() - 1;
+        for (int i = 0; i < r.values.size(); ++i)
+            from = std::min(from, static_cast<int>(r.values[i].size()));
         appendOrFill(r.values, bar->values, missing);
         appendOrFill(r.texts, bar->texts, QString());
         appendOrFill(r.auxA, bar->auxA, missing);
@@ -264,7 +280,7 @@ int CWideDataViewData::mergeInstantLocked(int mode, const QString& requestId,
             r.barFlags[d] = 1;
         flags = MergeRepaint;
     }
-    if (updateRange(key, r.times.size() - 1))
+    if (updateRange(key, from))
         flags |= MergeRangeGrew;
     return flags;
 }
