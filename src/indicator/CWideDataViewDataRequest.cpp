@@ -90,6 +90,7 @@ void CWideDataViewData::clearResults()
     Lock lock(mutex);
     results.clear();
     ranges.clear();
+    markCacheStale();
 }
 
 void CWideDataViewData::buildParams(QVector<CFormulaParam>& params)

@@ -84,6 +84,9 @@ private Q_SLOTS:
     void withdrawnIdAnsweredWithoutMutex();
     void liveBarBeforeHistoryDropped();
     void serviceThreadDeliversOnGuiThread();
+    void mergesFoldIntoOnePendingEvent_data();
+    void mergesFoldIntoOnePendingEvent();
+    void liveBarsMarkCacheStaleUntilOneRender();
     void destroyedPanelReceivesNothing();
     void detachedPanelReceivesNothing();
 };
@@ -582,6 +585,97 @@ void TestIntake::serviceThreadDeliversOnGuiThread()
     worker.join();
     QTRY_COMPARE(panel.count(), 1);
     QCOMPARE(panel.events()[0].thread, QThread::currentThread());
+}
+
+void TestIntake::mergesFoldIntoOnePendingEvent_data()
+{
+    // On a service thread after a history of 1, 9: 'a' a mode-1 bar inside the
+    // range, 'A' one above it, 'u' a mode-2 bar, 'H' a history with flag false.
+    QTest::addColumn<QString>("merges");
+    QTest::addColumn<int>("event");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<int>("bars");
+    QTest::newRow("mode-1 bars") << "aaaaa" << int(CWideDataViewData::EVT_DATA_UPDATED) << 5 << 7;
+    QTest::newRow("mode-2 bars") << "uuu" << int(CWideDataViewData::EVT_DATA_UPDATED) << 1 << 2;
+    QTest::newRow("history then bars") << "Haau" << int(CWideDataViewData::EVT_DATA_UPDATED) << 7 << 4;
+    QTest::newRow("a bar above the range first") << "Aaa" << int(CWideDataViewData::EVT_RANGE_EXCEEDED) << 7 << 5;
+}
+
+void TestIntake::mergesFoldIntoOnePendingEvent()
+{
+    QFETCH(QString, merges);
+    QFETCH(int, event);
+    QFETCH(int, flags);
+    QFETCH(int, bars);
+    Services services;
+    EventRecorder panel;
+    auto data = makeData(4, &panel);
+    data->setGraphRect(QRect(0, 0, 300, 200));
+    const QString id = requestOne(services, data);
+    services.formulas.deliverHistory(id, meta({"A"}), result({{1, 9}}));
+    panel.clear();
+
+    std::thread worker([&] {
+        for (const QChar m : merges) {
+            const int next = data->maxBarCount();
+            if (m == QLatin1Char('H'))
+                services.formulas.deliverHistory(id, meta({"A"}), result({{1, 9}}), false);
+            else if (m == QLatin1Char('u'))
+                services.formulas.deliverInstant(id, 2, bar(timeOfBar(next - 1), {5}));
+            else
+                services.formulas.deliverInstant(id, 1, bar(timeOfBar(next), {m == QLatin1Char('A') ? 50.0 : 5.0}));
+        }
+    });
+    worker.join();
+    // One event for all of them, and nothing lost.
+    QCOMPARE(panel.count(), 0);
+    QTRY_COMPARE(panel.count(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(panel.count(), 1);
+    QCOMPARE(panel.events()[0].event, event);
+    QCOMPARE(data->maxBarCount(), bars);
+    QVERIFY(data->isUpdatePending());
+    QCOMPARE(data->takePendingUpdate(), flags);
+    QCOMPARE(data->takePendingUpdate(), 0);
+
+    // Once taken, the next merge raises a new event.
+    std::thread next([&] { services.formulas.deliverInstant(id, 2, bar(timeOfBar(bars - 1), {4})); });
+    next.join();
+    QTRY_COMPARE(panel.count(), 2);
+}
+
+void TestIntake::liveBarsMarkCacheStaleUntilOneRender()
+{
+    Services services;
+    EventRecorder panel;
+    auto data = makeData(4, &panel);
+    data->setGraphRect(QRect(0, 0, 300, 200));
+    const QString id = requestOne(services, data);
+    std::thread history([&] { services.formulas.deliverHistory(id, meta({"A", "B"}), result({{1, 9, 4}, {2, 3, 5}})); });
+    history.join();
+    // The thread that raised the event repainted the cache before sending it.
+    QVERIFY(!data->isCacheStale());
+    const QImage afterHistory = data->cacheSnapshot();
+
+    std::thread bars([&] {
+        for (int b = 3; b < 12; ++b)
+            services.formulas.deliverInstant(id, 1, bar(timeOfBar(b), {double(b % 7), double(b % 5)}));
+    });
+    bars.join();
+    QVERIFY(data->isCacheStale());
+    QCOMPARE(data->cacheSnapshot(), afterHistory);
+
+    // While the event is on its way it is left to repaint; once taken, one
+    // repaint catches up, with the pixels of a repaint in place.
+    QVERIFY(!data->renderIfIdle());
+    QTRY_COMPARE(panel.count(), 1);
+    data->takePendingUpdate();
+    QVERIFY(data->renderIfIdle());
+    QVERIFY(!data->isCacheStale());
+    const QImage caughtUp = data->cacheSnapshot();
+    QVERIFY(caughtUp != afterHistory);
+    data->refreshCache();
+    QCOMPARE(caughtUp, data->cacheSnapshot());
 }
 
 void TestIntake::destroyedPanelReceivesNothing()
