@@ -24,6 +24,47 @@ CWideDataViewData::CWideDataViewData(int type, CEventDeliverer* parent)
 {
     drawStyle = new CDrawStyle;
     initCatalogue();
+    renderCopy.reset(new CWideDataViewData(type, RenderCopyTag{}));
+}
+
+CWideDataViewData::CWideDataViewData(int type, RenderCopyTag)
+    : IndexBaseData(nullptr)
+    , type(type)
+{
+    drawStyle = new CDrawStyle;
+    initCatalogue();
+}
+
+// Everything rebuildCache() reads. Called with both mutexes held.
+void CWideDataViewData::copyRenderState(CWideDataViewData& target) const
+{
+    Lock lock(mutex);
+    target.leftMargin = leftMargin;
+    target.rightMargin = rightMargin;
+    target.barCount = barCount;
+    target.sessions = sessions;
+    target.plotWidth = plotWidth;
+    target.results = results;
+    target.ranges = ranges;
+    target.maxValue = maxValue;
+    target.minValue = minValue;
+    target.yTicks = yTicks;
+    target.gridX = gridX;
+    target.hiddenOutputs = hiddenOutputs;
+    if (target.graphRect != graphRect || target.cacheRatio != cacheRatio || target.graphCache.isNull()) {
+        target.graphRect = graphRect;
+        target.cacheRatio = cacheRatio;
+        target.recreateCache();
+    }
+}
+
+// The snapshot's series are shared with the live ones: let them go, so that
+// the next merge need not copy them.
+void CWideDataViewData::dropRenderState()
+{
+    Lock lock(mutex);
+    results.clear();
+    ranges.clear();
 }
 
 CWideDataViewData::~CWideDataViewData()

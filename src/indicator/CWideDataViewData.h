@@ -7,16 +7,23 @@
 //
 // Order of calls: the panel constructs it, setCode(), setGraphRect() on each
 // resize; request() subscribes (GUI thread); the formula service calls
-// onHistoryCallback() / onInstantCallback() on its threads, which merge,
-// repaint the cache and deliverEvent() 3029 or 3151 to the panel; the panel
-// paints with drawGraph() and answers 3151 with refitRange();
+// onHistoryCallback() / onInstantCallback() on its threads, which merge and
+// raise an update: the panel has at most one update event (3029 or 3151) on
+// its way at a time, later merges fold their flags into it, and the thread
+// that raises it repaints a stale cache once before delivering it. The panel
+// takes the folded merges with takePendingUpdate() when the event arrives,
+// paints with drawGraph() and answers a range exceeded with refitRange();
 // unRequest() + clearResults() + refreshCache() cancel and empty the chart;
 // a theme switch calls recolourOutputs() + refreshCache();
 // the panel's destructor calls detachEventTarget() and unRequest().
 //
 // Locking: the base's recursive mutex guards the registry, results, ranges,
 // the value range, the cache and the axis members. Host services are called
-// without it (requestFormulas, unrequestFormulas, unrequestFormula).
+// without it (requestFormulas, unrequestFormulas, unrequestFormula), and so
+// are deliveries. Merge-driven cache repaints paint a snapshot into a back
+// buffer under the render copy's own mutex (taken before, never after, the
+// data mutex) and swap it in, so that nobody waits on the data mutex for
+// longer than one merge.
 #include "dashboard/WideDataViewExport.h"
 
 #include "CFormulaKey.h"
@@ -100,9 +107,30 @@ public:
     bool updateRange(const CFormulaKey& key, int from);
     void recomputePanelRange();
     bool isRangeExceeded() const;
-    // Folds `ranges` into the shared range and repaints on graphRect: the
-    // panel's answer to EVT_RANGE_EXCEEDED.
+    // Folds `ranges` into the shared range, redoes the axis and repaints the
+    // cache. Call without the mutex.
     void refitRange();
+    // The panel's answer to a range exceeded: the same refit and repaint,
+    // left to the thread that raises the next update event (or to
+    // renderIfIdle() when none comes), so that the GUI thread does not paint.
+    void requestRefit();
+
+    // Update events. Takes the merge flags folded since the last take (OR-ed;
+    // 0 when none) and lets the next merge raise a new event: the receiver of
+    // 3029 and 3151 calls it. A delivery made on the GUI thread is taken as
+    // it returns.
+    int takePendingUpdate();
+    bool isUpdatePending() const;
+    // True when the cache does not show the stored state yet.
+    bool isCacheStale() const;
+    // Repaints a stale cache from a snapshot without holding the mutex while
+    // painting; answers whether it painted. Call without the mutex.
+    bool renderStaleCache();
+    // For merges folded in after the cache was last repainted: arms once
+    // (true when newly armed) a later renderIfIdle() by the panel, which
+    // repaints when no update event is on its way to do it.
+    bool armIdleRender();
+    bool renderIfIdle();
     // Detaches the panel as event target, under the mutex, so that no merge
     // is half-way through a delivery while the panel goes away.
     void detachEventTarget();
@@ -151,6 +179,22 @@ protected:
     void initCatalogue();
 
 private:
+    struct RenderCopyTag
+    {
+    };
+    // The render copy: the same painter on a snapshot of the state.
+    CWideDataViewData(int type, RenderCopyTag);
+    void copyRenderState(CWideDataViewData& target) const;
+    void dropRenderState();
+    // Under the mutex: folds a merge's flags into the pending update; true
+    // when the caller must raise the event (none was on its way).
+    bool foldMerge(int flags);
+    // Without the mutex: repaints a stale cache and delivers the event.
+    void raiseUpdate(void* data);
+    void markCacheStale();
+    void refitLocked();
+    // Called by rebuildCache(): the cache shows the current state.
+    void markCacheCurrent();
     void sendEvent(int event, void* data);
     // Merge steps for the callbacks: ids to withdraw are collected here and
     // withdrawn by the caller once the mutex is released.
@@ -194,6 +238,16 @@ private:
     QVector<int> gridX;
     QHash<QString, bool> hiddenOutputs;
     qreal cacheRatio = 1.0;       // device pixel ratio of the cache
+
+    // Update events and cache state, under the mutex.
+    int pendingFlags = 0;         // merges folded since the last take
+    bool updatePending = false;   // an update event is on its way
+    quint64 raiseSerial = 0;      // events raised so far
+    bool idleRenderArmed = false;
+    bool refitRequested = false;
+    quint64 stateVersion = 0;     // changes the cache has to show
+    quint64 shownVersion = 0;     // the change the cache shows
+    std::unique_ptr<CWideDataViewData> renderCopy; // null in a render copy
 };
 
 } // namespace QV

@@ -225,6 +225,7 @@ void CWideDataViewData::rebuildCache(const QRect& rect)
             drawOutputs(&painter, rect, 0, n - newestBarsDrawnOver, barCount - 1);
     }
     painter.end();
+    markCacheCurrent();
 }
 
 void CWideDataViewData::refreshCache()

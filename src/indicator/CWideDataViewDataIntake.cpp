@@ -13,6 +13,8 @@
 #include <boost/thread/lock_guard.hpp>
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -64,6 +66,7 @@ void CWideDataViewData::onHistoryCallback(const std::shared_ptr<RPCFormulaMetaRe
                                           int dataType, const QString& /*extra*/, bool flag)
 {
     QVector<QString> withdraw;
+    bool raise = false;
     {
         Lock lock(mutex);
         const int outputCount = meta ? meta->outputs.size() : 0;
@@ -74,52 +77,166 @@ void CWideDataViewData::onHistoryCallback(const std::shared_ptr<RPCFormulaMetaRe
                          .str());
 
         const int flags = mergeHistoryLocked(requestId, meta, result, flag, withdraw);
-        if (flags != 0) {
-            if (flags & MergeRangeGrew) {
-                updateYTicks(graphRect);
-                updateGridX(graphRect);
-                if (isRangeExceeded()) {
-                    sendEvent(EVT_RANGE_EXCEEDED, nullptr);
-                } else {
-                    rebuildCache(graphRect);
-                    sendEvent(EVT_DATA_UPDATED, nullptr);
-                }
-            } else if (flags & MergeSeriesChanged) {
-                rebuildCache(graphRect);
-                sendEvent(EVT_DATA_UPDATED, nullptr);
-            } else {
-                sendEvent(EVT_DATA_UPDATED, nullptr);
-            }
+        if (flags & MergeRangeGrew) {
+            updateYTicks(graphRect);
+            updateGridX(graphRect);
         }
+        raise = foldMerge(flags);
     }
     // A service may wait for its running callbacks inside unrequestFormula.
     withdrawIds(withdraw);
+    if (raise)
+        raiseUpdate(nullptr);
 }
 
 void CWideDataViewData::onInstantCallback(int mode, const QString& requestId,
                                           const std::shared_ptr<RPCFormulaInstantResult>& bar)
 {
     QVector<QString> withdraw;
+    bool raise = false;
     {
         Lock lock(mutex);
-        const int flags = mergeInstantLocked(mode, requestId, bar, withdraw);
-        if (flags != 0) {
-            if (flags & MergeRangeGrew) {
-                if (isRangeExceeded()) {
-                    sendEvent(EVT_RANGE_EXCEEDED, nullptr);
-                } else {
-                    rebuildCache(graphRect);
-                    sendEvent(EVT_DATA_UPDATED, this);
-                }
-            } else if (flags & MergeSeriesChanged) {
-                rebuildCache(graphRect);
-                sendEvent(EVT_DATA_UPDATED, this);
-            } else {
-                sendEvent(EVT_DATA_UPDATED, this);
-            }
-        }
+        raise = foldMerge(mergeInstantLocked(mode, requestId, bar, withdraw));
     }
     withdrawIds(withdraw);
+    if (raise)
+        raiseUpdate(this);
+}
+
+bool CWideDataViewData::foldMerge(int flags)
+{
+    Lock lock(mutex);
+    if (flags == 0)
+        return false;
+    // A live bar that only rewrites the newest bar leaves the cache as it is:
+    // drawGraph() draws that bar over it.
+    if (flags & (MergeSeriesChanged | MergeRangeGrew))
+        markCacheStale();
+    pendingFlags |= flags;
+    if (updatePending)
+        return false;
+    updatePending = true;
+    ++raiseSerial;
+    return true;
+}
+
+void CWideDataViewData::raiseUpdate(void* data)
+{
+    bool exceeded = false;
+    quint64 serial = 0;
+    {
+        Lock lock(mutex);
+        if (refitRequested)
+            refitLocked();
+        exceeded = isRangeExceeded();
+        serial = raiseSerial;
+    }
+    // The receiver decides on a refit first when the range is exceeded: a
+    // repaint now would be scaled to the old range. Otherwise one repaint
+    // serves every merge folded in until the event is taken.
+    if (!exceeded)
+        renderStaleCache();
+    sendEvent(exceeded ? EVT_RANGE_EXCEEDED : EVT_DATA_UPDATED, exceeded ? nullptr : data);
+
+    // On the GUI thread the delivery has run by now: nothing is on its way
+    // any more, whether or not the receiver took it.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        Lock lock(mutex);
+        if (updatePending && raiseSerial == serial) {
+            updatePending = false;
+            pendingFlags = 0;
+        }
+    }
+}
+
+int CWideDataViewData::takePendingUpdate()
+{
+    Lock lock(mutex);
+    const int flags = pendingFlags;
+    pendingFlags = 0;
+    updatePending = false;
+    return flags;
+}
+
+bool CWideDataViewData::isUpdatePending() const
+{
+    Lock lock(mutex);
+    return updatePending;
+}
+
+bool CWideDataViewData::isCacheStale() const
+{
+    Lock lock(mutex);
+    return shownVersion != stateVersion;
+}
+
+void CWideDataViewData::markCacheStale()
+{
+    Lock lock(mutex);
+    ++stateVersion;
+}
+
+void CWideDataViewData::markCacheCurrent()
+{
+    Lock lock(mutex);
+    shownVersion = stateVersion;
+}
+
+bool CWideDataViewData::renderStaleCache()
+{
+    if (!renderCopy)
+        return false;
+    // One render at a time; the render copy's mutex comes before the data mutex.
+    Lock rendering(renderCopy->mutex);
+    quint64 version = 0;
+    {
+        Lock lock(mutex);
+        if (shownVersion == stateVersion || graphRect.isEmpty() || graphCache.isNull())
+            return false;
+        version = stateVersion;
+        copyRenderState(*renderCopy);
+    }
+    renderCopy->rebuildCache(renderCopy->graphRect);
+    bool swapped = false;
+    {
+        Lock lock(mutex);
+        // A resize, a new pixel ratio or a repaint by the GUI thread since the
+        // snapshot makes this picture the older one.
+        if (version > shownVersion && graphRect == renderCopy->graphRect && cacheRatio == renderCopy->cacheRatio
+            && graphCache.size() == renderCopy->graphCache.size()) {
+            graphCache.swap(renderCopy->graphCache);
+            shownVersion = version;
+            swapped = true;
+        }
+    }
+    renderCopy->dropRenderState();
+    return swapped;
+}
+
+bool CWideDataViewData::armIdleRender()
+{
+    Lock lock(mutex);
+    if (idleRenderArmed)
+        return false;
+    idleRenderArmed = true;
+    return true;
+}
+
+bool CWideDataViewData::renderIfIdle()
+{
+    {
+        Lock lock(mutex);
+        idleRenderArmed = false;
+        // An event on its way repaints before it arrives.
+        if (updatePending)
+            return false;
+        if (refitRequested)
+            refitLocked();
+        if (shownVersion == stateVersion)
+            return false;
+    }
+    return renderStaleCache();
 }
 
 int CWideDataViewData::mergeHistory(const QString& requestId, const std::shared_ptr<RPCFormulaMetaResult>& meta,
@@ -213,6 +330,7 @@ void CWideDataViewData::recolourOutputs()
     Lock lock(mutex);
     for (auto it = results.begin(); it != results.end(); ++it)
         colourOutputs(it->meta, it.key().name);
+    markCacheStale();
 }
 
 int CWideDataViewData::mergeInstantLocked(int mode, const QString& requestId,
@@ -237,14 +355,30 @@ int CWideDataViewData::mergeInstantLocked(int mode, const QString& requestId,
     RPCFormulaResult& r = stored->result;
 
     const double missing = RPCFormulaResultCache::unset();
-    // A repeated or older bar time renews the last bar instead of adding a
-    // copy of it (two subscriptions to one key, or a feed that repeats).
-    if (mode == CFormulaManager::ModeAppend && !r.times.isEmpty() && bar->time <= r.times.last())
-        mode = CFormulaManager::ModeUpdateLast;
+    if (mode == CFormulaManager::ModeAppend && !r.times.isEmpty()) {
+        // An older bar would overwrite the newest and run time backwards.
+        if (bar->time < r.times.last()) {
+            WDV_LOG_INFO(this, "QV::CWideDataViewData::mergeInstant",
+                         (boost::format("mainID:%1%, reqid = %2%, live bar dropped: time %3% is before the last bar %4%")
+                          % mainId % requestId.toUtf8().constData() % bar->time % r.times.last())
+                             .str());
+            return 0;
+        }
+        // A repeated bar time renews the last bar instead of adding a copy
+        // of it (two subscriptions to one key, or a feed that repeats).
+        if (bar->time == r.times.last())
+            mode = CFormulaManager::ModeUpdateLast;
+    }
 
     int flags = MergeRepaint;
+    // The first bar whose values this merge wrote: with an uneven history a
+    // series shorter than the bar times takes its value at its own end.
+    int from = r.times.size() - 1;
     if (mode == CFormulaManager::ModeAppend) {
         r.times.append(bar->time);
+        from = r.times.size() - 1;
+        for (int i = 0; i < r.values.size(); ++i)
+            from = std::min(from, static_cast<int>(r.values[i].size()));
         appendOrFill(r.values, bar->values, missing);
         appendOrFill(r.texts, bar->texts, QString());
         appendOrFill(r.auxA, bar->auxA, missing);
@@ -264,7 +398,7 @@ int CWideDataViewData::mergeInstantLocked(int mode, const QString& requestId,
             r.barFlags[d] = 1;
         flags = MergeRepaint;
     }
-    if (updateRange(key, r.times.size() - 1))
+    if (updateRange(key, from))
         flags |= MergeRangeGrew;
     return flags;
 }
@@ -354,11 +488,28 @@ bool CWideDataViewData::isRangeExceeded() const
 
 void CWideDataViewData::refitRange()
 {
+    {
+        Lock lock(mutex);
+        refitLocked();
+    }
+    renderStaleCache();
+}
+
+void CWideDataViewData::requestRefit()
+{
     Lock lock(mutex);
+    refitRequested = true;
+    markCacheStale();
+}
+
+void CWideDataViewData::refitLocked()
+{
+    Lock lock(mutex);
+    refitRequested = false;
     recomputePanelRange();
     updateYTicks(graphRect);
     updateGridX(graphRect);
-    rebuildCache(graphRect);
+    markCacheStale();
 }
 
 } // namespace QV

@@ -17,6 +17,8 @@
 #include <boost/lexical_cast.hpp>
 #include <boost/thread/lock_guard.hpp>
 
+#include <algorithm>
+#include <string>
 #include <unordered_set>
 
 namespace QV {
@@ -48,10 +50,33 @@ struct CodeFormulaPairHash
 
 // The path of a Python formula names the code the service will run, and the
 // name comes from a store users can edit: nothing that leaves the folder.
+// A control character (a NUL above all) would cut the path short where the
+// service reads it as a C string.
+bool isControlCharacter(QChar c)
+{
+    constexpr ushort firstPrintable = 0x20;
+    constexpr ushort deleteCharacter = 0x7F;
+    return c.unicode() < firstPrintable || c.unicode() == deleteCharacter;
+}
+
 bool isSafePythonName(const QString& name)
 {
     return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1Char(':'))
-           && !name.contains(QStringLiteral(".."));
+           && !name.contains(QStringLiteral("..")) && std::none_of(name.cbegin(), name.cend(), isControlCharacter);
+}
+
+// The name as the log shows it: control characters written as \uXXXX, so
+// that a NUL does not end the line early and a newline does not start one.
+std::string loggedName(const QString& name)
+{
+    QString text;
+    for (QChar c : name) {
+        if (isControlCharacter(c))
+            text += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            text += c;
+    }
+    return text.toUtf8().toStdString();
 }
 } // namespace
 
@@ -65,6 +90,7 @@ void CWideDataViewData::clearResults()
     Lock lock(mutex);
     results.clear();
     ranges.clear();
+    markCacheStale();
 }
 
 void CWideDataViewData::buildParams(QVector<CFormulaParam>& params)
@@ -82,7 +108,7 @@ void CWideDataViewData::buildParams(QVector<CFormulaParam>& params)
         if (detail->kind == CFormulaDetail::KindPython && !isSafePythonName(detail->name)) {
             WDV_LOG_INFO(this, "QV::CWideDataViewData::buildParams",
                          (boost::format("mainID:%1%, python formula skipped, unsafe name:%2%") % mainId
-                          % detail->name.toUtf8().constData())
+                          % loggedName(detail->name))
                              .str());
             continue;
         }

@@ -8,6 +8,9 @@
 
 #include <QEvent>
 #include <QResizeEvent>
+#include <QTimer>
+
+#include <boost/weak_ptr.hpp>
 
 namespace QV {
 
@@ -20,6 +23,7 @@ constexpr int dayWidth = 100;          // "今日" / "昨日"
 constexpr int indexSelectorWidth = 290; // four index buttons
 constexpr int selectorMinX = 100;      // never over the title
 const char* const defaultCode = "SH000300";
+constexpr int idleRenderDelayMs = 16;  // one frame: time for the feed's next event
 
 bool hasWideLegend(int type)
 {
@@ -103,14 +107,26 @@ bool CWideDataViewItemWidget::handleEvent(int event, int a, int b, QString text,
         request();
         return true;
     case EVT_DATA_UPDATED:
-        update();
-        return true;
     case EVT_RANGE_EXCEEDED:
-        // A live bar left the shared range: refit, or it is drawn outside the plot.
         if (viewData) {
-            viewData->refitRange();
-            update();
+            // Every merge folded into this event since the last one.
+            viewData->takePendingUpdate();
+            // A live bar left the shared range: refit, or it is drawn outside the plot.
+            if (viewData->isRangeExceeded())
+                viewData->requestRefit();
+            // A refit or merges that came after the cache was repainted: the
+            // next event repaints it, or, if the feed has gone quiet, the panel does.
+            if (viewData->isCacheStale() && viewData->armIdleRender()) {
+                const boost::weak_ptr<CWideDataViewData> data = viewData;
+                QTimer::singleShot(idleRenderDelayMs, this, [this, data]() {
+                    const boost::shared_ptr<CWideDataViewData> d = data.lock();
+                    if (d && d->renderIfIdle())
+                        update();
+                });
+            }
         }
+        if (viewData || event == EVT_DATA_UPDATED)
+            update();
         return true;
     default:
         return UF::CBaseWidget::handleEvent(event, a, b, text, data);

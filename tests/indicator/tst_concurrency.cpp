@@ -1,6 +1,7 @@
 // Histories and live bars on several service threads while the GUI thread
 // requests, cancels and paints: no deadlock, and the stored state stays whole.
 #include "IndicatorTestSupport.h"
+#include "panel/CWideDataViewItemWidget.h"
 
 #include <QImage>
 #include <QPainter>
@@ -19,6 +20,7 @@ class TestConcurrency : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void callbacksRaceRequestsAndPaint();
+    void panelCatchesUpWithFoldedMerges();
 };
 
 void TestConcurrency::callbacksRaceRequestsAndPaint()
@@ -116,6 +118,37 @@ void TestConcurrency::callbacksRaceRequestsAndPaint()
     QVERIFY(data->registeredIds().isEmpty());
     services.formulas.clear();
     QCOMPARE(data.use_count(), 1L);
+}
+
+// Bars that arrive after the raised event's repaint are folded into it; the
+// panel that takes it repaints the cache once the feed has gone quiet.
+void TestConcurrency::panelCatchesUpWithFoldedMerges()
+{
+    Services services;
+    QV::CWideDataViewItemWidget panel(4, nullptr);
+    panel.resize(450, 300);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    panel.request();
+    const QString id = QString::fromStdString(services.formulas.subscription(0).params.first().requestId);
+    const boost::shared_ptr<CWideDataViewData> data = panel.data();
+
+    std::thread feed([&] {
+        services.formulas.deliverHistory(id, meta({"A"}), result({{1, 5, 3}}));
+        for (int b = 3; b < 40; ++b) {
+            const int n = data->maxBarCount();
+            if (b % 3 == 0)
+                services.formulas.deliverInstant(id, 2, bar(timeOfBar(n - 1), {double(b % 4)}));
+            else
+                services.formulas.deliverInstant(id, 1, bar(timeOfBar(n), {double(b % 4)}));
+        }
+    });
+    feed.join();
+    QVERIFY(data->isCacheStale());
+    QTRY_VERIFY(!data->isUpdatePending() && !data->isCacheStale());
+    const QImage caughtUp = data->cacheSnapshot();
+    data->refreshCache();
+    QCOMPARE(caughtUp, data->cacheSnapshot());
 }
 
 QTEST_MAIN(TestConcurrency)

@@ -73,6 +73,9 @@ private Q_SLOTS:
     void liveBarInsideRangeRepaintsOnly();
     void liveBarModes_data();
     void liveBarModes();
+    void olderLiveBarDroppedWithLogLine();
+    void liveRangeCheckedWhereValueStored_data();
+    void liveRangeCheckedWhereValueStored();
     void shortLiveBarKeepsSeriesAligned();
     void uneven_historyStoredAsGivenAndReadBounded();
     void nullRecordsIgnored_data();
@@ -81,6 +84,9 @@ private Q_SLOTS:
     void withdrawnIdAnsweredWithoutMutex();
     void liveBarBeforeHistoryDropped();
     void serviceThreadDeliversOnGuiThread();
+    void mergesFoldIntoOnePendingEvent_data();
+    void mergesFoldIntoOnePendingEvent();
+    void liveBarsMarkCacheStaleUntilOneRender();
     void destroyedPanelReceivesNothing();
     void detachedPanelReceivesNothing();
 };
@@ -292,9 +298,10 @@ void TestIntake::liveBarModes_data()
     // A history of bars 0 and 1 with values 1, 2; the bar's value is 1.5.
     QTest::newRow("mode 1 appends a later bar") << 1 << 2 << 2 << 5 << 3 << QVector<double>{1, 2, 1.5};
     QTest::newRow("mode 1 repeating the last time replaces it") << 1 << 2 << 1 << 1 << 2 << QVector<double>{1, 1.5};
-    QTest::newRow("mode 1 with an older time replaces the last") << 1 << 2 << 0 << 1 << 2 << QVector<double>{1, 1.5};
+    QTest::newRow("mode 1 with an older time is dropped") << 1 << 2 << 0 << 0 << 2 << QVector<double>{1, 2};
     QTest::newRow("mode 1 on a result without bars") << 1 << 0 << 0 << 7 << 1 << QVector<double>{1.5};
     QTest::newRow("mode 2 replaces the last") << 2 << 2 << 1 << 1 << 2 << QVector<double>{1, 1.5};
+    QTest::newRow("mode 2 with an older time still replaces the last") << 2 << 2 << 0 << 1 << 2 << QVector<double>{1, 1.5};
     QTest::newRow("mode 2 without bars changes nothing") << 2 << 0 << 0 << 0 << 0 << QVector<double>{};
     QTest::newRow("unknown mode without bars") << 3 << 0 << 0 << 1 << 0 << QVector<double>{};
     QTest::newRow("unknown mode") << 7 << 2 << 2 << 1 << 2 << QVector<double>{1, 2};
@@ -318,6 +325,8 @@ void TestIntake::liveBarModes()
     QCOMPARE(r.times.size(), barsAfter);
     QCOMPARE(r.values[0], valuesAfter);
     QCOMPARE(r.barFlags.size(), barsAfter);
+    if (flags == 0 && barsAfter > 0)
+        QCOMPARE(r.times.last(), timeOfBar(bars - 1));
     if (flags != 0 && barsAfter > 0 && mode != 3 && mode != 7) {
         QCOMPARE(r.times.last(), timeOfBar(barOffset));
         QCOMPARE(r.barFlags.last(), 1);
@@ -325,6 +334,67 @@ void TestIntake::liveBarModes()
         QCOMPARE(r.auxA[0].last(), 7.0);
         QCOMPARE(r.auxB[0].last(), 8.0);
     }
+}
+
+void TestIntake::olderLiveBarDroppedWithLogLine()
+{
+    Services services;
+    EventRecorder panel;
+    auto data = makeData(4, &panel);
+    const QString id = requestOne(services, data);
+    services.formulas.deliverHistory(id, meta({"A"}), result({{1, 2}}));
+    panel.clear();
+    LogCapture capture;
+
+    // Times 0, 1 and then 0 again: the late bar must not take bar 1's place.
+    QVERIFY(services.formulas.deliverInstant(id, 1, bar(timeOfBar(0), {9})));
+    QCoreApplication::processEvents();
+    const RPCFormulaResult r = data->resultsSnapshot().first().result;
+    QCOMPARE(r.times, (QVector<qint64>{timeOfBar(0), timeOfBar(1)}));
+    QCOMPARE(r.values[0], (QVector<double>{1, 2}));
+    QCOMPARE(panel.count(), 0);
+    QCOMPARE(capture.messages(),
+             QVector<QString>{QStringLiteral("[%1] [QV::CWideDataViewData::mergeInstant] mainID:9999, reqid = %2, live bar "
+                                        "dropped: time %3 is before the last bar %4")
+                             .arg(static_cast<long long>(reinterpret_cast<intptr_t>(data.get())))
+                             .arg(id)
+                             .arg(timeOfBar(0))
+                             .arg(timeOfBar(1))});
+}
+
+void TestIntake::liveRangeCheckedWhereValueStored_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("event");
+    // Five bar times, a series of two values 1, 2: a mode-1 value lands at index 2.
+    QTest::newRow("mode 1 above the range") << 1 << 50.0 << int(CWideDataViewData::EVT_RANGE_EXCEEDED);
+    QTest::newRow("mode 1 below the range") << 1 << -50.0 << int(CWideDataViewData::EVT_RANGE_EXCEEDED);
+    QTest::newRow("mode 1 inside the range") << 1 << 1.5 << int(CWideDataViewData::EVT_DATA_UPDATED);
+}
+
+void TestIntake::liveRangeCheckedWhereValueStored()
+{
+    QFETCH(int, mode);
+    QFETCH(double, value);
+    QFETCH(int, event);
+    Services services;
+    EventRecorder panel;
+    auto data = makeData(4, &panel);
+    data->setGraphRect(QRect(0, 0, 300, 200));
+    const QString id = requestOne(services, data);
+    services.formulas.deliverHistory(id, meta({"A"}), result({{1, 2}}, 5));
+    QCoreApplication::processEvents();
+    panel.clear();
+
+    QVERIFY(services.formulas.deliverInstant(id, mode, bar(timeOfBar(5), {value})));
+    QCoreApplication::processEvents();
+    QCOMPARE(data->resultsSnapshot().first().result.values[0].size(), 3);
+    QCOMPARE(data->resultsSnapshot().first().result.values[0].last(), value);
+    QCOMPARE(panel.count(), 1);
+    QCOMPARE(panel.events()[0].event, event);
+    const Range recorded = data->rangesSnapshot().first();
+    QCOMPARE(recorded, Range(std::max(2.0, value), std::min(1.0, value)));
 }
 
 void TestIntake::shortLiveBarKeepsSeriesAligned()
@@ -515,6 +585,97 @@ void TestIntake::serviceThreadDeliversOnGuiThread()
     worker.join();
     QTRY_COMPARE(panel.count(), 1);
     QCOMPARE(panel.events()[0].thread, QThread::currentThread());
+}
+
+void TestIntake::mergesFoldIntoOnePendingEvent_data()
+{
+    // On a service thread after a history of 1, 9: 'a' a mode-1 bar inside the
+    // range, 'A' one above it, 'u' a mode-2 bar, 'H' a history with flag false.
+    QTest::addColumn<QString>("merges");
+    QTest::addColumn<int>("event");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<int>("bars");
+    QTest::newRow("mode-1 bars") << "aaaaa" << int(CWideDataViewData::EVT_DATA_UPDATED) << 5 << 7;
+    QTest::newRow("mode-2 bars") << "uuu" << int(CWideDataViewData::EVT_DATA_UPDATED) << 1 << 2;
+    QTest::newRow("history then bars") << "Haau" << int(CWideDataViewData::EVT_DATA_UPDATED) << 7 << 4;
+    QTest::newRow("a bar above the range first") << "Aaa" << int(CWideDataViewData::EVT_RANGE_EXCEEDED) << 7 << 5;
+}
+
+void TestIntake::mergesFoldIntoOnePendingEvent()
+{
+    QFETCH(QString, merges);
+    QFETCH(int, event);
+    QFETCH(int, flags);
+    QFETCH(int, bars);
+    Services services;
+    EventRecorder panel;
+    auto data = makeData(4, &panel);
+    data->setGraphRect(QRect(0, 0, 300, 200));
+    const QString id = requestOne(services, data);
+    services.formulas.deliverHistory(id, meta({"A"}), result({{1, 9}}));
+    panel.clear();
+
+    std::thread worker([&] {
+        for (const QChar m : merges) {
+            const int next = data->maxBarCount();
+            if (m == QLatin1Char('H'))
+                services.formulas.deliverHistory(id, meta({"A"}), result({{1, 9}}), false);
+            else if (m == QLatin1Char('u'))
+                services.formulas.deliverInstant(id, 2, bar(timeOfBar(next - 1), {5}));
+            else
+                services.formulas.deliverInstant(id, 1, bar(timeOfBar(next), {m == QLatin1Char('A') ? 50.0 : 5.0}));
+        }
+    });
+    worker.join();
+    // One event for all of them, and nothing lost.
+    QCOMPARE(panel.count(), 0);
+    QTRY_COMPARE(panel.count(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(panel.count(), 1);
+    QCOMPARE(panel.events()[0].event, event);
+    QCOMPARE(data->maxBarCount(), bars);
+    QVERIFY(data->isUpdatePending());
+    QCOMPARE(data->takePendingUpdate(), flags);
+    QCOMPARE(data->takePendingUpdate(), 0);
+
+    // Once taken, the next merge raises a new event.
+    std::thread next([&] { services.formulas.deliverInstant(id, 2, bar(timeOfBar(bars - 1), {4})); });
+    next.join();
+    QTRY_COMPARE(panel.count(), 2);
+}
+
+void TestIntake::liveBarsMarkCacheStaleUntilOneRender()
+{
+    Services services;
+    EventRecorder panel;
+    auto data = makeData(4, &panel);
+    data->setGraphRect(QRect(0, 0, 300, 200));
+    const QString id = requestOne(services, data);
+    std::thread history([&] { services.formulas.deliverHistory(id, meta({"A", "B"}), result({{1, 9, 4}, {2, 3, 5}})); });
+    history.join();
+    // The thread that raised the event repainted the cache before sending it.
+    QVERIFY(!data->isCacheStale());
+    const QImage afterHistory = data->cacheSnapshot();
+
+    std::thread bars([&] {
+        for (int b = 3; b < 12; ++b)
+            services.formulas.deliverInstant(id, 1, bar(timeOfBar(b), {double(b % 7), double(b % 5)}));
+    });
+    bars.join();
+    QVERIFY(data->isCacheStale());
+    QCOMPARE(data->cacheSnapshot(), afterHistory);
+
+    // While the event is on its way it is left to repaint; once taken, one
+    // repaint catches up, with the pixels of a repaint in place.
+    QVERIFY(!data->renderIfIdle());
+    QTRY_COMPARE(panel.count(), 1);
+    data->takePendingUpdate();
+    QVERIFY(data->renderIfIdle());
+    QVERIFY(!data->isCacheStale());
+    const QImage caughtUp = data->cacheSnapshot();
+    QVERIFY(caughtUp != afterHistory);
+    data->refreshCache();
+    QCOMPARE(caughtUp, data->cacheSnapshot());
 }
 
 void TestIntake::destroyedPanelReceivesNothing()

@@ -295,18 +295,27 @@ void TestRequests::unsafePythonNameSkipped_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("skipped");
-    QTest::newRow("slash") << "../evil" << true;
-    QTest::newRow("forward slash only") << "a/b" << true;
-    QTest::newRow("backslash") << "a\\b" << true;
-    QTest::newRow("drive colon") << "c:evil" << true;
-    QTest::newRow("dot dot") << "x..y" << true;
-    QTest::newRow("single dot is fine") << "a.b" << false;
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("slash") << "../evil" << true << "../evil";
+    QTest::newRow("forward slash only") << "a/b" << true << "a/b";
+    QTest::newRow("backslash") << "a\\b" << true << "a\\b";
+    QTest::newRow("drive colon") << "c:evil" << true << "c:evil";
+    QTest::newRow("dot dot") << "x..y" << true << "x..y";
+    QTest::newRow("single dot is fine") << "a.b" << false << "";
+    // As a C string the path would end at the NUL, without ".py".
+    QTest::newRow("embedded NUL") << QString::fromUtf8("全市场资金流向\0x", 23) << true
+                                  << QString::fromUtf8("全市场资金流向\\u0000x");
+    QTest::newRow("newline") << "a\nb" << true << "a\\u000ab";
+    QTest::newRow("unit separator") << "a\x1f" << true << "a\\u001f";
+    QTest::newRow("delete") << "a\x7f" << true << "a\\u007f";
+    QTest::newRow("space is fine") << "a b" << false << "";
 }
 
 void TestRequests::unsafePythonNameSkipped()
 {
     QFETCH(QString, name);
     QFETCH(bool, skipped);
+    QFETCH(QString, logged);
     Services services;
     OneFormulaStore store(formula(name, 1));
     ScopedService<CFormulaOperateManager> slot(&store);
@@ -324,11 +333,11 @@ void TestRequests::unsafePythonNameSkipped()
         const QString expected = QStringLiteral("[%1] [QV::CWideDataViewData::buildParams] mainID:9999, python formula "
                                                 "skipped, unsafe name:%2")
                                      .arg(static_cast<long long>(reinterpret_cast<intptr_t>(data.get())))
-                                     .arg(name);
+                                     .arg(logged);
         QCOMPARE(QString::fromStdString(lines[0].message), expected);
     } else {
         QCOMPARE(records.size(), 1);
-        QCOMPARE(records[0].formula, QStringLiteral("C:\\py\\A.B.py"));
+        QCOMPARE(records[0].formula, QStringLiteral("C:\\py\\%1.py").arg(name.toUpper()));
         QCOMPARE(QString::fromStdString(lines[0].functionName), QStringLiteral("request"));
     }
 }
