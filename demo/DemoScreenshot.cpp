@@ -44,8 +44,33 @@ bool DemoScreenshot::panelsFilled(const QV::CWideDataView& dashboard)
     return true;
 }
 
+QSize DemoScreenshot::devicePixels(const QSize& size, double dpr, QString& why)
+{
+    const double w = std::round(size.width() * dpr), h = std::round(size.height() * dpr);
+    if (!std::isfinite(w) || !std::isfinite(h) || w < 1 || h < 1 || w > maxDeviceSide || h > maxDeviceSide
+        || w * h * bytesPerPixel >= double(maxImageBytes)) {
+        why = QStringLiteral("a picture of %1x%2 at device pixel ratio %3 would be %4x%5 pixels; "
+                             "each side can be at most %6 (choose a smaller --size or --dpr)")
+                  .arg(size.width()).arg(size.height()).arg(dpr).arg(w).arg(h).arg(maxDeviceSide);
+        return QSize();
+    }
+    return QSize(int(w), int(h));
+}
+
 int DemoScreenshot::run()
 {
+    QString why;
+    const QSize pixels = devicePixels(m_options.size, m_options.dpr, why);
+    if (pixels.isEmpty()) {
+        std::fprintf(stderr, "widedata-demo: --screenshot: %s\n", qPrintable(why));
+        return 2;
+    }
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) {
+        std::fprintf(stderr, "widedata-demo: --screenshot: no memory for a picture of %dx%d pixels\n", pixels.width(), pixels.height());
+        return 2;
+    }
+
     QV::CWideDataView dashboard;
     dashboard.resize(m_options.size);
     dashboard.show();
@@ -59,7 +84,6 @@ int DemoScreenshot::run()
     // Queued repaints and events settle before the picture is taken.
     DemoWait::until(300, [] { return false; });
 
-    QImage image(m_options.size * m_options.dpr, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(m_options.dpr);
     image.fill(Qt::black);
     dashboard.render(&image);
