@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -77,7 +78,10 @@ int DemoScreenshot::run()
     dashboard.request();
 
     const QDateTime start = m_host.clock().now();
-    const int activityMs = m_host.clock().speed() > 0 ? int(std::ceil(m_options.after * 1000 / m_host.clock().speed())) : 0;
+    // A slow clock stretches the wait; keep it an int of milliseconds.
+    const double speed = m_host.clock().speed();
+    const double activity = speed > 0 ? std::ceil(m_options.after * 1000 / speed) : 0;
+    const int activityMs = int(std::min(activity, double(maxActivityMs)));
     DemoWait::until(activityMs + 1000, [&] { return start.msecsTo(m_host.clock().now()) >= qint64(m_options.after * 1000); });
     if (!DemoWait::until(fillLimitMs, [&] { return panelsFilled(dashboard); }))
         std::fprintf(stderr, "widedata-demo: not every panel had data in time; writing the picture as it is\n");

@@ -18,6 +18,8 @@ class DemoScreenshot
 public:
     // Real time allowed beyond --after for the panels to fill.
     static constexpr int fillLimitMs = 20000;
+    // The longest real wait for --after on a slow clock (24 days).
+    static constexpr int maxActivityMs = 24 * 24 * 60 * 60 * 1000;
     // Beyond these the painting engine fails (a side of 2^15 or more, an image of 2 GiB or more).
     static constexpr int maxDeviceSide = 16384;
     static constexpr qint64 maxImageBytes = qint64(2) * 1024 * 1024 * 1024;
