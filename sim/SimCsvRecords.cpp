@@ -28,9 +28,10 @@ bool SimCsvRecords::next(Record& record)
         return true;
     };
     while (pos < size) {
-        if (pos - start >= m_maxRecordBytes)
-            return fail(TooLong);
         const char c = m_data.at(pos);
+        // The line break that ends a record of exactly the cap is no excess.
+        if (pos - start >= m_maxRecordBytes && (inQuotes || (c != '\n' && c != '\r')))
+            return fail(TooLong);
         if (inQuotes) {
             if (c == '"') {
                 if (pos + 1 < size && m_data.at(pos + 1) == '"') {

@@ -60,6 +60,7 @@ private Q_SLOTS:
     void malformedLineIsSkippedWithItsNumber();
     void unusableFileIsAnError_data();
     void unusableFileIsAnError();
+    void overlongLineIsMalformed_data();
     void overlongLineIsMalformed();
     void repeatedInstrumentKeepsTheLastLine();
     void unusablePriceIsKeptWithAWarning_data();
@@ -171,18 +172,32 @@ void TestSimSnapshotCsvReader::unusableFileIsAnError()
     QFile::remove(TestPaths::outputFile(QStringLiteral("reader_large.csv")));
 }
 
+void TestSimSnapshotCsvReader::overlongLineIsMalformed_data()
+{
+    QTest::addColumn<int>("excess");     // bytes beyond the cap
+    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::newRow("exactly the cap") << 0 << QByteArray("\n");
+    QTest::newRow("exactly the cap, CRLF") << 0 << QByteArray("\r\n");
+    QTest::newRow("one byte more") << 1 << QByteArray("\n");
+    QTest::newRow("far more") << SimSnapshotCsvReader::maxLineBytes << QByteArray("\n");
+}
+
 void TestSimSnapshotCsvReader::overlongLineIsMalformed()
 {
-    const QByteArray longName(SimSnapshotCsvReader::maxLineBytes, 'x');
+    QFETCH(int, excess);
+    QFETCH(QByteArray, lineEnd);
+    const QByteArray head("600001,SH,"), tail(",10.00,10.50,0");
+    const QByteArray name(SimSnapshotCsvReader::maxLineBytes + excess - head.size() - tail.size(), 'x');
     const Read r = readBytes(QStringLiteral("reader_long_line.csv"),
-                             header.toUtf8() + "600000,SH,甲,10.00,10.50,0\n600001,SH," + longName
-                                 + ",10.00,10.50,0\n000001,SZ,乙,11.20,11.30,0\n");
+                             header.toUtf8() + "600000,SH,甲,10.00,10.50,0\n" + head + name + tail + lineEnd
+                                 + "000001,SZ,乙,11.20,11.30,0\n");
     QVERIFY(r.ok);
-    QCOMPARE(int(r.rows.size()), 2);
-    QCOMPARE(r.rows[1].code, std::string("000001"));
-    QCOMPARE(r.warnings.size(), 1);
-    QVERIFY2(r.warnings.first().contains(QStringLiteral("line 3 skipped")) && r.warnings.first().contains(QStringLiteral("64 KiB")),
-             qPrintable(r.warnings.first()));
+    QCOMPARE(int(r.rows.size()), excess > 0 ? 2 : 3);
+    QCOMPARE(r.rows.back().code, std::string("000001"));
+    QCOMPARE(r.warnings.size(), excess > 0 ? 1 : 0);
+    if (excess > 0)
+        QVERIFY2(r.warnings.first().contains(QStringLiteral("line 3 skipped")) && r.warnings.first().contains(QStringLiteral("64 KiB")),
+                 qPrintable(r.warnings.first()));
 }
 
 void TestSimSnapshotCsvReader::repeatedInstrumentKeepsTheLastLine()
