@@ -1,163 +1,218 @@
 #include "DemoOptions.h"
 
-#include <cstring>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
+#include <cmath>
+
+#ifndef WDV_DEMO_VERSION
+#define WDV_DEMO_VERSION "unknown"
+#endif
 
 namespace {
-bool takeValue(const QStringList& args, int& i, const QString& name, QString& value, QString& error)
+const QString programName = QStringLiteral("widedata-demo");
+
+// Options of Qt's own (QGuiApplication) that the application reads from the
+// same arguments; accepted here so that they reach it.
+const char* const qtValueOptions[] = {"platform", "platformpluginpath", "platformtheme", "plugin", "display",
+                                      "geometry", "qwindowgeometry", "qwindowicon", "qwindowtitle", "style",
+                                      "stylesheet", "session"};
+const char* const qtFlagOptions[] = {"reverse", "widgetcount"};
+
+struct Parser
 {
-    const QString arg = args[i];
-    if (arg.startsWith(name + QLatin1Char('='))) {
-        value = arg.mid(name.size() + 1);
-        return true;
+    QCommandLineParser parser;
+    QCommandLineOption help = parser.addHelpOption();
+    QCommandLineOption version = parser.addVersionOption();
+    QCommandLineOption speed{QStringLiteral("speed"), QStringLiteral("N simulated seconds per real second, 0 to 100000 (default 1)."), QStringLiteral("N")};
+    QCommandLineOption at{QStringLiteral("at"), QStringLiteral("Start the simulated trading day at this exchange time (default: now)."), QStringLiteral("HH:MM")};
+    QCommandLineOption seed{QStringLiteral("seed"), QStringLiteral("Seed of the simulated market (default 20240101)."), QStringLiteral("N")};
+    QCommandLineOption theme{QStringLiteral("theme"), QStringLiteral("Colour theme; Ctrl+T or the theme menu switches it live."), QStringLiteral("dark|light")};
+    QCommandLineOption size{QStringLiteral("size"), QStringLiteral("Window or picture size, 200x150 to 10000x10000 (default 1600x900)."), QStringLiteral("WxH")};
+    QCommandLineOption dpr{QStringLiteral("dpr"), QStringLiteral("Device pixel ratio of the picture, 0.5 to 4 (default 1)."), QStringLiteral("N")};
+    QCommandLineOption screenshot{QStringLiteral("screenshot"), QStringLiteral("Render offscreen, write FILE (PNG) and exit."), QStringLiteral("FILE")};
+    QCommandLineOption after{QStringLiteral("after"), QStringLiteral("Simulated seconds of activity before the picture, up to one week (default 5)."), QStringLiteral("S")};
+    QCommandLineOption snapshot{QStringLiteral("snapshot"), QStringLiteral("Today's whole-market quote from a CSV file."), QStringLiteral("FILE")};
+    QCommandLineOption previous{QStringLiteral("previous"), QStringLiteral("The previous day's snapshot from a CSV file."), QStringLiteral("FILE")};
+    QCommandLineOption report{QStringLiteral("report"), QStringLiteral("Print the rise/fall statistics of both days and exit (format text when left out)."), QStringLiteral("text|json")};
+    QCommandLineOption reportStocks{QStringLiteral("report-stocks"), QStringLiteral("With --report: also list the stocks of each count.")};
+    QCommandLineOption log{QStringLiteral("log"), QStringLiteral("Write the module's log lines to FILE (- for standard error)."), QStringLiteral("FILE")};
+
+    Parser()
+    {
+        parser.setApplicationDescription(QStringLiteral("The market-breadth dashboard on a simulated market.\n"
+                                                        "Without a display, use --screenshot FILE or --report."));
+        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        parser.addOptions({speed, at, seed, theme, size, dpr, screenshot, after, snapshot, previous, report, reportStocks, log});
+        for (const char* name : qtValueOptions) {
+            QCommandLineOption qt(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+            qt.setFlags(QCommandLineOption::HiddenFromHelp);
+            parser.addOption(qt);
+        }
+        for (const char* name : qtFlagOptions) {
+            QCommandLineOption qt(QString::fromLatin1(name));
+            qt.setFlags(QCommandLineOption::HiddenFromHelp);
+            parser.addOption(qt);
+        }
     }
-    if (i + 1 >= args.size()) {
-        error = QStringLiteral("%1 needs a value").arg(name);
+};
+
+QString helpText()
+{
+    Parser p;
+    QString text = p.parser.helpText();
+    text.replace(QStringLiteral("<executable_name>"), programName);
+    return text;
+}
+
+// "--report" takes its format only when one follows: "--report", "--report json", "--report=text".
+QStringList withReportFormat(const QStringList& args)
+{
+    QStringList out = args;
+    for (int i = 1; i < out.size(); ++i) {
+        if (out[i] != QLatin1String("--report"))
+            continue;
+        if (i + 1 >= out.size() || out[i + 1].startsWith(QLatin1Char('-')))
+            out[i] = QStringLiteral("--report=text");
+        else
+            ++i;
+    }
+    return out;
+}
+
+bool number(const QString& value, double low, double high, double& result)
+{
+    bool ok = false;
+    const double v = value.trimmed().toDouble(&ok);
+    // Written so that NaN fails the bounds.
+    if (!ok || !std::isfinite(v) || !(v >= low && v <= high))
         return false;
-    }
-    value = args[++i];
+    result = v;
     return true;
 }
-bool matches(const QString& arg, const char* name)
+
+bool fileName(const QCommandLineParser& parser, const QCommandLineOption& option, QString& result, QString& error)
 {
-    const QString n = QLatin1String(name);
-    return arg == n || arg.startsWith(n + QLatin1Char('='));
+    if (!parser.isSet(option))
+        return true;
+    result = parser.value(option);
+    if (result.isEmpty()) {
+        error = QStringLiteral("--%1 needs a file name, not an empty value").arg(option.names().first());
+        return false;
+    }
+    return true;
 }
 } // namespace
 
-bool DemoOptions::parse(const QStringList& args, QString& error)
+bool DemoOptions::parse(const QStringList& rawArgs, QString& error)
 {
-    for (int i = 1; i < args.size(); ++i) {
-        const QString arg = args[i];
-        QString value;
-        bool ok = true;
-        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
-            help = true;
-        } else if (matches(arg, "--speed")) {
-            if (!takeValue(args, i, QStringLiteral("--speed"), value, error))
-                return false;
-            speed = value.toDouble(&ok);
-            if (!ok || speed < 0) {
-                error = QStringLiteral("--speed wants a number of simulated seconds per second, not \"%1\"").arg(value);
-                return false;
-            }
-        } else if (matches(arg, "--at")) {
-            if (!takeValue(args, i, QStringLiteral("--at"), value, error))
-                return false;
-            at = QTime::fromString(value, QStringLiteral("H:mm"));
-            if (!at.isValid()) {
-                error = QStringLiteral("--at wants a time of day HH:MM, not \"%1\"").arg(value);
-                return false;
-            }
-        } else if (matches(arg, "--seed")) {
-            if (!takeValue(args, i, QStringLiteral("--seed"), value, error))
-                return false;
-            seed = value.toULongLong(&ok);
-            if (!ok) {
-                error = QStringLiteral("--seed wants a whole number, not \"%1\"").arg(value);
-                return false;
-            }
-        } else if (matches(arg, "--theme")) {
-            if (!takeValue(args, i, QStringLiteral("--theme"), value, error))
-                return false;
-            if (value != QLatin1String("dark") && value != QLatin1String("light")) {
-                error = QStringLiteral("--theme is dark or light, not \"%1\"").arg(value);
-                return false;
-            }
-            lightTheme = value == QLatin1String("light");
-        } else if (matches(arg, "--size")) {
-            if (!takeValue(args, i, QStringLiteral("--size"), value, error))
-                return false;
-            const QStringList parts = value.split(QLatin1Char('x'));
-            bool wOk = false, hOk = false;
-            const int w = parts.value(0).toInt(&wOk), h = parts.value(1).toInt(&hOk);
-            if (parts.size() != 2 || !wOk || !hOk || w < 200 || h < 150 || w > 10000 || h > 10000) {
-                error = QStringLiteral("--size wants WIDTHxHEIGHT (at least 200x150), not \"%1\"").arg(value);
-                return false;
-            }
-            size = QSize(w, h);
-        } else if (matches(arg, "--dpr")) {
-            if (!takeValue(args, i, QStringLiteral("--dpr"), value, error))
-                return false;
-            dpr = value.toDouble(&ok);
-            if (!ok || dpr < 0.5 || dpr > 4) {
-                error = QStringLiteral("--dpr wants a device pixel ratio between 0.5 and 4, not \"%1\"").arg(value);
-                return false;
-            }
-        } else if (matches(arg, "--screenshot")) {
-            if (!takeValue(args, i, QStringLiteral("--screenshot"), screenshot, error))
-                return false;
-        } else if (matches(arg, "--after")) {
-            if (!takeValue(args, i, QStringLiteral("--after"), value, error))
-                return false;
-            after = value.toDouble(&ok);
-            if (!ok || after < 0) {
-                error = QStringLiteral("--after wants a number of seconds, not \"%1\"").arg(value);
-                return false;
-            }
-        } else if (matches(arg, "--snapshot")) {
-            if (!takeValue(args, i, QStringLiteral("--snapshot"), snapshot, error))
-                return false;
-        } else if (matches(arg, "--previous")) {
-            if (!takeValue(args, i, QStringLiteral("--previous"), previous, error))
-                return false;
-        } else if (arg == QLatin1String("--report-stocks")) {
-            reportStocks = true;
-        } else if (matches(arg, "--report")) {
-            // The format is optional: "--report", "--report json", "--report=text".
-            value = QStringLiteral("text");
-            if (arg.startsWith(QLatin1String("--report=")))
-                value = arg.mid(int(std::strlen("--report=")));
-            else if (i + 1 < args.size() && !args[i + 1].startsWith(QLatin1Char('-')))
-                value = args[++i];
-            if (value != QLatin1String("text") && value != QLatin1String("json")) {
-                error = QStringLiteral("--report is text or json, not \"%1\"").arg(value);
-                return false;
-            }
-            report = value == QLatin1String("json") ? ReportJson : ReportText;
+    Parser p;
+    QCommandLineParser& parser = p.parser;
+    QStringList args = withReportFormat(rawArgs);
+    if (args.isEmpty())
+        args << programName;
+    if (!parser.parse(args)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty()) {
+            const QString name = unknown.first();
+            error = QStringLiteral("unknown option \"%1%2\"").arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name);
         } else {
-            error = QStringLiteral("unknown option \"%1\"").arg(arg);
+            error = parser.errorText();
+        }
+        return false;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        error = QStringLiteral("unexpected argument \"%1\" (every value follows its option)").arg(parser.positionalArguments().first());
+        return false;
+    }
+    help = parser.isSet(p.help) || parser.isSet(QStringLiteral("help-all"));
+    version = parser.isSet(p.version);
+
+    if (parser.isSet(p.speed) && !number(parser.value(p.speed), 0, maxSpeed, speed)) {
+        error = QStringLiteral("--speed wants a number of simulated seconds per second from 0 to %1, not \"%2\"")
+                    .arg(maxSpeed).arg(parser.value(p.speed));
+        return false;
+    }
+    if (parser.isSet(p.at)) {
+        at = QTime::fromString(parser.value(p.at).trimmed(), QStringLiteral("H:mm"));
+        if (!at.isValid()) {
+            error = QStringLiteral("--at wants a time of day HH:MM, not \"%1\"").arg(parser.value(p.at));
             return false;
         }
     }
+    if (parser.isSet(p.seed)) {
+        bool ok = false;
+        seed = parser.value(p.seed).trimmed().toULongLong(&ok);
+        if (!ok) {
+            error = QStringLiteral("--seed wants a whole number of zero or more, not \"%1\"").arg(parser.value(p.seed));
+            return false;
+        }
+    }
+    if (parser.isSet(p.theme)) {
+        const QString value = parser.value(p.theme);
+        if (value != QLatin1String("dark") && value != QLatin1String("light")) {
+            error = QStringLiteral("--theme is dark or light, not \"%1\"").arg(value);
+            return false;
+        }
+        lightTheme = value == QLatin1String("light");
+    }
+    if (parser.isSet(p.size)) {
+        const QString value = parser.value(p.size);
+        const QStringList parts = value.split(QLatin1Char('x'));
+        bool wOk = false, hOk = false;
+        const int w = parts.value(0).toInt(&wOk), h = parts.value(1).toInt(&hOk);
+        if (parts.size() != 2 || !wOk || !hOk || w < minWidth || h < minHeight || w > maxSide || h > maxSide) {
+            error = QStringLiteral("--size wants WIDTHxHEIGHT from %1x%2 to %3x%3, not \"%4\"")
+                        .arg(minWidth).arg(minHeight).arg(maxSide).arg(value);
+            return false;
+        }
+        size = QSize(w, h);
+    }
+    if (parser.isSet(p.dpr) && !number(parser.value(p.dpr), minDpr, maxDpr, dpr)) {
+        error = QStringLiteral("--dpr wants a device pixel ratio from %1 to %2, not \"%3\"").arg(minDpr).arg(maxDpr).arg(parser.value(p.dpr));
+        return false;
+    }
+    if (parser.isSet(p.after) && !number(parser.value(p.after), 0, maxAfterSeconds, after)) {
+        error = QStringLiteral("--after wants a number of simulated seconds from 0 to %1 (one week), not \"%2\"")
+                    .arg(maxAfterSeconds).arg(parser.value(p.after));
+        return false;
+    }
+    if (!fileName(parser, p.screenshot, screenshot, error) || !fileName(parser, p.snapshot, snapshot, error)
+        || !fileName(parser, p.previous, previous, error) || !fileName(parser, p.log, log, error))
+        return false;
+    if (parser.isSet(p.report)) {
+        const QString value = parser.value(p.report);
+        if (value != QLatin1String("text") && value != QLatin1String("json")) {
+            error = QStringLiteral("--report is text or json, not \"%1\"").arg(value);
+            return false;
+        }
+        report = value == QLatin1String("json") ? ReportJson : ReportText;
+    }
+    reportStocks = parser.isSet(p.reportStocks);
     return true;
+}
+
+bool DemoOptions::runsWithoutWindow() const
+{
+    return help || version || report != NoReport || !screenshot.isEmpty();
 }
 
 QString DemoOptions::usage()
 {
-    return QStringLiteral(
-        "usage: widedata-demo [options]\n"
-        "The market-breadth dashboard on a simulated market.\n"
-        "\n"
-        "  --speed N          N simulated seconds per real second (default 1)\n"
-        "  --at HH:MM         start the simulated day at this time (default: now)\n"
-        "  --seed N           market seed (default 20240101)\n"
-        "  --theme dark|light colour theme; Ctrl+T or the Theme menu switches it live\n"
-        "  --size WxH         window size (default 1600x900)\n"
-        "  --dpr N            device pixel ratio of the screenshot (default 1)\n"
-        "  --screenshot FILE  render offscreen, write FILE (PNG) and exit\n"
-        "  --after SECONDS    simulated seconds of activity before the screenshot (default 5)\n"
-        "  --snapshot FILE    whole-market quote from a CSV file\n"
-        "                     (header code,market,name,pre_close,close,suspended)\n"
-        "  --previous FILE    previous-day snapshot from such a CSV file\n"
-        "  --report [text|json]  print the rise/fall statistics of both days and exit\n"
-        "  --report-stocks    with --report json: the stocks behind each bar and count\n"
-        "  --help             this text\n"
-        "\n"
-        "Without a display, use --screenshot FILE or --report.\n");
+    return helpText()
+        + QStringLiteral("\nSnapshot files: the header code,market,name,pre_close,close,suspended, or akshare's\n"
+                         "whole-market spot quote (代码,名称,最新价,...,昨收,...,成交量,...), columns in any order.\n");
 }
 
-bool DemoOptions::hasArgument(int argc, char** argv, const char* name)
+QString DemoOptions::versionText()
 {
-    const std::size_t n = std::strlen(name);
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], name, n) == 0 && (argv[i][n] == '\0' || argv[i][n] == '='))
-            return true;
-    }
-    return false;
+    return QStringLiteral("%1 %2\n").arg(programName, QStringLiteral(WDV_DEMO_VERSION));
 }
 
-bool DemoOptions::wantsOffscreen(int argc, char** argv)
+QStringList DemoOptions::arguments(int argc, char** argv)
 {
-    return hasArgument(argc, argv, "--report") || hasArgument(argc, argv, "--screenshot")
-        || hasArgument(argc, argv, "--help") || hasArgument(argc, argv, "-h");
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    return args;
 }

@@ -1,5 +1,8 @@
 #pragma once
-// Command-line options of widedata-demo.
+// Command-line options of widedata-demo, read with QCommandLineParser before
+// the application exists (so that a wrong option is named even without a
+// display). Every value is checked: numbers finite and within their bounds,
+// file names not empty.
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -10,6 +13,14 @@
 struct DemoOptions
 {
     enum ReportFormat { NoReport, ReportText, ReportJson };
+
+    static constexpr double maxSpeed = 100000;
+    static constexpr double maxAfterSeconds = 7 * 24 * 60 * 60;   // one week
+    static constexpr double minDpr = 0.5;
+    static constexpr double maxDpr = 4;
+    static constexpr int minWidth = 200;
+    static constexpr int minHeight = 150;
+    static constexpr int maxSide = 10000;
 
     double speed = 1;
     QTime at;                     // invalid: real time of day
@@ -22,14 +33,21 @@ struct DemoOptions
     QString snapshot;
     QString previous;
     ReportFormat report = NoReport;
-    bool reportStocks = false;    // --report-stocks: lists behind each bar and count
+    bool reportStocks = false;    // the report also lists the stocks of each count
+    QString log;                  // log file of the module's lines; "-" standard error
     bool help = false;
+    bool version = false;
 
-    // False with `error` set on a bad option.
+    // `args` as main() receives them, program name first. False with
+    // `error` naming the option on a bad one.
     bool parse(const QStringList& args, QString& error);
 
+    // Whether the run needs no window (report, picture, help or version).
+    bool runsWithoutWindow() const;
+
+    // Needs a QCoreApplication.
     static QString usage();
-    // Scans raw arguments before the application exists (platform choice).
-    static bool wantsOffscreen(int argc, char** argv);
-    static bool hasArgument(int argc, char** argv, const char* name);
+    static QString versionText();
+    // Raw arguments as QStrings, before the application exists.
+    static QStringList arguments(int argc, char** argv);
 };

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -44,22 +45,49 @@ bool DemoScreenshot::panelsFilled(const QV::CWideDataView& dashboard)
     return true;
 }
 
+QSize DemoScreenshot::devicePixels(const QSize& size, double dpr, QString& why)
+{
+    const double w = std::round(size.width() * dpr), h = std::round(size.height() * dpr);
+    if (!std::isfinite(w) || !std::isfinite(h) || w < 1 || h < 1 || w > maxDeviceSide || h > maxDeviceSide
+        || w * h * bytesPerPixel >= double(maxImageBytes)) {
+        why = QStringLiteral("a picture of %1x%2 at device pixel ratio %3 would be %4x%5 pixels; "
+                             "each side can be at most %6 (choose a smaller --size or --dpr)")
+                  .arg(size.width()).arg(size.height()).arg(dpr).arg(w).arg(h).arg(maxDeviceSide);
+        return QSize();
+    }
+    return QSize(int(w), int(h));
+}
+
 int DemoScreenshot::run()
 {
+    QString why;
+    const QSize pixels = devicePixels(m_options.size, m_options.dpr, why);
+    if (pixels.isEmpty()) {
+        std::fprintf(stderr, "widedata-demo: --screenshot: %s\n", qPrintable(why));
+        return 2;
+    }
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) {
+        std::fprintf(stderr, "widedata-demo: --screenshot: no memory for a picture of %dx%d pixels\n", pixels.width(), pixels.height());
+        return 2;
+    }
+
     QV::CWideDataView dashboard;
     dashboard.resize(m_options.size);
     dashboard.show();
     dashboard.request();
 
     const QDateTime start = m_host.clock().now();
-    const int activityMs = m_host.clock().speed() > 0 ? int(std::ceil(m_options.after * 1000 / m_host.clock().speed())) : 0;
+    // A slow clock stretches the wait; keep it an int of milliseconds.
+    const double speed = m_host.clock().speed();
+    const double activity = speed > 0 ? std::ceil(m_options.after * 1000 / speed) : 0;
+    const int activityMs = int(std::min(activity, double(maxActivityMs)));
     DemoWait::until(activityMs + 1000, [&] { return start.msecsTo(m_host.clock().now()) >= qint64(m_options.after * 1000); });
     if (!DemoWait::until(fillLimitMs, [&] { return panelsFilled(dashboard); }))
         std::fprintf(stderr, "widedata-demo: not every panel had data in time; writing the picture as it is\n");
     // Queued repaints and events settle before the picture is taken.
     DemoWait::until(300, [] { return false; });
 
-    QImage image(m_options.size * m_options.dpr, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(m_options.dpr);
     image.fill(Qt::black);
     dashboard.render(&image);

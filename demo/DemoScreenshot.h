@@ -4,6 +4,9 @@
 // renders it at --size and --dpr and writes the PNG.
 #include "DemoOptions.h"
 
+#include <QSize>
+#include <QString>
+
 class SimHost;
 
 namespace QV {
@@ -15,6 +18,15 @@ class DemoScreenshot
 public:
     // Real time allowed beyond --after for the panels to fill.
     static constexpr int fillLimitMs = 20000;
+    // The longest real wait for --after on a slow clock (24 days).
+    static constexpr int maxActivityMs = 24 * 24 * 60 * 60 * 1000;
+    // Beyond these the painting engine fails (a side of 2^15 or more, an image of 2 GiB or more).
+    static constexpr int maxDeviceSide = 16384;
+    static constexpr qint64 maxImageBytes = qint64(2) * 1024 * 1024 * 1024;
+    static constexpr int bytesPerPixel = 4;
+
+    // The picture's device pixels for `size` at `dpr`; empty with `why` set when they are too many.
+    static QSize devicePixels(const QSize& size, double dpr, QString& why);
 
     DemoScreenshot(SimHost& host, const DemoOptions& options);
     int run();

@@ -1,17 +1,56 @@
 #include "DemoWindow.h"
 
+#include "SimTradingClock.h"
+
 #include "dashboard/CWideDataView.h"
 
 #include "CSingletonT.h"
 #include "CUiResource.h"
+#include "ExchangeTime.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QLabel>
 #include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
 
-DemoWindow::DemoWindow(QWidget* parent)
+namespace {
+constexpr int saturday = 6;
+
+QString sessionText(const QDateTime& now)
+{
+    const QDateTime at = ExchangeTime::toExchange(now);
+    if (at.date().dayOfWeek() >= saturday)
+        return QStringLiteral("周末休市");
+    const int minute = at.time().hour() * 60 + at.time().minute();
+    if (minute < SimTradingClock::openingCallMinute)
+        return QStringLiteral("开盘前");
+    if (minute < SimTradingClock::morningFirstMinute)
+        return QStringLiteral("集合竞价");
+    if (minute < SimTradingClock::morningFirstMinute + SimTradingClock::morningSlots - 1)
+        return QStringLiteral("交易中");
+    if (minute < SimTradingClock::afternoonFirstMinute - 1)
+        return QStringLiteral("午间休市");
+    if (minute < SimTradingClock::closeMinute)
+        return QStringLiteral("交易中");
+    return QStringLiteral("已收盘");
+}
+} // namespace
+
+QString DemoWindow::statusText(const QDateTime& now, double speed)
+{
+    const QString pace = speed > 0 ? QStringLiteral("速度 ×%1").arg(speed) : QStringLiteral("时间静止");
+    return QStringLiteral("模拟时间 %1 北京时间 · %2 · %3")
+        .arg(ExchangeTime::toExchange(now).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), sessionText(now), pace);
+}
+
+DemoWindow::DemoWindow(const SimTradingClock& clock, QWidget* parent)
     : QMainWindow(parent)
+    , m_clock(clock)
     , m_dashboard(new QV::CWideDataView(this))
+    , m_clockLabel(new QLabel(this))
+    , m_clockTimer(new QTimer(this))
 {
     setWindowTitle(QStringLiteral("WideDataView - 市场宽度看板 (模拟行情)"));
     setCentralWidget(m_dashboard);
@@ -37,6 +76,21 @@ DemoWindow::DemoWindow(QWidget* parent)
         const bool nowLight = CSingletonT<CUiResource>::instance()->theme() == CUiResource::ThemeLight;
         (nowLight ? light : dark)->setChecked(true);
     });
+
+    statusBar()->addPermanentWidget(m_clockLabel);
+    connect(m_clockTimer, &QTimer::timeout, this, &DemoWindow::showClock);
+    m_clockTimer->start(clockRefreshMs);
+    showClock();
+}
+
+QString DemoWindow::clockText() const
+{
+    return m_clockLabel->text();
+}
+
+void DemoWindow::showClock()
+{
+    m_clockLabel->setText(statusText(m_clock.now(), m_clock.speed()));
 }
 
 void DemoWindow::setTheme(bool light)

@@ -1,7 +1,13 @@
 #pragma once
 // The demo's window: the dashboard as central widget, a theme menu and
-// Ctrl+T to switch between the dark and the light theme live.
+// Ctrl+T to switch between the dark and the light theme live, and a status
+// bar with the simulated exchange time and speed, so that a live market can
+// be told from a frozen one.
 #include <QMainWindow>
+
+class QLabel;
+class QTimer;
+class SimTradingClock;
 
 namespace QV {
 class CWideDataView;
@@ -11,13 +17,23 @@ class DemoWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit DemoWindow(QWidget* parent = nullptr);
+    static constexpr int clockRefreshMs = 250;
+
+    explicit DemoWindow(const SimTradingClock& clock, QWidget* parent = nullptr);
 
     QV::CWideDataView* dashboard() const { return m_dashboard; }
+    QString clockText() const;
+
+    // "模拟时间 yyyy-MM-dd HH:mm:ss 北京时间 · 交易中 · 速度 ×N" for `now` at `speed`.
+    static QString statusText(const QDateTime& now, double speed);
 
 private:
     void setTheme(bool light);
     void toggleTheme();
+    void showClock();
 
+    const SimTradingClock& m_clock;
     QV::CWideDataView* m_dashboard = nullptr;
+    QLabel* m_clockLabel = nullptr;
+    QTimer* m_clockTimer = nullptr;
 };

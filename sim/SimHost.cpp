@@ -79,10 +79,21 @@ std::map<std::string, std::string> namesOf(const std::vector<SimSnapshotRow>& ro
 void SimHost::useCurrentSnapshot(const std::vector<SimSnapshotRow>& rows)
 {
     m_marketData->setCurrentSnapshot(rows);
-    m_types->setNames(namesOf(rows));
+    m_currentNames = namesOf(rows);
+    registerNames();
 }
 
 void SimHost::usePreviousSnapshot(const std::vector<SimSnapshotRow>& rows)
 {
     m_marketData->setPreviousSnapshot(rows);
+    m_previousNames = namesOf(rows);
+    registerNames();
+}
+
+void SimHost::registerNames()
+{
+    // The classifier knows one name per instrument: today's where both files hold it.
+    std::map<std::string, std::string> names = m_currentNames;
+    names.insert(m_previousNames.begin(), m_previousNames.end());
+    m_types->setNames(names);
 }

@@ -12,7 +12,9 @@
 #include <QDateTime>
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CExchangeClient;
@@ -44,7 +46,8 @@ public:
     SimHost(const SimHost&) = delete;
     SimHost& operator=(const SimHost&) = delete;
 
-    // Replace the simulated whole-market quote / previous-day snapshot.
+    // Replace the simulated whole-market quote / previous-day snapshot; the
+    // names of either go to the stock-type classifier (risk warnings).
     void useCurrentSnapshot(const std::vector<SimSnapshotRow>& rows);
     void usePreviousSnapshot(const std::vector<SimSnapshotRow>& rows);
 
@@ -58,6 +61,7 @@ public:
 private:
     void install();
     void uninstall();
+    void registerNames();
 
     std::unique_ptr<SimTradingClock> m_clock;
     std::unique_ptr<SimMarket> m_market;
@@ -69,4 +73,6 @@ private:
     std::unique_ptr<SimMarketDataSource> m_marketData;
     std::unique_ptr<CExchangeClient> m_client;
     std::unique_ptr<SimExchangeDriver> m_driver;
+    std::map<std::string, std::string> m_currentNames;    // market + code: name
+    std::map<std::string, std::string> m_previousNames;
 };

@@ -1,8 +1,11 @@
 #include "SimTradingClock.h"
 
+#include "ExchangeTime.h"
+
 #include <QTime>
 
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 constexpr int secondsPerMinute = 60;
@@ -14,14 +17,24 @@ bool isWeekday(const QDate& day)
 }
 double minuteOfDay(const QDateTime& at)
 {
-    const QTime t = at.time();
+    const QTime t = ExchangeTime::toExchange(at).time();
     return t.hour() * 60 + t.minute() + (t.second() + t.msec() / 1000.0) / secondsPerMinute;
 }
 } // namespace
 
+namespace {
+double checkedSpeed(double speed)
+{
+    // A NaN or huge speed would overflow the simulated milliseconds.
+    if (!std::isfinite(speed) || speed > SimTradingClock::maxSpeed)
+        throw std::invalid_argument("simulated clock speed must be a finite number up to 100000");
+    return speed < 0 ? 0 : speed;
+}
+} // namespace
+
 SimTradingClock::SimTradingClock(const QDateTime& start, double speed)
-    : m_start(start)
-    , m_speed(speed < 0 ? 0 : speed)
+    : m_start(ExchangeTime::toExchange(start))
+    , m_speed(checkedSpeed(speed))
 {
     m_elapsed.start();
 }
@@ -35,13 +48,13 @@ QDateTime SimTradingClock::now() const
 void SimTradingClock::set(const QDateTime& at)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_start = at;
+    m_start = ExchangeTime::toExchange(at);
     m_elapsed.restart();
 }
 
 QDate SimTradingClock::tradingDateOf(const QDateTime& at)
 {
-    QDate day = at.date();
+    QDate day = ExchangeTime::toExchange(at).date();
     while (!isWeekday(day))
         day = day.addDays(-1);
     return day;
@@ -60,12 +73,12 @@ QDate SimTradingClock::previousTradingDate(const QDate& day, unsigned n)
 
 qint64 SimTradingClock::midnightMs(const QDate& day)
 {
-    return QDateTime(day, QTime(0, 0)).toMSecsSinceEpoch();
+    return ExchangeTime::midnightMs(day);
 }
 
 int SimTradingClock::slotAt(const QDateTime& at)
 {
-    if (!isWeekday(at.date()))
+    if (!isWeekday(ExchangeTime::toExchange(at).date()))
         return barSlots - 1;
     const double m = minuteOfDay(at);
     if (m < openingCallMinute)
@@ -86,7 +99,7 @@ double SimTradingClock::slotProgressAt(const QDateTime& at)
     const int slot = slotAt(at);
     if (slot < 0)
         return 0;
-    if (!isWeekday(at.date()))
+    if (!isWeekday(ExchangeTime::toExchange(at).date()))
         return 1;
     const double m = minuteOfDay(at);
     const double end = slotMinute(slot);
@@ -105,5 +118,6 @@ int SimTradingClock::slotMinute(int slot)
 
 qint64 SimTradingClock::slotTimeMs(const QDate& day, int slot)
 {
-    return midnightMs(day) + qint64(slotMinute(slot)) * secondsPerMinute * 1000;
+    const int minute = slotMinute(slot);
+    return ExchangeTime::at(day, QTime(minute / 60, minute % 60)).toMSecsSinceEpoch();
 }

@@ -6,7 +6,9 @@
 // stands still until set()). Trading days are the weekdays; the day's 241
 // bar slots cover 9:30 to 11:30 and 13:01 to 15:00. Bar slot k is labelled
 // with its minute and forms during the minute before that label (slot 0,
-// 9:30, forms during the opening call). Safe from any thread.
+// 9:30, forms during the opening call). Dates, days and slots are those of
+// exchange time (China Standard Time), whatever the process timezone.
+// Safe from any thread.
 #include <QDate>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -23,8 +25,12 @@ public:
     static constexpr int openingCallMinute = 9 * 60 + 25;
     static constexpr int closeMinute = 15 * 60;
 
+    static constexpr double maxSpeed = 100000;
+
+    // Throws std::invalid_argument for a speed that is not a number from 0 to maxSpeed.
     SimTradingClock(const QDateTime& start, double speed);
 
+    // In exchange time.
     QDateTime now() const;
     double speed() const { return m_speed; }
     // Moves simulated time to `at`; it keeps running from there at speed().
@@ -33,7 +39,7 @@ public:
     // The weekday whose session `at` belongs to (the weekday before, at weekends).
     static QDate tradingDateOf(const QDateTime& at);
     static QDate previousTradingDate(const QDate& day, unsigned n);
-    // Local midnight, ms since the epoch.
+    // Exchange midnight, ms since the epoch.
     static qint64 midnightMs(const QDate& day);
 
     // The slot forming at `at` on its trading date: -1 before the opening
@@ -43,7 +49,7 @@ public:
     static double slotProgressAt(const QDateTime& at);
     // Minute of the day that labels slot k.
     static int slotMinute(int slot);
-    // Bar time of slot k on `day`, ms since the epoch (local time).
+    // Bar time of slot k on `day`, ms since the epoch (exchange time).
     static qint64 slotTimeMs(const QDate& day, int slot);
 
     QDate tradingDate() const { return tradingDateOf(now()); }

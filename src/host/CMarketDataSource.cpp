@@ -1,12 +1,8 @@
 #include "CMarketDataSource.h"
 
-#include <QDateTime>
+#include "ExchangeTime.h"
 
 namespace {
-qint64 localMidnightMs(const QDate& day)
-{
-    return QDateTime(day, QTime(0, 0)).toMSecsSinceEpoch();
-}
 // Weekdays only: the default source knows no holidays.
 QDate previousWeekday(QDate day, unsigned n)
 {
@@ -19,7 +15,7 @@ QDate previousWeekday(QDate day, unsigned n)
 }
 QDate lastWeekday()
 {
-    QDate day = QDate::currentDate();
+    QDate day = ExchangeTime::today();
     while (day.dayOfWeek() > 5)
         day = day.addDays(-1);
     return day;
@@ -40,10 +36,10 @@ void CMarketDataSource::getWholeQuoter(const MarketCodes&, WholeQuote& quotes)
 
 long long CMarketDataSource::getMarketLastTradeDate(const std::string&)
 {
-    return localMidnightMs(lastWeekday());
+    return ExchangeTime::midnightMs(lastWeekday());
 }
 
 long long CMarketDataSource::getMarketPreviousTradeDate(const std::string&, unsigned n)
 {
-    return localMidnightMs(previousWeekday(lastWeekday(), n));
+    return ExchangeTime::midnightMs(previousWeekday(lastWeekday(), n));
 }

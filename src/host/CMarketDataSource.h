@@ -37,8 +37,8 @@ public:
     virtual long long requestTodayAsync(EProxyType proxy, const TSMetaInfo& meta, const TRegionInfo& region, const DataCallback& callback);
     // An empty code set asks for every instrument of the market.
     virtual void getWholeQuoter(const MarketCodes& markets, WholeQuote& quotes);
-    // Local midnight of the last trading date, ms since the epoch.
+    // Exchange (China Standard Time) midnight of the last trading date, ms since the epoch.
     virtual long long getMarketLastTradeDate(const std::string& market);
-    // Local midnight of the trading date n trading days earlier, ms since the epoch.
+    // Exchange midnight of the trading date n trading days earlier, ms since the epoch.
     virtual long long getMarketPreviousTradeDate(const std::string& market, unsigned n);
 };

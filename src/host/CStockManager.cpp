@@ -1,6 +1,6 @@
 #include "CStockManager.h"
 
-#include <QDateTime>
+#include "ExchangeTime.h"
 
 namespace {
 constexpr qint64 msPerMinute = 60 * 1000;
@@ -17,7 +17,7 @@ std::shared_ptr<CInstrumentDetail> CStockManager::getInstrumentDetail(const QStr
 
 int CStockManager::getLastTradingDay(const QString&)
 {
-    return static_cast<int>(QDateTime(QDate::currentDate(), QTime(0, 0)).toSecsSinceEpoch());
+    return static_cast<int>(ExchangeTime::midnightMs(ExchangeTime::today()) / 1000);
 }
 
 std::pair<qint64, qint64> CStockManager::getStartEndTime(std::shared_ptr<CInstrumentDetail>, int& day)

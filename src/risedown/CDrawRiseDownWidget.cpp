@@ -3,6 +3,7 @@
 #include "CExchangeClient.h"
 #include "CSingletonT.h"
 #include "CUiResource.h"
+#include "ExchangeTime.h"
 #include "HostLog.h"
 
 #include <QDateTime>
@@ -85,7 +86,8 @@ void CDrawRiseDownWidget::registerMetaTypes()
 
 QString CDrawRiseDownWidget::dateText(long long ms)
 {
-    return QDateTime::fromSecsSinceEpoch(ms / 1000).toString(QStringLiteral("yyyy-MM-dd"));
+    // Trading dates are the exchange's, whatever the PC's timezone.
+    return ExchangeTime::dateOf(ms).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 void CDrawRiseDownWidget::resetAxisLabels(bool twentyPercent)

@@ -1,7 +1,11 @@
 // widedata-demo as a user runs it: --report on snapshot files written here
 // (the counts printed are those the rise/fall statistics give for the stocks
-// in the file), and the screenshot and the hint without a display.
+// in the file), the screenshot and the hint without a display, bad options
+// and files refused by name, exchange-time dates and the log option.
+#include "SimTradingClock.h"
 #include "SimUniverse.h"
+
+#include "ExchangeTime.h"
 
 #include "TestPaths.h"
 
@@ -27,10 +31,16 @@ struct Run
     QByteArray err;
 };
 
-Run runDemo(const QStringList& args, bool offscreen = true)
+constexpr int runLimitMs = 120000;
+// A refused option or file ends the demo at once; a hang is a fault.
+constexpr int refusalLimitMs = 30000;
+
+Run runDemo(const QStringList& args, bool offscreen = true, const QByteArray& zone = QByteArray(), int limitMs = runLimitMs)
 {
     QProcess demo;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!zone.isEmpty())
+        env.insert(QStringLiteral("TZ"), QString::fromLatin1(zone));
     if (offscreen) {
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     } else {
@@ -41,7 +51,7 @@ Run runDemo(const QStringList& args, bool offscreen = true)
     demo.setProcessEnvironment(env);
     demo.start(QStringLiteral(WDV_DEMO_PATH), args);
     Run run;
-    if (!demo.waitForFinished(120000)) {
+    if (!demo.waitForFinished(limitMs)) {
         demo.kill();
         demo.waitForFinished();
         return run;
@@ -95,6 +105,16 @@ private Q_SLOTS:
     void screenshotWithoutDisplay_data();
     void screenshotWithoutDisplay();
     void noDisplayWithoutScreenshotSaysWhatToDo();
+    void badOptionIsRefusedByName_data();
+    void badOptionIsRefusedByName();
+    void unknownOptionWithoutDisplayIsNamed();
+    void helpAndVersionNeedNoDisplay_data();
+    void helpAndVersionNeedNoDisplay();
+    void oversizedPictureIsRefused();
+    void repeatedInstrumentGivesTheSameFiguresEitherDay();
+    void datesAreTheExchangesInAnyTimezone();
+    void logOption_data();
+    void logOption();
 
 private:
     QJsonObject report;
@@ -208,7 +228,9 @@ void TestDemoReport::countsOfAKnownSnapshot()
 
 void TestDemoReport::realMarketDay_data()
 {
-    // The counts the shared snapshot's README gives for its day (limit-down split by market unknown).
+    // The counts the shared snapshot's README gives for its day (limit-down split by market unknown),
+    // the same whether the file is today's quote or the previous day's (its risk-warning names count either way).
+    QTest::addColumn<QString>("option");
     QTest::addColumn<QString>("group");
     QTest::addColumn<int>("rise");
     QTest::addColumn<int>("limitUp");
@@ -216,13 +238,17 @@ void TestDemoReport::realMarketDay_data()
     QTest::addColumn<int>("limitDown");
     QTest::addColumn<int>("flat");
     QTest::addColumn<int>("suspended");
-    QTest::newRow("沪深A股") << "0" << 3763 << 110 << 1344 << 22 << 72 << 10;
-    QTest::newRow("上证A股") << "1" << 1616 << 54 << 645 << -1 << 41 << 4;
-    QTest::newRow("深证A股") << "2" << 2147 << 56 << 699 << -1 << 31 << 6;
+    for (const QString& option : {QStringLiteral("--snapshot"), QStringLiteral("--previous")}) {
+        const QByteArray side = option == QLatin1String("--snapshot") ? "today" : "previous day";
+        QTest::newRow(side + " 沪深A股") << option << "0" << 3763 << 110 << 1344 << 22 << 72 << 10;
+        QTest::newRow(side + " 上证A股") << option << "1" << 1616 << 54 << 645 << -1 << 41 << 4;
+        QTest::newRow(side + " 深证A股") << option << "2" << 2147 << 56 << 699 << -1 << 31 << 6;
+    }
 }
 
 void TestDemoReport::realMarketDay()
 {
+    QFETCH(QString, option);
     QFETCH(QString, group);
     QFETCH(int, rise);
     QFETCH(int, limitUp);
@@ -233,13 +259,15 @@ void TestDemoReport::realMarketDay()
     const QString path = TestPaths::sharedDataFile(QStringLiteral("a-share-day.csv"));
     if (!QFile::exists(path))
         QSKIP("no shared market snapshot");
-    static QJsonObject today;
-    if (today.isEmpty()) {
-        const Run run = runDemo({QStringLiteral("--report"), QStringLiteral("json"), QStringLiteral("--snapshot"), path});
+    static QMap<QString, QJsonObject> days;
+    QJsonObject& day = days[option];
+    if (day.isEmpty()) {
+        const Run run = runDemo({QStringLiteral("--report"), QStringLiteral("json"), option, path});
         QVERIFY2(run.exitCode == 0, run.err.constData());
-        today = QJsonDocument::fromJson(run.out).object().value(QStringLiteral("today")).toObject();
+        const QString side = option == QLatin1String("--snapshot") ? QStringLiteral("today") : QStringLiteral("yesterday");
+        day = QJsonDocument::fromJson(run.out).object().value(side).toObject();
     }
-    const QVector<int> counts = ints(today.value(group).toObject().value(QStringLiteral("counts")));
+    const QVector<int> counts = ints(day.value(group).toObject().value(QStringLiteral("counts")));
     QCOMPARE(counts.size(), 7);
     QCOMPARE(counts[0], rise);
     QCOMPARE(counts[1], limitUp);
@@ -338,6 +366,13 @@ void TestDemoReport::unreadableFileIsExitCodeTwo_data()
     QTest::newRow("missing previous") << "--previous" << TestPaths::outputFile(QStringLiteral("no_such_previous.csv"));
     QTest::newRow("not a snapshot") << "--snapshot"
                                     << writeFile(QStringLiteral("not_a_snapshot.csv"), QStringLiteral("a,b,c\n1,2,3\n"));
+    QTest::newRow("a device without end") << "--snapshot" << "/dev/zero";
+    const QString headerOnly = writeFile(QStringLiteral("header_only.csv"), QStringLiteral("code,market,name,pre_close,close,suspended\n"));
+    QTest::newRow("only a header as today") << "--snapshot" << headerOnly;
+    QTest::newRow("only a header as the previous day") << "--previous" << headerOnly;
+    QTest::newRow("every line bad") << "--snapshot"
+                                    << writeFile(QStringLiteral("all_bad.csv"), QStringLiteral("code,market,name,pre_close,close,suspended\n"
+                                                                                               "60000,SH,甲,10,11,0\n600001,SH,乙,10\n"));
 }
 
 void TestDemoReport::unreadableFileIsExitCodeTwo()
@@ -346,7 +381,7 @@ void TestDemoReport::unreadableFileIsExitCodeTwo()
     QFETCH(QString, path);
     QFile::remove(TestPaths::outputFile(QStringLiteral("no_such_snapshot.csv")));
     QFile::remove(TestPaths::outputFile(QStringLiteral("no_such_previous.csv")));
-    const Run run = runDemo({QStringLiteral("--report"), QStringLiteral("json"), option, path});
+    const Run run = runDemo({QStringLiteral("--report"), QStringLiteral("json"), option, path}, true, QByteArray(), refusalLimitMs);
     QCOMPARE(run.exitCode, 2);
     QVERIFY(run.out.isEmpty());
     QVERIFY2(QString::fromUtf8(run.err).contains(path), run.err.constData());
@@ -394,6 +429,157 @@ void TestDemoReport::noDisplayWithoutScreenshotSaysWhatToDo()
     const Run run = runDemo({QStringLiteral("--at"), QStringLiteral("10:00")}, false);
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains("--screenshot"), run.err.constData());
+}
+
+void TestDemoReport::badOptionIsRefusedByName_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("named");
+    const QString shot = TestPaths::outputFile(QStringLiteral("demo_refused.png"));
+    const QStringList report = {QStringLiteral("--report")};
+    const QStringList picture = {QStringLiteral("--screenshot"), shot, QStringLiteral("--at"), QStringLiteral("14:30")};
+    for (const char* value : {"nan", "inf", "1e12", "-1", "fast"})
+        QTest::addRow("--speed %s", value) << (report + QStringList{"--speed", value}) << "--speed";
+    for (const char* value : {"nan", "inf", "1e12", "-1"})
+        QTest::addRow("--after %s", value) << (picture + QStringList{"--after", value}) << "--after";
+    QTest::newRow("--dpr nan") << (picture + QStringList{"--dpr", "nan"}) << "--dpr";
+    QTest::newRow("--dpr 5") << (picture + QStringList{"--dpr", "5"}) << "--dpr";
+    QTest::newRow("--size 100x100") << (picture + QStringList{"--size", "100x100"}) << "--size";
+    QTest::newRow("empty --snapshot") << (report + QStringList{"--snapshot", ""}) << "--snapshot";
+    QTest::newRow("empty --previous=") << (report + QStringList{"--previous="}) << "--previous";
+    QTest::newRow("empty --screenshot") << QStringList{"--screenshot", "", "--at", "14:30"} << "--screenshot";
+    QTest::newRow("empty --log") << (report + QStringList{"--log", ""}) << "--log";
+    QTest::newRow("unwritable --log") << (report + QStringList{"--log", "/proc/no/such/dir/demo.log"}) << "--log";
+    QTest::newRow("--report xml") << QStringList{"--report=xml"} << "--report";
+    QTest::newRow("--theme blue") << (report + QStringList{"--theme", "blue"}) << "--theme";
+    QTest::newRow("--at 25:00") << (report + QStringList{"--at", "25:00"}) << "--at";
+    QTest::newRow("value missing") << (report + QStringList{"--seed"}) << "--seed";
+    QTest::newRow("unknown option") << (report + QStringList{"--frobnicate"}) << "--frobnicate";
+}
+
+void TestDemoReport::badOptionIsRefusedByName()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, named);
+    const QString shot = TestPaths::outputFile(QStringLiteral("demo_refused.png"));
+    QFile::remove(shot);
+    const Run run = runDemo(args, true, QByteArray(), refusalLimitMs);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.out.isEmpty(), run.out.constData());
+    QVERIFY2(QString::fromUtf8(run.err).contains(named), run.err.constData());
+    QVERIFY(!QFile::exists(shot));
+}
+
+void TestDemoReport::unknownOptionWithoutDisplayIsNamed()
+{
+    const Run run = runDemo({QStringLiteral("--frobnicate")}, false, QByteArray(), refusalLimitMs);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains("unknown option \"--frobnicate\""), run.err.constData());
+    QVERIFY2(!run.err.contains("no display"), run.err.constData());
+}
+
+void TestDemoReport::helpAndVersionNeedNoDisplay_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QStringList>("printed");
+    QTest::newRow("--help") << "--help"
+                            << QStringList{"--speed", "--at", "--seed", "--theme", "--size", "--dpr", "--screenshot", "--after",
+                                           "--snapshot", "--previous", "--report", "--report-stocks", "--log", "--version"};
+    QTest::newRow("-h") << "-h" << QStringList{"--report-stocks"};
+    QTest::newRow("--version") << "--version" << QStringList{"widedata-demo 0."};
+}
+
+void TestDemoReport::helpAndVersionNeedNoDisplay()
+{
+    QFETCH(QString, option);
+    QFETCH(QStringList, printed);
+    const Run run = runDemo({option}, false, QByteArray(), refusalLimitMs);
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    for (const QString& text : printed)
+        QVERIFY2(QString::fromUtf8(run.out).contains(text), qPrintable(text + QLatin1String(" in ") + QString::fromUtf8(run.out)));
+}
+
+void TestDemoReport::oversizedPictureIsRefused()
+{
+    const QString path = TestPaths::outputFile(QStringLiteral("demo_oversized.png"));
+    QFile::remove(path);
+    const Run run = runDemo({QStringLiteral("--screenshot"), path, QStringLiteral("--size"), QStringLiteral("10000x10000"),
+                             QStringLiteral("--dpr"), QStringLiteral("4"), QStringLiteral("--after"), QStringLiteral("0")},
+                            true, QByteArray(), refusalLimitMs);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains("--screenshot") && run.err.contains("16384"), run.err.constData());
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestDemoReport::repeatedInstrumentGivesTheSameFiguresEitherDay()
+{
+    // 600001 first a limit-up, then (kept) a +5 stock.
+    const QString path = writeFile(QStringLiteral("demo_repeated.csv"),
+                                   QStringLiteral("code,market,name,pre_close,close,suspended\n"
+                                                  "600001,SH,甲一,10.00,11.00,0\n"
+                                                  "600002,SH,甲二,10.00,9.50,0\n"
+                                                  "600001,SH,甲一,10.00,10.50,0\n"));
+    const Run run = runDemo({QStringLiteral("--report"), QStringLiteral("json"), QStringLiteral("--snapshot"), path,
+                             QStringLiteral("--previous"), path});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    const QJsonObject root = QJsonDocument::fromJson(run.out).object();
+    const QJsonObject today = root.value(QStringLiteral("today")).toObject().value(QStringLiteral("0")).toObject();
+    const QJsonObject yesterday = root.value(QStringLiteral("yesterday")).toObject().value(QStringLiteral("0")).toObject();
+    QCOMPARE(ints(today.value(QStringLiteral("counts"))), (QVector<int>{1, 0, 1, 0, 0, 0, 1}));
+    QCOMPARE(ints(yesterday.value(QStringLiteral("counts"))), ints(today.value(QStringLiteral("counts"))));
+    QCOMPARE(ints(yesterday.value(QStringLiteral("bars"))), ints(today.value(QStringLiteral("bars"))));
+    QVERIFY2(run.err.contains("line 4: 600001.SH repeats line 2"), run.err.constData());
+}
+
+void TestDemoReport::datesAreTheExchangesInAnyTimezone()
+{
+    // A day apart and more: at any instant these two zones have different dates.
+    QDate exchangeToday = ExchangeTime::today();
+    while (exchangeToday.dayOfWeek() > 5)
+        exchangeToday = exchangeToday.addDays(-1);
+    for (const QByteArray& zone : {QByteArray("Pacific/Kiritimati"), QByteArray("Pacific/Pago_Pago")}) {
+        const Run run = runDemo({QStringLiteral("--report"), QStringLiteral("json"), QStringLiteral("--seed"), QString::number(seed),
+                                 QStringLiteral("--at"), QStringLiteral("10:30")},
+                                true, zone);
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        const QJsonObject date = QJsonDocument::fromJson(run.out).object().value(QStringLiteral("date")).toObject();
+        QCOMPARE(date.value(QStringLiteral("today")).toString(), exchangeToday.toString(QStringLiteral("yyyy-MM-dd")));
+        QCOMPARE(date.value(QStringLiteral("yesterday")).toString(),
+                 SimTradingClock::previousTradingDate(exchangeToday, 1).toString(QStringLiteral("yyyy-MM-dd")));
+    }
+}
+
+void TestDemoReport::logOption_data()
+{
+    QTest::addColumn<QString>("log");       // empty: no --log
+    QTest::newRow("no log") << QString();
+    QTest::newRow("standard error") << "-";
+    QTest::newRow("a file") << TestPaths::outputFile(QStringLiteral("demo.log"));
+}
+
+void TestDemoReport::logOption()
+{
+    QFETCH(QString, log);
+    QStringList args = {QStringLiteral("--report"), QStringLiteral("--seed"), QString::number(seed)};
+    if (!log.isEmpty())
+        args << QStringLiteral("--log") << log;
+    const bool toFile = !log.isEmpty() && log != QLatin1String("-");
+    if (toFile)
+        QFile::remove(log);
+    const Run run = runDemo(args);
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QVERIFY2(!run.err.contains("No appender"), run.err.constData());
+    // The previous-day answers of both markets are logged by the rise/fall widget.
+    QByteArray written = run.err;
+    if (toFile) {
+        QFile file(log);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        written = file.readAll();
+    }
+    const bool expected = !log.isEmpty();
+    QCOMPARE(written.contains("INFO  KQStdFile"), expected);
+    QCOMPARE(written.contains("makret SH recive data is sucess"), expected);
+    QCOMPARE(written.contains("makret SZ recive data is sucess"), expected);
 }
 
 QTEST_GUILESS_MAIN(TestDemoReport)

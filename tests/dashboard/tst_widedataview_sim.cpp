@@ -13,6 +13,8 @@
 #include "SimMarketDataSource.h"
 #include "SimTradingClock.h"
 
+#include "ExchangeTime.h"
+
 #include <QtTest>
 
 #include <boost/weak_ptr.hpp>
@@ -22,7 +24,7 @@
 namespace {
 QDate lastWeekday()
 {
-    QDate day = QDate::currentDate();
+    QDate day = ExchangeTime::today();
     while (day.dayOfWeek() > 5)
         day = day.addDays(-1);
     return day;
@@ -32,7 +34,7 @@ SimHost::Options frozenAt(const QTime& time)
 {
     SimHost::Options options;
     options.seed = 1234;
-    options.start = QDateTime(lastWeekday(), time);
+    options.start = ExchangeTime::at(lastWeekday(), time);
     options.speed = 0;
     options.liveIntervalMs = 100;
     return options;
@@ -71,7 +73,7 @@ void TestWideDataViewSim::panelsFillWithHistoryAndFollowLiveBars()
     for (auto* panel : panels)
         QTRY_COMPARE(panel->data()->maxBarCount(), 31);
 
-    host.clock().set(QDateTime(lastWeekday(), QTime(10, 5)));
+    host.clock().set(ExchangeTime::at(lastWeekday(), QTime(10, 5)));
     for (auto* panel : panels)
         QTRY_COMPARE(panel->data()->maxBarCount(), 36);
 
@@ -162,12 +164,12 @@ void TestWideDataViewSim::destroyingTheDashboardWhileDeliveringLeavesNothing()
         }
         // Bars keep arriving on the service threads while the dashboard goes.
         for (int m = 41; m < 60; ++m) {
-            host.clock().set(QDateTime(lastWeekday(), QTime(9, m)));
+            host.clock().set(ExchangeTime::at(lastWeekday(), QTime(9, m)));
             QTest::qWait(3);
         }
         view.reset();
         for (int m = 0; m < 20; ++m) {
-            host.clock().set(QDateTime(lastWeekday(), QTime(10, m)));
+            host.clock().set(ExchangeTime::at(lastWeekday(), QTime(10, m)));
             QTest::qWait(3);
         }
         QVERIFY(host.formulaService().deliveryCount() > 0);

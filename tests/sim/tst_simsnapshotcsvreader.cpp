@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <cfloat>
+
 namespace {
 const QString header = QStringLiteral("code,market,name,pre_close,close,suspended\n");
 
@@ -16,6 +18,37 @@ QString writeFile(const QString& name, const QByteArray& bytes)
     file.write(bytes);
     return path;
 }
+
+struct Read
+{
+    bool ok = false;
+    std::vector<SimSnapshotRow> rows;
+    QStringList warnings;
+    QString error;
+};
+
+// Keeps the reader's warning output out of the test log; its warnings() are checked instead.
+class QuietWarnings
+{
+public:
+    QuietWarnings() : m_previous(qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {})) {}
+    ~QuietWarnings() { qInstallMessageHandler(m_previous); }
+
+private:
+    QtMessageHandler m_previous;
+};
+
+Read readBytes(const QString& name, const QByteArray& bytes)
+{
+    const QString path = writeFile(name, bytes);
+    SimSnapshotCsvReader reader;
+    Read r;
+    const QuietWarnings quiet;
+    r.ok = reader.read(path, r.rows);
+    r.warnings = reader.warnings();
+    r.error = reader.errorText();
+    return r;
+}
 } // namespace
 
 class TestSimSnapshotCsvReader : public QObject
@@ -27,6 +60,14 @@ private Q_SLOTS:
     void malformedLineIsSkippedWithItsNumber();
     void unusableFileIsAnError_data();
     void unusableFileIsAnError();
+    void overlongLineIsMalformed_data();
+    void overlongLineIsMalformed();
+    void repeatedInstrumentKeepsTheLastLine();
+    void unusablePriceIsKeptWithAWarning_data();
+    void unusablePriceIsKeptWithAWarning();
+    void columnsAreFoundByName_data();
+    void columnsAreFoundByName();
+    void akshareSpotQuote();
 };
 
 void TestSimSnapshotCsvReader::readsRows()
@@ -66,6 +107,11 @@ void TestSimSnapshotCsvReader::malformedLineIsSkippedWithItsNumber_data()
     QTest::newRow("negative price") << "600001,SH,甲,-1,10.50,0";
     QTest::newRow("infinite price") << "600001,SH,甲,inf,10.50,0";
     QTest::newRow("suspension not 0 or 1") << "600001,SH,甲,10.00,10.50,yes";
+    QTest::newRow("unclosed quote") << "600001,SH,\"甲,10.00,10.50,0";
+    QTest::newRow("text after a closing quote") << "600001,SH,\"甲\"乙,10.00,10.50,0";
+    QTest::newRow("quote inside a bare field") << "600001,SH,甲\"乙,10.00,10.50,0";
+    QTest::newRow("prefix names another market") << "sz600001,SH,甲,10.00,10.50,0";
+    QTest::newRow("all fields empty") << ",,,,,";
 }
 
 void TestSimSnapshotCsvReader::malformedLineIsSkippedWithItsNumber()
@@ -91,6 +137,22 @@ void TestSimSnapshotCsvReader::unusableFileIsAnError_data()
     QTest::newRow("empty") << writeFile(QStringLiteral("reader_empty.csv"), QByteArray());
     QTest::newRow("other header") << writeFile(QStringLiteral("reader_header.csv"), "code,name,price\n600000,甲,1\n");
     QTest::newRow("a folder") << QDir::tempPath();
+    QTest::newRow("a device without end") << "/dev/zero";
+    QTest::newRow("only the header") << writeFile(QStringLiteral("reader_header_only.csv"), header.toUtf8());
+    QTest::newRow("every line bad") << writeFile(QStringLiteral("reader_all_bad.csv"),
+                                                 header.toUtf8() + "60000,SH,甲,1,1,0\n600001,HK,乙,1,1,0\n");
+    QTest::newRow("a column missing") << writeFile(QStringLiteral("reader_no_close.csv"),
+                                                   "code,market,name,pre_close,suspended\n600000,SH,甲,1,0\n");
+    // Sparse: larger than the cap without taking the room.
+    const QString large = TestPaths::outputFile(QStringLiteral("reader_large.csv"));
+    {
+        QFile file(large);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            file.write(header.toUtf8());
+            file.resize(SimSnapshotCsvReader::maxFileBytes + 1);
+        }
+    }
+    QTest::newRow("larger than 256 MiB") << large;
 }
 
 void TestSimSnapshotCsvReader::unusableFileIsAnError()
@@ -99,9 +161,149 @@ void TestSimSnapshotCsvReader::unusableFileIsAnError()
     QFile::remove(TestPaths::outputFile(QStringLiteral("reader_missing.csv")));
     SimSnapshotCsvReader reader;
     std::vector<SimSnapshotRow> rows(1);
-    QVERIFY(!reader.read(path, rows));
+    bool read = true;
+    {
+        const QuietWarnings quiet;
+        read = reader.read(path, rows);
+    }
+    QVERIFY(!read);
     QVERIFY(rows.empty());
     QVERIFY2(reader.errorText().contains(path), qPrintable(reader.errorText()));
+    QFile::remove(TestPaths::outputFile(QStringLiteral("reader_large.csv")));
+}
+
+void TestSimSnapshotCsvReader::overlongLineIsMalformed_data()
+{
+    QTest::addColumn<int>("excess");     // bytes beyond the cap
+    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::newRow("exactly the cap") << 0 << QByteArray("\n");
+    QTest::newRow("exactly the cap, CRLF") << 0 << QByteArray("\r\n");
+    QTest::newRow("one byte more") << 1 << QByteArray("\n");
+    QTest::newRow("far more") << SimSnapshotCsvReader::maxLineBytes << QByteArray("\n");
+}
+
+void TestSimSnapshotCsvReader::overlongLineIsMalformed()
+{
+    QFETCH(int, excess);
+    QFETCH(QByteArray, lineEnd);
+    const QByteArray head("600001,SH,"), tail(",10.00,10.50,0");
+    const QByteArray name(SimSnapshotCsvReader::maxLineBytes + excess - head.size() - tail.size(), 'x');
+    const Read r = readBytes(QStringLiteral("reader_long_line.csv"),
+                             header.toUtf8() + "600000,SH,甲,10.00,10.50,0\n" + head + name + tail + lineEnd
+                                 + "000001,SZ,乙,11.20,11.30,0\n");
+    QVERIFY(r.ok);
+    QCOMPARE(int(r.rows.size()), excess > 0 ? 2 : 3);
+    QCOMPARE(r.rows.back().code, std::string("000001"));
+    QCOMPARE(r.warnings.size(), excess > 0 ? 1 : 0);
+    if (excess > 0)
+        QVERIFY2(r.warnings.first().contains(QStringLiteral("line 3 skipped")) && r.warnings.first().contains(QStringLiteral("64 KiB")),
+                 qPrintable(r.warnings.first()));
+}
+
+void TestSimSnapshotCsvReader::repeatedInstrumentKeepsTheLastLine()
+{
+    const Read r = readBytes(QStringLiteral("reader_repeated.csv"),
+                             header.toUtf8()
+                                 + "600000,SH,甲,10.00,11.00,0\n"
+                                   "000001,SZ,乙,11.20,11.30,0\n"
+                                   "600000,SZ,丙,10.00,10.10,0\n"     // same code, other market: no repeat
+                                   "600000,SH,甲,10.00,10.50,0\n");
+    QVERIFY(r.ok);
+    QCOMPARE(int(r.rows.size()), 3);
+    QCOMPARE(r.rows[0].close, 10.5);
+    QCOMPARE(r.warnings.size(), 1);
+    QVERIFY2(r.warnings.first().contains(QStringLiteral("line 5")) && r.warnings.first().contains(QStringLiteral("600000.SH"))
+                 && r.warnings.first().contains(QStringLiteral("line 2")),
+             qPrintable(r.warnings.first()));
+}
+
+void TestSimSnapshotCsvReader::unusablePriceIsKeptWithAWarning_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("zero close") << "600001,SH,甲,10.00,0,0" << true;
+    QTest::newRow("zero previous close") << "600001,SH,甲,0,10.00,0" << true;
+    QTest::newRow("missing: the largest double") << QStringLiteral("600001,SH,甲,10.00,%1,0").arg(DBL_MAX, 0, 'g', 17) << true;
+    QTest::newRow("below 0.00001") << "600001,SH,甲,10.00,0.000001,0" << true;
+    QTest::newRow("suspended without a price") << "600001,SH,甲,10.00,0,1" << false;
+    QTest::newRow("a cent") << "600001,SH,甲,0.01,0.01,0" << false;
+}
+
+void TestSimSnapshotCsvReader::unusablePriceIsKeptWithAWarning()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, warned);
+    const Read r = readBytes(QStringLiteral("reader_price.csv"),
+                             (header + QStringLiteral("600000,SH,浦发银行,10.00,10.50,0\n") + line + QLatin1Char('\n')).toUtf8());
+    QVERIFY(r.ok);
+    QCOMPARE(int(r.rows.size()), 2);
+    QCOMPARE(r.warnings.size(), warned ? 1 : 0);
+    if (warned)
+        QVERIFY2(r.warnings.first().contains(QStringLiteral("line 3")) && r.warnings.first().contains(QStringLiteral("600001.SH")),
+                 qPrintable(r.warnings.first()));
+}
+
+void TestSimSnapshotCsvReader::columnsAreFoundByName_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("columns in another order") << QByteArray("name,close,suspended,code,pre_close,market\n"
+                                                            "浦发银行,10.50,0,600000,10.00,SH\n"
+                                                            "平安银行,11.30,1,000001,11.20,SZ\n");
+    QTest::newRow("extra columns and a pandas index") << QByteArray(",code,market,name,pre_close,close,suspended,industry\n"
+                                                                    "0,600000,SH,浦发银行,10.00,10.50,0,银行\n"
+                                                                    "1,000001,SZ,平安银行,11.20,11.30,1,银行\n");
+    QTest::newRow("quoted fields, CRLF, a BOM") << QByteArray("\xEF\xBB\xBF\"code\",\"market\",\"name\",\"pre_close\",\"close\",\"suspended\"\r\n"
+                                                              "\"600000\",SH,\"浦发银行\",\"10.00\",10.50,\"0\"\r\n"
+                                                              "000001,SZ,\"平安银行\",11.20,\"11.30\",1\r\n");
+    QTest::newRow("market as a code prefix") << QByteArray("code,name,pre_close,close,suspended\n"
+                                                           "sh600000,浦发银行,10.00,10.50,0\n"
+                                                           "SZ000001,平安银行,11.20,11.30,1\n");
+}
+
+void TestSimSnapshotCsvReader::columnsAreFoundByName()
+{
+    QFETCH(QByteArray, bytes);
+    const Read r = readBytes(QStringLiteral("reader_by_name.csv"), bytes);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QVERIFY2(r.warnings.isEmpty(), qPrintable(r.warnings.join(QLatin1Char('\n'))));
+    QCOMPARE(int(r.rows.size()), 2);
+    QCOMPARE(r.rows[0].code, std::string("600000"));
+    QCOMPARE(r.rows[0].market, std::string("SH"));
+    QCOMPARE(QString::fromStdString(r.rows[0].name), QStringLiteral("浦发银行"));
+    QCOMPARE(r.rows[0].preClose, 10.0);
+    QCOMPARE(r.rows[0].close, 10.5);
+    QVERIFY(!r.rows[0].suspended);
+    QCOMPARE(r.rows[1].code, std::string("000001"));
+    QCOMPARE(r.rows[1].market, std::string("SZ"));
+    QCOMPARE(r.rows[1].close, 11.3);
+    QVERIFY(r.rows[1].suspended);
+}
+
+void TestSimSnapshotCsvReader::akshareSpotQuote()
+{
+    // The whole-market spot quote as akshare writes it with pandas' to_csv.
+    const QByteArray bytes(",代码,名称,最新价,涨跌额,涨跌幅,买入,卖出,昨收,今开,最高,最低,成交量,成交额,时间戳\n"
+                           "0,sh600000,浦发银行,10.5,0.5,5.0,10.49,10.5,10.0,10.01,10.6,9.98,35214500,366000000.0,15:00:00\n"
+                           "1,sz000001,\"平安银行\",11.3,0.1,0.893,11.29,11.3,11.2,11.2,11.35,11.1,0,0.0,15:00:00\n"
+                           "2,bj830799,艾融软件,20.1,0.1,0.5,20.0,20.1,20.0,20.0,20.2,19.9,1000,20100.0,15:00:00\n"   // line 4
+                           "3,600004,白云机场,9.0,0.0,0.0,8.99,9.0,9.0,9.0,9.1,8.9,2000,18000.0,15:00:00\n"            // line 5
+                           "4,sz300750,*ST甲,180.45,-20.05,-10.0,180.44,180.45,200.5,199.0,201.0,180.45,12000,2165400.0,15:00:00\n");
+    const Read r = readBytes(QStringLiteral("reader_akshare.csv"), bytes);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(int(r.rows.size()), 3);
+    QCOMPARE(r.rows[0].code, std::string("600000"));
+    QCOMPARE(r.rows[0].market, std::string("SH"));
+    QCOMPARE(r.rows[0].preClose, 10.0);
+    QCOMPARE(r.rows[0].close, 10.5);
+    QVERIFY(!r.rows[0].suspended);
+    QCOMPARE(r.rows[1].market, std::string("SZ"));
+    QVERIFY(r.rows[1].suspended);   // no volume
+    QCOMPARE(QString::fromStdString(r.rows[2].name), QStringLiteral("*ST甲"));
+    QCOMPARE(r.rows[2].preClose, 200.5);
+    // Beijing is no market of the dashboard; a bare code names none: neither is guessed.
+    QCOMPARE(r.warnings.size(), 2);
+    QVERIFY2(r.warnings[0].contains(QStringLiteral("line 4 skipped")), qPrintable(r.warnings[0]));
+    QVERIFY2(r.warnings[1].contains(QStringLiteral("line 5 skipped")), qPrintable(r.warnings[1]));
 }
 
 QTEST_GUILESS_MAIN(TestSimSnapshotCsvReader)

@@ -1,5 +1,7 @@
 #include "SimTradingClock.h"
 
+#include "ExchangeTime.h"
+
 #include <QtTest>
 
 class TestSimTradingClock : public QObject
@@ -41,7 +43,7 @@ void TestSimTradingClock::slotOfTime()
     QFETCH(QTime, time);
     QFETCH(int, slot);
     QFETCH(double, progress);
-    const QDateTime at(tuesday, time);
+    const QDateTime at = ExchangeTime::at(tuesday, time);
     QCOMPARE(SimTradingClock::slotAt(at), slot);
     QCOMPARE(SimTradingClock::slotProgressAt(at), progress);
 }
@@ -60,25 +62,25 @@ void TestSimTradingClock::slotLabels()
 {
     QFETCH(int, slot);
     QFETCH(QTime, label);
-    const QDateTime at = QDateTime::fromMSecsSinceEpoch(SimTradingClock::slotTimeMs(tuesday, slot));
-    QCOMPARE(at, QDateTime(tuesday, label));
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(SimTradingClock::slotTimeMs(tuesday, slot), ExchangeTime::timeZone());
+    QCOMPARE(at, ExchangeTime::at(tuesday, label));
     // The label time itself completes that slot.
     QCOMPARE(SimTradingClock::slotAt(at), slot);
 }
 
 void TestSimTradingClock::weekendBelongsToFriday()
 {
-    const QDateTime saturday(QDate(2026, 12, 26), QTime(10, 0));
+    const QDateTime saturday = ExchangeTime::at(QDate(2026, 12, 26), QTime(10, 0));
     QCOMPARE(SimTradingClock::tradingDateOf(saturday), QDate(2026, 12, 25));
     QCOMPARE(SimTradingClock::slotAt(saturday), 240);
     QCOMPARE(SimTradingClock::previousTradingDate(QDate(2026, 12, 28), 1), QDate(2026, 12, 25));
     QCOMPARE(SimTradingClock::previousTradingDate(tuesday, 2), QDate(2026, 12, 18));
-    QCOMPARE(SimTradingClock::midnightMs(tuesday), QDateTime(tuesday, QTime(0, 0)).toMSecsSinceEpoch());
+    QCOMPARE(SimTradingClock::midnightMs(tuesday), ExchangeTime::at(tuesday, QTime(0, 0)).toMSecsSinceEpoch());
 }
 
 void TestSimTradingClock::frozenClockMovesOnlyWhenSet()
 {
-    const QDateTime start(tuesday, QTime(10, 0));
+    const QDateTime start = ExchangeTime::at(tuesday, QTime(10, 0));
     SimTradingClock clock(start, 0);
     QTest::qWait(20);
     QCOMPARE(clock.now(), start);
