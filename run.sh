@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# ./run.sh demo [args] | test | bench | example [args]
-# Installs the Debian packages that are missing, builds into build/ and runs.
+# ./run.sh demo [args] | test [--sanitize address|thread] | fuzz [seconds] | bench | example [args]
+# Installs the Debian packages that are missing, builds into build/ (build-asan, build-tsan,
+# build-fuzz for the sanitizer and fuzz runs) and runs.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(cmake g++ make pkg-config qtbase5-dev libboost-dev libboost-thread-dev libboost-date-time-dev
           liblog4cxx-dev fonts-noto-cjk)
 BENCH_PACKAGES=(libbenchmark-dev libqcustomplot-dev)
+# clang 14 finds libFuzzer and its sanitizer runtimes in libclang-rt-14-dev.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 ensure_packages() {
   local missing=()
@@ -64,10 +67,50 @@ case "$cmd" in
     exec ./build/minimal-host/minimal-host "$@"
     ;;
   test)
+    dir=build
+    sanitize=()
+    if [ "${1:-}" = "--sanitize" ]; then
+      case "${2:-}" in
+        address) dir=build-asan ;;
+        thread) dir=build-tsan ;;
+        *) echo "usage: ./run.sh test [--sanitize address|thread]" >&2; exit 2 ;;
+      esac
+      sanitize=(-DWDV_SANITIZE="$2")
+      shift 2
+    fi
     ensure_packages "${PACKAGES[@]}"
-    configure_and_build build
-    cd build
+    configure_and_build "$dir" "${sanitize[@]}"
+    cd "$dir"
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(jobs)"
+    ;;
+  fuzz)
+    seconds=${1:-60}
+    if ! [[ "$seconds" =~ ^[1-9][0-9]*$ ]]; then
+      echo "usage: ./run.sh fuzz [seconds per target, default 60]" >&2
+      exit 2
+    fi
+    ensure_packages "${PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
+    CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWDV_BUILD_FUZZ=ON \
+      -DWDV_BUILD_TESTS=OFF >/dev/null
+    cmake --build build-fuzz -j "$(jobs)" --target wdv_fuzz
+    failed=()
+    for source in fuzz/fuzz_*.cpp; do
+      target=$(basename "$source" .cpp)
+      # New inputs go to the build folder; the committed seeds stay as they are.
+      mkdir -p "build-fuzz/corpus/$target" build-fuzz/crashes
+      log="build-fuzz/$target.log"
+      if ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen "build-fuzz/fuzz/$target" \
+           -max_total_time="$seconds" -timeout=25 -rss_limit_mb=4096 -print_final_stats=1 \
+           -artifact_prefix="build-fuzz/crashes/$target-" "build-fuzz/corpus/$target" "fuzz/corpus/$target" \
+           >"$log" 2>&1; then
+        echo "$target: $(sed -n 's/^stat::number_of_executed_units: //p' "$log") executions in ${seconds} s"
+      else
+        echo "$target: FAILED (log: $log, input: build-fuzz/crashes/)" >&2
+        grep -A30 -m1 -E '^==[0-9]+==|runtime error|invariant failed' "$log" >&2 || tail -n 30 "$log" >&2
+        failed+=("$target")
+      fi
+    done
+    [ ${#failed[@]} -eq 0 ] || { echo "fuzz targets failed: ${failed[*]}" >&2; exit 1; }
     ;;
   bench)
     ensure_packages "${PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
@@ -77,7 +120,7 @@ case "$cmd" in
     done
     ;;
   *)
-    echo "usage: ./run.sh demo [args] | test | bench | example [args]" >&2
+    echo "usage: ./run.sh demo [args] | test [--sanitize address|thread] | fuzz [seconds] | bench | example [args]" >&2
     exit 2
     ;;
 esac

@@ -3,6 +3,8 @@
 // entries, any mode and style, missing and non-finite values, null records.
 // Then paints, reads the legend and maps coordinates. Nothing may read or
 // write out of bounds or convert a non-finite double to int.
+#include "FuzzFormula.h"
+
 #include "CSingletonT.h"
 #include "FakeFormulaManager.h"
 #include "FakeFormulaOperateManager.h"
@@ -15,89 +17,7 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include <cstdint>
-#include <cstring>
-#include <limits>
-
-namespace {
-
-class Bytes
-{
-public:
-    Bytes(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-    bool empty() const { return m_pos >= m_size; }
-    uint8_t byte() { return m_pos < m_size ? m_data[m_pos++] : 0; }
-    int small(int limit) { return limit > 0 ? byte() % limit : 0; }
-    double value()
-    {
-        switch (byte() % 8) {
-        case 0: return std::numeric_limits<double>::max();
-        case 1: return std::numeric_limits<double>::quiet_NaN();
-        case 2: return std::numeric_limits<double>::infinity();
-        case 3: return -std::numeric_limits<double>::infinity();
-        case 4: return 0.0;
-        default: return (int(byte()) - 128) * (1 + byte());
-        }
-    }
-
-private:
-    const uint8_t* m_data;
-    size_t m_size;
-    size_t m_pos = 0;
-};
-
-const int styles[] = {0, 1, 2, 3, 4, 5, 10, 12, 13, 14, 15, 17, 18, 26, 27, 28, 31, 36, 37, 40, 41, 42, 50, -1};
-
-std::shared_ptr<RPCFormulaResult> makeResult(Bytes& in, int outputs)
-{
-    auto r = std::make_shared<RPCFormulaResult>();
-    const int bars = in.small(250);
-    for (int b = 0; b < bars; ++b)
-        r->times.append(1771900200000LL + b * 60000LL);
-    for (int i = 0; i < outputs; ++i) {
-        QVector<double> series;
-        const int n = in.small(260);
-        for (int b = 0; b < n; ++b)
-            series.append(in.value());
-        r->values.append(series);
-        r->texts.append(QVector<QString>(in.small(bars + 2), QStringLiteral("t")));
-        r->auxA.append(QVector<double>(in.small(bars + 2), in.value()));
-        r->auxB.append(QVector<double>(in.small(bars + 2), in.value()));
-        r->columnKinds.append(0);
-        r->columnSeries.append(in.small(outputs + 2) - 1);
-    }
-    r->barFlags.fill(1, in.small(bars + 2));
-    return r;
-}
-
-std::shared_ptr<RPCFormulaMetaResult> makeMeta(Bytes& in, int outputs)
-{
-    auto m = std::make_shared<RPCFormulaMetaResult>();
-    for (int i = 0; i < outputs; ++i) {
-        RPCFormulaOutput o;
-        o.name = QStringLiteral("out %1:").arg(i);
-        o.style = styles[in.small(int(sizeof styles / sizeof *styles))];
-        if (in.byte() % 4)
-            o.columns.append(in.small(outputs + 2) - 1);
-        m->outputs.append(o);
-    }
-    return m;
-}
-
-std::shared_ptr<RPCFormulaInstantResult> makeBar(Bytes& in, int outputs)
-{
-    auto bar = std::make_shared<RPCFormulaInstantResult>();
-    bar->time = 1771900200000LL + in.small(250) * 60000LL;
-    for (int i = 0, n = in.small(outputs + 2); i < n; ++i)
-        bar->values.append(in.value());
-    for (int i = 0, n = in.small(outputs + 2); i < n; ++i)
-        bar->texts.append(QStringLiteral("x"));
-    for (int i = 0, n = in.small(outputs + 2); i < n; ++i)
-        bar->auxA.append(in.value());
-    return bar;
-}
-
-} // namespace
+using namespace FuzzFormula;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -120,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     (void)installed;
 
-    Bytes in(data, size);
+    FuzzInput in(data, size);
     const int type = in.small(QV::PanelTypeCount);
     boost::shared_ptr<QV::CWideDataViewData> view(new QV::CWideDataViewData(type, nullptr));
     view->setGraphRect(QRect(0, 0, 20 + in.small(400), in.small(300)));

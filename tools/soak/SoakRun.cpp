@@ -1,0 +1,259 @@
+#include "SoakRun.h"
+
+#include "SimHost.h"
+#include "SimTradingClock.h"
+
+#include "dashboard/CWideDataView.h"
+#include "risedown/CDrawRiseDownWidget.h"
+
+#include "CMarketDataSource.h"
+#include "CSingletonT.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+#include <unistd.h>
+
+namespace {
+constexpr int simulatedMinuteS = 60;
+constexpr int mouseStepMs = 40;
+constexpr int checkMs = 200;
+// All groups of one refresh have arrived when none came for this long.
+constexpr int settleMs = 1500;
+constexpr int mousePathSteps = 400;
+constexpr double kiBPerMiB = 1024.0;
+const char* const markets[] = {"SH", "SZ"};
+
+QString rowText(const QVector<int>& row)
+{
+    QStringList parts;
+    for (int value : row)
+        parts.append(QString::number(value));
+    return parts.join(QLatin1Char(' '));
+}
+
+QDateTime closeOf(const QDate& day)
+{
+    return QDateTime(day, QTime(SimTradingClock::closeMinute / 60, SimTradingClock::closeMinute % 60));
+}
+} // namespace
+
+SoakRun::SoakRun(SimHost& host, QV::CWideDataView& dashboard, const Options& options)
+    : m_host(host)
+    , m_dashboard(dashboard)
+    , m_histogram(dashboard.findChild<QV::CDrawRiseDownWidget*>())
+    , m_reference(new QV::CDrawRiseDownWidget(nullptr))
+    , m_options(options)
+{
+    const double speed = std::max(host.clock().speed(), 1.0);
+    m_sampleTimer.setInterval(std::max(1, int(std::lround(simulatedMinuteS * 1000 / speed))));
+    m_mouseTimer.setInterval(mouseStepMs);
+    m_checkTimer.setInterval(checkMs);
+    connect(&m_sampleTimer, &QTimer::timeout, this, &SoakRun::sampleMemory);
+    connect(&m_mouseTimer, &QTimer::timeout, this, &SoakRun::moveMouse);
+    connect(&m_checkTimer, &QTimer::timeout, this, &SoakRun::check);
+    if (m_histogram) {
+        // Queued behind the histogram's own slot, so the figures are stored when this runs.
+        connect(m_histogram, &QV::CDrawRiseDownWidget::sigUpdateData, this, [this](bool yesterday, int, QMap<int, int>, int, int, int, int, int, int, int) {
+            (yesterday ? m_lastYesterdayUpdate : m_lastTodayUpdate) = m_host.clock().now();
+            m_sinceUpdate.restart();
+        }, Qt::QueuedConnection);
+    }
+    m_csv.setFileName(options.memoryCsv);
+}
+
+SoakRun::~SoakRun()
+{
+    delete m_reference;
+}
+
+int SoakRun::run()
+{
+    if (!m_histogram) {
+        std::fprintf(stderr, "soak: the dashboard has no rise/fall histogram\n");
+        return 1;
+    }
+    if (!m_csv.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        std::fprintf(stderr, "soak: cannot write %s\n", qPrintable(m_options.memoryCsv));
+        return 1;
+    }
+    m_csvOut.setDevice(&m_csv);
+    m_csvOut << "simulated_time,resident_kib\n";
+    m_start = m_host.clock().now();
+    m_sampleTimer.start();
+    m_mouseTimer.start();
+    m_checkTimer.start();
+    QCoreApplication::exec();
+    return m_failures == 0 ? 0 : 1;
+}
+
+long SoakRun::residentKiB()
+{
+    long pages = 0, resident = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm)
+        return -1;
+    const int read = std::fscanf(statm, "%ld %ld", &pages, &resident);
+    std::fclose(statm);
+    return read == 2 ? resident * (sysconf(_SC_PAGESIZE) / 1024) : -1;
+}
+
+void SoakRun::sampleMemory()
+{
+    const QDateTime now = m_host.clock().now();
+    const long kib = residentKiB();
+    m_samples.append({now, kib});
+    m_csvOut << now.toString(Qt::ISODate) << ',' << kib << '\n';
+}
+
+// A slow figure-eight over the whole dashboard, entering and leaving every panel.
+void SoakRun::moveMouse()
+{
+    const double t = 2 * M_PI * (m_mouseStep++ % mousePathSteps) / mousePathSteps;
+    const QPoint at(int((0.5 + 0.48 * std::sin(t)) * m_dashboard.width()), int((0.5 + 0.48 * std::sin(2 * t)) * m_dashboard.height()));
+    QWidget* target = m_dashboard.childAt(at);
+    if (!target)
+        target = &m_dashboard;
+    if (target != m_hovered) {
+        if (m_hovered) {
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(m_hovered, &leave);
+        }
+        QEvent enter(QEvent::Enter);
+        QCoreApplication::sendEvent(target, &enter);
+        m_hovered = target;
+    }
+    const QPoint local = target->mapFrom(&m_dashboard, at);
+    QMouseEvent move(QEvent::MouseMove, local, target->mapToGlobal(local), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &move);
+}
+
+void SoakRun::check()
+{
+    const QDateTime now = m_host.clock().now();
+    const QDate day = SimTradingClock::tradingDateOf(now);
+    const bool settled = m_sinceUpdate.isValid() && m_sinceUpdate.elapsed() > settleMs;
+    // After the close, once a refresh ran on the closing prices and all its groups arrived.
+    if (settled && now.date() == day && m_checkedClose != day && m_lastTodayUpdate >= closeOf(day))
+        checkClose(day);
+    // After a rollover, once the previous day's snapshot was fetched and classified again.
+    const QDate previous = SimTradingClock::previousTradingDate(day, 1);
+    if (settled && m_checkedRollover != day && m_closeFigures.contains(previous)
+        && m_lastYesterdayUpdate >= QDateTime(day, QTime(0, 0)))
+        checkRollover(day);
+    if (now >= m_options.end)
+        finish();
+}
+
+SoakRun::Figures SoakRun::stored(const QV::CDrawRiseDownWidget& histogram, bool yesterday)
+{
+    Figures figures;
+    const QMap<int, QV::BarMap>& bars = histogram.barsOf(yesterday);
+    for (auto it = bars.cbegin(); it != bars.cend(); ++it) {
+        QVector<int> row;
+        for (int bar = 0; bar < QV::RiseDown::BarCount; ++bar)
+            row.append(it.value().value(bar));
+        for (int index = 0; index < QV::RiseDown::CountTotal; ++index)
+            row.append(histogram.countOf(yesterday, index, it.key()));
+        figures.insert(it.key(), row);
+    }
+    return figures;
+}
+
+SoakRun::Figures SoakRun::fresh()
+{
+    CMarketDataSource::MarketCodes wanted;
+    for (const char* market : markets)
+        wanted[market];
+    QV::SnapshotList list;
+    CSingletonT<CMarketDataSource>::instance()->getWholeQuoter(wanted, list);
+    Figures figures;
+    const QMetaObject::Connection collect = connect(
+        m_reference, &QV::CDrawRiseDownWidget::sigUpdateData, m_reference,
+        [&figures](bool, int group, QMap<int, int> bars, int rise, int limitUp, int fall, int limitDown, int flat, int suspended, int maxBar) {
+            QVector<int> row;
+            for (int bar = 0; bar < QV::RiseDown::BarCount; ++bar)
+                row.append(bars.value(bar));
+            row << rise << limitUp << fall << limitDown << flat << suspended << maxBar;
+            figures.insert(group, row);
+        },
+        Qt::DirectConnection);
+    m_reference->calcDistribution(list, false);
+    disconnect(collect);
+    return figures;
+}
+
+bool SoakRun::compare(const char* what, const QDate& day, const Figures& got, const Figures& want)
+{
+    const bool same = got == want && !want.isEmpty();
+    std::printf("soak: %s %s: %s (%d groups, %d stocks in 沪深A股)\n", what, qPrintable(day.toString(Qt::ISODate)),
+                same ? "figures match" : "FIGURES DIFFER", int(want.size()),
+                want.contains(0) ? want[0][QV::RiseDown::BarCount] + want[0][QV::RiseDown::BarCount + 2]
+                                       + want[0][QV::RiseDown::BarCount + 4] + want[0][QV::RiseDown::BarCount + 5]
+                                 : 0);
+    if (!same) {
+        for (auto it = want.cbegin(); it != want.cend(); ++it) {
+            if (got.value(it.key()) != it.value())
+                std::printf("  group %d: stored %s\n           want   %s\n", it.key(), qPrintable(rowText(got.value(it.key()))),
+                            qPrintable(rowText(it.value())));
+        }
+        ++m_failures;
+    }
+    std::fflush(stdout);
+    return same;
+}
+
+void SoakRun::checkClose(const QDate& day)
+{
+    m_checkedClose = day;
+    ++m_closesChecked;
+    const Figures want = fresh();
+    compare("close", day, stored(*m_histogram, false), want);
+    m_closeFigures.insert(day, want);
+}
+
+void SoakRun::checkRollover(const QDate& day)
+{
+    m_checkedRollover = day;
+    ++m_rolloversChecked;
+    const QDate previous = SimTradingClock::previousTradingDate(day, 1);
+    compare("rollover, yesterday of", day, stored(*m_histogram, true), m_closeFigures.value(previous));
+}
+
+void SoakRun::finish()
+{
+    m_sampleTimer.stop();
+    m_mouseTimer.stop();
+    m_checkTimer.stop();
+    m_csvOut.flush();
+
+    const QDateTime afterFirstHour = m_start.addSecs(3600);
+    long low = -1, high = -1, atHour = -1;
+    for (const auto& sample : m_samples) {
+        if (sample.first < afterFirstHour)
+            continue;
+        if (atHour < 0)
+            atHour = sample.second;
+        low = low < 0 ? sample.second : std::min(low, sample.second);
+        high = std::max(high, sample.second);
+    }
+    const double spreadMiB = (high - low) / kiBPerMiB;
+    const bool flat = low >= 0 && spreadMiB <= m_options.flatLimitMiB;
+    std::printf("soak: %d memory samples; after the first hour resident %.1f MiB at first, %.1f .. %.1f MiB, "
+                "%.1f MiB at the end: spread %.1f MiB (%s, limit %.1f)\n",
+                int(m_samples.size()), atHour / kiBPerMiB, low / kiBPerMiB, high / kiBPerMiB,
+                m_samples.isEmpty() ? 0.0 : m_samples.last().second / kiBPerMiB, spreadMiB, flat ? "flat" : "GROWING",
+                m_options.flatLimitMiB);
+    std::printf("soak: %d closes and %d rollovers checked, %d failed\n", m_closesChecked, m_rolloversChecked, m_failures);
+    if (!flat)
+        ++m_failures;
+    if (m_closesChecked == 0)
+        ++m_failures;
+    std::fflush(stdout);
+    QCoreApplication::exit(0);
+}
