@@ -19,9 +19,11 @@
 #include "CBaseWidget.h"
 
 #include <QMap>
+#include <QPair>
 #include <QRect>
 #include <QRegion>
 #include <QString>
+#include <QVector>
 
 #include <boost/shared_ptr.hpp>
 
@@ -130,6 +132,9 @@ protected:
     boost::shared_ptr<CWideDataViewData> viewData;
     QMap<QString, QRect> legendRects;
     bool graphVisible = true;
+    // The one-line legend's entries as the latest paint placed them: a press
+    // there acts on what the user sees, not on an older entry's rectangle.
+    QVector<QPair<QString, QRect>> paintedLegend;
 };
 
 } // namespace QV

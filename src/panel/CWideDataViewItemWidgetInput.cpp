@@ -113,13 +113,22 @@ void CWideDataViewItemWidget::mousePressEvent(QMouseEvent* event)
     UF::CBaseWidget::mousePressEvent(event);
     if (!viewData)
         return;
-    for (auto it = legendRects.constBegin(); it != legendRects.constEnd(); ++it) {
-        if (!it.value().contains(event->pos()))
-            continue;
-        viewData->toggleOutputHidden(it.key());
+    auto toggle = [this](const QString& key) {
+        viewData->toggleOutputHidden(key);
         viewData->refreshCache();
         update();
-        return;
+    };
+    for (const auto& entry : qAsConst(paintedLegend)) {
+        if (entry.second.contains(event->pos())) {
+            toggle(entry.first);
+            return;
+        }
+    }
+    for (auto it = legendRects.constBegin(); it != legendRects.constEnd(); ++it) {
+        if (it.value().contains(event->pos())) {
+            toggle(it.key());
+            return;
+        }
     }
 }
 

@@ -286,6 +286,7 @@ void CWideDataViewItemWidget::drawOneLineLegend(QPainter* painter, const QRect& 
     int xr = row.right() - legendRightGap;
 
     const QList<CWideDataViewData::LegendItem> items = viewData->legendItems();
+    paintedLegend.clear();
     for (int j = items.size() - 1; j >= 0; --j) {
         const CWideDataViewData::LegendItem& item = items.at(j);
         // Keyed by the output's own name: that is what the chart tests when it hides one.
@@ -312,6 +313,7 @@ void CWideDataViewItemWidget::drawOneLineLegend(QPainter* painter, const QRect& 
         painter->fillRect(swatch, hidden ? cancel : *CSingletonT<CUiResource>::instance()->getColor(graphIndexColorKey(item.output)));
 
         legendRects.insert(key, QRect(swatch.left(), swatch.top(), fh + nw + vw, fh));
+        paintedLegend.append(qMakePair(key, legendRects.value(key)));
         xr -= legendEntryGap;
     }
 }
