@@ -162,12 +162,18 @@ void CWideDataViewData::updateYTicks(const QRect& rect)
     const Range axis = axisRange();
     const double hi = axis.first;
     const double lo = axis.second;
+    // An empty range has one zero line, not a column of equal labels.
+    if (CDrawStyleScale::isFlatRange(hi, lo)) {
+        yTicks.append(qMakePair(0.0, rect.height() / 2));
+        return;
+    }
     const int fh = axisFontHeight();
     int n = fh > 0 ? static_cast<int>(rect.height() / (fh * tickSpacingInFonts)) : 0;
     if (n % 2 != 0)
         n -= 1;
     if (n < 2) {
-        yTicks.append(qMakePair(0.0, rect.height() / 2));
+        // Room for one label: at half height, so it reads the middle of the range.
+        yTicks.append(qMakePair((hi + lo) / 2, rect.height() / 2));
         return;
     }
     for (int i = 0; i < n; ++i)

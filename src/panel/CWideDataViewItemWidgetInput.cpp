@@ -118,10 +118,13 @@ void CWideDataViewItemWidget::mousePressEvent(QMouseEvent* event)
         viewData->refreshCache();
         update();
     };
-    for (const auto& entry : qAsConst(paintedLegend)) {
-        if (entry.second.contains(event->pos())) {
-            toggle(entry.first);
-            return;
+    // Two-line legends take no clicks.
+    if (!legendRects.isEmpty()) {
+        for (const LegendPaint& entry : qAsConst(paintedLegend)) {
+            if (entry.bounds.contains(event->pos())) {
+                toggle(entry.key);
+                return;
+            }
         }
     }
     for (auto it = legendRects.constBegin(); it != legendRects.constEnd(); ++it) {

@@ -114,8 +114,9 @@ void TestGraph::ticks_data()
     QTest::newRow("four ticks, positive range from 50 to 0") << QVector<double>{10, 50} << 228.0 / 14 << QVector<double>{50, 37.5, 25, 12.5};
     QTest::newRow("negative range runs from 0") << QVector<double>{-40, -8} << 228.0 / 14 << QVector<double>{0, -10, -20, -30};
     QTest::newRow("mixed range") << QVector<double>{-20, 20} << 228.0 / 14 << QVector<double>{20, 10, 0, -10};
-    QTest::newRow("single tick in a low area") << QVector<double>{10, 50} << 6.0 << QVector<double>{0};
-    QTest::newRow("no data: axis 0 to 0") << QVector<double>{} << 228.0 / 14 << QVector<double>{0, 0, 0, 0};
+    // One label fits: at half height it reads the middle of the range the lines are scaled to.
+    QTest::newRow("single tick in a low area") << QVector<double>{10, 50} << 6.0 << QVector<double>{25};
+    QTest::newRow("no data: one zero line") << QVector<double>{} << 228.0 / 14 << QVector<double>{0};
 }
 
 void TestGraph::ticks()
@@ -212,8 +213,8 @@ void TestGraph::cacheBackgroundAndBorder()
     QCOMPARE(QColor(cache.pixel(0, 100)), themeColor("ic_clr_realtime_axis_line_border"));
     QCOMPARE(QColor(cache.pixel(449, 227)), themeColor("ic_clr_realtime_axis_line_border"));
     QCOMPARE(QColor(cache.pixel(200, 30)), themeColor("ic_clr_realtime_graph_bg"));
-    // A solid grid line at every tick right of the label column.
-    const int tickY = chart.data->yTicksSnapshot().at(1).second;
+    // A solid grid line at every tick right of the label column (no data: one, at half height).
+    const int tickY = chart.data->yTicksSnapshot().last().second;
     QCOMPARE(QColor(cache.pixel(120, tickY)), themeColor("ic_clr_realtime_axis_line"));
     // The dotted grid line alternates.
     const int gridX = chart.data->gridXSnapshot().first();
