@@ -205,6 +205,9 @@ private:
     static void withdrawIds(const QVector<QString>& ids);
     void colourOutputs(RPCFormulaMetaResult& meta, const QString& formulaName) const;
     void recreateCache();
+    // drawOutputs with the text styles limited to what is not yet drawn:
+    // texts of bars from textFrom, and the newest-bar label only when newestText.
+    void paintOutputs(QPainter* painter, const QRect& area, int from, int to, int last, int textFrom, bool newestText);
     double barStep() const;
 
     // Members in declaration order.
@@ -238,6 +241,7 @@ private:
     QVector<int> gridX;
     QHash<QString, bool> hiddenOutputs;
     qreal cacheRatio = 1.0;       // device pixel ratio of the cache
+    int cachedThrough = -1;       // last bar whose outputs the cache holds
 
     // Update events and cache state, under the mutex.
     int pendingFlags = 0;         // merges folded since the last take

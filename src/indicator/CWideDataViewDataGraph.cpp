@@ -2,6 +2,7 @@
 #include "CWideDataViewData.h"
 
 #include "CDrawStyle.h"
+#include "CDrawStyleScale.h"
 #include "CSingletonT.h"
 #include "CUiResource.h"
 #include "FormatNumber.h"
@@ -118,12 +119,16 @@ void CWideDataViewData::setGraphRect(const QRect& rect)
 {
     Lock lock(mutex);
     graphRect = rect;
+    // The bar coordinates follow the width even when no chart fits below the
+    // legend: the time axis and the cross still use them.
+    if (rect.width() > 0) {
+        plotWidth = rect.width() - rightMargin - leftMargin;
+        updateGridX(graphRect);
+    }
     if (rect.width() == 0 || rect.height() == 0)
         return;
     recreateCache();
-    plotWidth = rect.width() - rightMargin - leftMargin;
     updateYTicks(graphRect);
-    updateGridX(graphRect);
     rebuildCache(rect);
 }
 
@@ -142,6 +147,10 @@ void CWideDataViewData::setDevicePixelRatio(qreal ratio)
 CWideDataViewData::Range CWideDataViewData::axisRange() const
 {
     Lock lock(mutex);
+    // Without ranges nothing is drawn: the shared range left from a cancelled
+    // request must not reach the axis or the cross label.
+    if (ranges.isEmpty())
+        return qMakePair(0.0, 0.0);
     return qMakePair(std::max(maxValue, 0.0), std::min(minValue, 0.0));
 }
 
@@ -149,18 +158,22 @@ void CWideDataViewData::updateYTicks(const QRect& rect)
 {
     Lock lock(mutex);
     yTicks.clear();
-    double hi = 0;
-    double lo = 0;
-    for (auto it = ranges.cbegin(); it != ranges.cend(); ++it) {
-        hi = std::max(hi, it->first);
-        lo = std::min(lo, it->second);
+    // The range the outputs and the cross line are scaled to.
+    const Range axis = axisRange();
+    const double hi = axis.first;
+    const double lo = axis.second;
+    // An empty range has one zero line, not a column of equal labels.
+    if (CDrawStyleScale::isFlatRange(hi, lo)) {
+        yTicks.append(qMakePair(0.0, rect.height() / 2));
+        return;
     }
     const int fh = axisFontHeight();
     int n = fh > 0 ? static_cast<int>(rect.height() / (fh * tickSpacingInFonts)) : 0;
     if (n % 2 != 0)
         n -= 1;
     if (n < 2) {
-        yTicks.append(qMakePair(0.0, rect.height() / 2));
+        // Room for one label: at half height, so it reads the middle of the range.
+        yTicks.append(qMakePair((hi + lo) / 2, rect.height() / 2));
         return;
     }
     for (int i = 0; i < n; ++i)
@@ -219,10 +232,13 @@ void CWideDataViewData::rebuildCache(const QRect& rect)
     // The newest bar stays out of the cache: a live bar that rewrites it does
     // not repaint the cache, and the old state would show under the new one.
     // drawGraph draws it over the cache at every paint.
+    cachedThrough = -1;
     if (!results.isEmpty()) {
         const int n = maxBarCount();
-        if (n >= newestBarsDrawnOver)
-            drawOutputs(&painter, rect, 0, n - newestBarsDrawnOver, barCount - 1);
+        if (n >= newestBarsDrawnOver) {
+            paintOutputs(&painter, rect, 0, n - newestBarsDrawnOver, barCount - 1, 0, false);
+            cachedThrough = n - newestBarsDrawnOver + 1;
+        }
     }
     painter.end();
     markCacheCurrent();
@@ -273,6 +289,12 @@ QString CWideDataViewData::axisLabelText(double value) const
 }
 
 void CWideDataViewData::drawOutputs(QPainter* painter, const QRect& area, int from, int to, int last)
+{
+    paintOutputs(painter, area, from, to, last, from, true);
+}
+
+void CWideDataViewData::paintOutputs(QPainter* painter, const QRect& area, int from, int to, int last, int textFrom,
+                                     bool newestText)
 {
     Lock lock(mutex);
     if (!drawStyle)
@@ -326,7 +348,7 @@ void CWideDataViewData::drawOutputs(QPainter* painter, const QRect& area, int fr
                 s->drawKLine(painter, rect, cache, range, i, from, to, last, 1, 60, false, 1.0, 2);
                 break;
             case StyleText:
-                s->drawText(painter, rect, cache, range, i, from, to, 1, last);
+                s->drawText(painter, rect, cache, range, i, textFrom, to, 1, last);
                 break;
             case StyleVertSolid:
             case StyleVertSolid2:
@@ -349,13 +371,15 @@ void CWideDataViewData::drawOutputs(QPainter* painter, const QRect& area, int fr
                 s->drawIcon(painter, rect, keyArrowImage, range, cache, from, to, i, 1, last);
                 break;
             case StyleNumber:
-                s->drawNumber(painter, rect, range, cache, from, to, i, 1, false, last);
+                s->drawNumber(painter, rect, range, cache, textFrom, to, i, 1, false, last);
                 break;
             case StyleStickKLine:
                 s->drawStickKline(painter, rect, range, cache, from, to, i, 1, false, last);
                 break;
             case StyleTextEx:
-                s->drawTextEx(painter, rect, cache, range, i, 1, last);
+                // Labels the newest bar only, so it belongs to the overlay.
+                if (newestText)
+                    s->drawTextEx(painter, rect, cache, range, i, 1, last);
                 break;
             case StyleSegmentLine:
                 s->drawSegmentLine(painter, rect, cache, range, i, from, to, last, 1, false);
@@ -373,15 +397,23 @@ void CWideDataViewData::drawOutputs(QPainter* painter, const QRect& area, int fr
 void CWideDataViewData::drawGraph(QPainter* painter, const QRect& area)
 {
     Lock lock(mutex);
-    if (graphCache.isNull())
+    // A panel too short for a chart shows none: the cache is of an older size.
+    if (graphCache.isNull() || area.isEmpty() || graphRect.isEmpty())
         return;
-    painter->drawImage(area.topLeft(), graphCache);
+    const QSize shown = graphRect.size().boundedTo(area.size());
+    if (shown == graphRect.size()) {
+        painter->drawImage(area.topLeft(), graphCache);
+    } else {
+        const QSize pixels(qRound(shown.width() * cacheRatio), qRound(shown.height() * cacheRatio));
+        painter->drawImage(QRect(area.topLeft(), shown), graphCache, QRect(QPoint(0, 0), pixels));
+    }
     const int n = maxBarCount();
     if (n >= 2) {
         // The newest bars stay inside the chart, off the legend and time axis.
         ScopedPainterSave state(painter);
         painter->setClipRect(area, Qt::IntersectClip);
-        drawOutputs(painter, area, std::max(n - 3, 0), n - 2, barCount - 1);
+        // Texts the cache holds are not drawn again: antialiased twice they look bold.
+        paintOutputs(painter, area, std::max(n - 3, 0), n - 2, barCount - 1, cachedThrough + 1, true);
     }
 }
 
@@ -439,7 +471,7 @@ double CWideDataViewData::valueAtY(int y, const QRect& area) const
     const double lo = axis.second;
     const double h = area.height();
     const double d = y - area.top();
-    if (std::fabs(hi - lo) <= epsilon || h <= 0)
+    if (CDrawStyleScale::isFlatRange(hi, lo) || h <= 0)
         return lo;
     return (h - d) * (hi - lo) / h + lo;
 }
@@ -462,8 +494,8 @@ int CWideDataViewData::yAtIndex(int index, const QRect& area) const
         const double v = values.first()[index];
         if (isMissingValue(v))
             return -1;
-        // A flat range draws its series at half height.
-        if (std::fabs(hi - lo) <= epsilon)
+        // A flat range draws its series at half height, as the painters do.
+        if (CDrawStyleScale::isFlatRange(hi, lo))
             return area.top() + clampToInt(h / 2);
         return area.top() + clampToInt(h - h / (hi - lo) * (v - lo));
     }

@@ -145,8 +145,9 @@ void CWideDataViewItemWidget::unRequest()
         return;
     viewData->unRequest();
     viewData->clearResults();
-    // The cache still shows the old lines until it is repainted without them.
-    viewData->refreshCache();
+    // The cache still shows the old lines and axis until it is repainted
+    // without them; the axis and the cross then read the same empty range.
+    viewData->refitRange();
     update();
 }
 

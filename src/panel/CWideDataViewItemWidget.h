@@ -19,9 +19,11 @@
 #include "CBaseWidget.h"
 
 #include <QMap>
+#include <QPair>
 #include <QRect>
 #include <QRegion>
 #include <QString>
+#include <QVector>
 
 #include <boost/shared_ptr.hpp>
 
@@ -72,6 +74,17 @@ public:
     QString crossValueText() const;
     // Text of a legend value of this panel type.
     QString legendValueText(double value) const;
+    // The title as painted: elided where the panel is too narrow for it.
+    QString shownTitle() const;
+
+    // One legend entry as the latest paint placed it.
+    struct LegendPaint
+    {
+        QString key;   // the output name
+        QString label; // the name as shown, elided where the row is too narrow
+        QRect bounds;  // one-line legend: its hit rectangle; two-line: name and value boxes
+    };
+    QVector<LegendPaint> paintedLegendEntries() const { return paintedLegend; }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -130,6 +143,9 @@ protected:
     boost::shared_ptr<CWideDataViewData> viewData;
     QMap<QString, QRect> legendRects;
     bool graphVisible = true;
+    // The legend's entries as the latest paint placed them: a press on a
+    // one-line legend acts on what the user sees, not on an older entry's rectangle.
+    QVector<LegendPaint> paintedLegend;
 };
 
 } // namespace QV

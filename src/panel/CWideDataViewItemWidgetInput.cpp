@@ -113,13 +113,25 @@ void CWideDataViewItemWidget::mousePressEvent(QMouseEvent* event)
     UF::CBaseWidget::mousePressEvent(event);
     if (!viewData)
         return;
-    for (auto it = legendRects.constBegin(); it != legendRects.constEnd(); ++it) {
-        if (!it.value().contains(event->pos()))
-            continue;
-        viewData->toggleOutputHidden(it.key());
+    auto toggle = [this](const QString& key) {
+        viewData->toggleOutputHidden(key);
         viewData->refreshCache();
         update();
-        return;
+    };
+    // Two-line legends take no clicks.
+    if (!legendRects.isEmpty()) {
+        for (const LegendPaint& entry : qAsConst(paintedLegend)) {
+            if (entry.bounds.contains(event->pos())) {
+                toggle(entry.key);
+                return;
+            }
+        }
+    }
+    for (auto it = legendRects.constBegin(); it != legendRects.constEnd(); ++it) {
+        if (it.value().contains(event->pos())) {
+            toggle(it.key());
+            return;
+        }
     }
 }
 

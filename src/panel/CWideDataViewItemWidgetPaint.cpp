@@ -14,7 +14,9 @@
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace QV {
 
@@ -79,6 +81,51 @@ int truncated(double v, int lo, int hi)
 QString formatted(double value, int decimals, int flags)
 {
     return formatDoubleNumber(value, decimals, flags, false, QString::fromUtf8(invalidText));
+}
+
+constexpr int unlimited = std::numeric_limits<int>::max();
+
+// A legend label within `cap` pixels: the whole label, or the name elided
+// with "…" (keeping at least its first character) followed by the label's ": ".
+QString fittedLabel(const QFontMetrics& fm, const QString& name, const QString& label, int cap)
+{
+    if (cap == unlimited || name.size() <= 1 || fm.horizontalAdvance(label) <= cap)
+        return label;
+    const QString separator = label.mid(name.size());
+    const QString shortest = name.left(1) + QChar(0x2026);
+    QString shown = fm.elidedText(name, Qt::ElideRight, std::max(0, cap - fm.horizontalAdvance(separator)));
+    if (fm.horizontalAdvance(shown) < fm.horizontalAdvance(shortest))
+        shown = shortest;
+    return shown + separator;
+}
+
+// Which entries of a legend are shown and how long their names may be.
+struct LegendFit
+{
+    int first = 0;         // entries before it are left out
+    int cap = unlimited;   // widest name label, in pixels
+};
+
+// The first fit that `fits(first, cap)` accepts: all entries at full length;
+// else names shortened alike; else whole entries left out from the start,
+// never one cut. `longest` is the widest full label.
+template <typename Fits>
+LegendFit fitLegend(int count, int longest, Fits fits)
+{
+    for (int first = 0; first < count; ++first) {
+        if (fits(first, unlimited))
+            return LegendFit{first, unlimited};
+        if (!fits(first, 0))
+            continue;
+        int lo = 0;          // fits
+        int hi = longest;    // does not
+        while (hi - lo > 1) {
+            const int mid = lo + (hi - lo) / 2;
+            (fits(first, mid) ? lo : hi) = mid;
+        }
+        return LegendFit{first, lo};
+    }
+    return LegendFit{count, unlimited};
 }
 } // namespace
 
@@ -150,11 +197,18 @@ void CWideDataViewItemWidget::paintEvent(QPaintEvent* event)
     drawLegend(&painter, legendRect());
 }
 
+QString CWideDataViewItemWidget::shownTitle() const
+{
+    // As much room on the right as on the left.
+    const QFontMetrics fm(themeFont("fnt_wide_data_item_widet_title_text"));
+    return fm.elidedText(panelTitle(type), Qt::ElideRight, std::max(0, width() - 2 * titleLeft));
+}
+
 void CWideDataViewItemWidget::drawTitle(QPainter* painter)
 {
     ScopedPainterSave state(painter);
     const QFont f = themeFont("fnt_wide_data_item_widet_title_text");
-    const QString title = panelTitle(type);
+    const QString title = shownTitle();
     painter->setFont(f);
     painter->setPen(themeColor("ic_clr_wide_data_item_widet_title_text"));
     painter->drawText(QRect(titleLeft, 0, QFontMetrics(f).horizontalAdvance(title), titleHeight),
@@ -286,25 +340,49 @@ void CWideDataViewItemWidget::drawOneLineLegend(QPainter* painter, const QRect& 
     int xr = row.right() - legendRightGap;
 
     const QList<CWideDataViewData::LegendItem> items = viewData->legendItems();
-    for (int j = items.size() - 1; j >= 0; --j) {
+    const int count = items.size();
+    QVector<QString> valueTexts(count);
+    QVector<int> valueWidths(count);
+    int longest = 0;
+    for (int j = 0; j < count; ++j) {
+        valueTexts[j] = legendValueText(items.at(j).value);
+        valueWidths[j] = fm.horizontalAdvance(valueTexts[j]) + legendTextPadding;
+        longest = std::max(longest, fm.horizontalAdvance(items.at(j).label));
+    }
+    // Entries run leftwards from xr and must not pass the row's left edge.
+    const int room = xr - row.left();
+    const LegendFit fit = fitLegend(count, longest, [&](int first, int cap) {
+        int w = 0;
+        for (int j = first; j < count; ++j) {
+            const CWideDataViewData::LegendItem& item = items.at(j);
+            w += fh + fm.horizontalAdvance(fittedLabel(fm, item.name, item.label, cap)) + legendTextPadding + valueWidths[j];
+            if (j > first)
+                w += legendEntryGap;
+        }
+        return w <= room;
+    });
+
+    paintedLegend.clear();
+    for (int j = count - 1; j >= fit.first; --j) {
         const CWideDataViewData::LegendItem& item = items.at(j);
         // Keyed by the output's own name: that is what the chart tests when it hides one.
         const QString& key = item.name;
         const bool hidden = viewData->isOutputHidden(key);
         const QColor cancel = themeColor("ic_clr_wide_data_item_widet_title_cancel");
 
-        const QString valueText = legendValueText(item.value);
-        const int vw = fm.horizontalAdvance(valueText) + legendTextPadding;
+        const QString& valueText = valueTexts[j];
+        const int vw = valueWidths[j];
         xr -= vw;
         painter->setPen(hidden ? cancel
                                : themeColor(item.value > riseThreshold ? "ic_clr_wide_data_item_widet_title_rise"
                                                                   : "ic_clr_wide_data_item_widet_title_fall"));
         painter->drawText(QRect(xr, y0, vw, legendHeight), Qt::AlignCenter, valueText);
 
-        const int nw = fm.horizontalAdvance(item.label) + legendTextPadding;
+        const QString label = fittedLabel(fm, item.name, item.label, fit.cap);
+        const int nw = fm.horizontalAdvance(label) + legendTextPadding;
         xr -= nw;
         painter->setPen(hidden ? cancel : themeColor("ic_clr_wide_data_item_widet_title_text"));
-        painter->drawText(QRect(xr, y0, nw, legendHeight), Qt::AlignCenter, item.label);
+        painter->drawText(QRect(xr, y0, nw, legendHeight), Qt::AlignCenter, label);
 
         xr -= fh;
         const QRect swatch(xr, y0 + (legendHeight - fh) / 2, fh, fh);
@@ -312,6 +390,7 @@ void CWideDataViewItemWidget::drawOneLineLegend(QPainter* painter, const QRect& 
         painter->fillRect(swatch, hidden ? cancel : *CSingletonT<CUiResource>::instance()->getColor(graphIndexColorKey(item.output)));
 
         legendRects.insert(key, QRect(swatch.left(), swatch.top(), fh + nw + vw, fh));
+        paintedLegend.append(LegendPaint{key, label, legendRects.value(key)});
         xr -= legendEntryGap;
     }
 }
@@ -327,20 +406,47 @@ void CWideDataViewItemWidget::drawTwoLineLegend(QPainter* painter, const QRect& 
     int x = row.left();
 
     const QList<CWideDataViewData::LegendItem> items = viewData->legendItems();
-    for (int j = items.size() - 1; j >= 0; --j) {
+    const int count = items.size();
+    QVector<QString> valueTexts(count);
+    QVector<int> valueWidths(count);
+    int longest = 0;
+    for (int j = 0; j < count; ++j) {
+        valueTexts[j] = legendValueText(items.at(j).value);
+        valueWidths[j] = valueMetrics.horizontalAdvance(valueTexts[j]) + legendTextPadding;
+        longest = std::max(longest, nameMetrics.horizontalAdvance(items.at(j).label));
+    }
+    // Columns go rightwards from the row's left edge, the last entry first;
+    // what would pass the right edge gives way as in the one-line legend.
+    const int rowEnd = row.right() + 1;
+    const LegendFit fit = fitLegend(count, longest, [&](int first, int cap) {
+        int at = row.left();
+        for (int j = count - 1; j >= first; --j) {
+            const CWideDataViewData::LegendItem& item = items.at(j);
+            const int nw = nameMetrics.horizontalAdvance(fittedLabel(nameMetrics, item.name, item.label, cap)) + legendTextPadding;
+            if (at < row.left() || at + std::max(nw, valueWidths[j]) > rowEnd)
+                return false;
+            at = at + nw + (xr - 3 * nw) / 2;
+        }
+        return true;
+    });
+
+    paintedLegend.clear();
+    for (int j = count - 1; j >= fit.first; --j) {
         const CWideDataViewData::LegendItem& item = items.at(j);
-        const int nw = nameMetrics.horizontalAdvance(item.label) + legendTextPadding;
+        const QString label = fittedLabel(nameMetrics, item.name, item.label, fit.cap);
+        const int nw = nameMetrics.horizontalAdvance(label) + legendTextPadding;
+        const QRect nameBox(x, y0, nw, nameMetrics.height());
         painter->setFont(nameFont);
         painter->setPen(themeColor("ic_clr_wide_data_item_widet_title_text"));
-        painter->drawText(QRect(x, y0, nw, nameMetrics.height()), Qt::AlignCenter, item.label);
+        painter->drawText(nameBox, Qt::AlignCenter, label);
 
-        const QString valueText = legendValueText(item.value);
+        const QString& valueText = valueTexts[j];
+        const QRect valueBox(x, y0 + nameMetrics.height() + valueLineGap, valueWidths[j], valueMetrics.height());
         painter->setFont(valueFont);
         painter->setPen(themeColor(item.value > riseThreshold ? "ic_clr_wide_data_item_widet_title_rise"
                                                          : "ic_clr_wide_data_item_widet_title_fall"));
-        painter->drawText(QRect(x, y0 + nameMetrics.height() + valueLineGap,
-                                valueMetrics.horizontalAdvance(valueText) + legendTextPadding, valueMetrics.height()),
-                          Qt::AlignCenter, valueText);
+        painter->drawText(valueBox, Qt::AlignCenter, valueText);
+        paintedLegend.append(LegendPaint{item.name, label, nameBox | valueBox});
 
         x = x + nw + (xr - 3 * nw) / 2;
     }
