@@ -17,6 +17,7 @@
 // repaints. slotNewTradingDate() rolls today over to yesterday.
 #include "dashboard/WideDataViewExport.h"
 
+#include "risedown/CRiseDownHistogramLayout.h"
 #include "risedown/RiseDownTypes.h"
 
 #include "CBaseWidget.h"
@@ -77,6 +78,8 @@ public:
     int pendingRefreshWaits() const { return guard->pendingWaits.load(); }
     const QMap<int, BarMap>& barsOf(bool yesterday) const { return yesterday ? yesterdayBars : todayBars; }
     int countOf(bool yesterday, int index, int group) const;
+    // Geometry of what a paint at the current size draws.
+    CRiseDownHistogramLayout histogramLayout() const;
     SnapshotList yesterdaySnapshotCopy() const;
 
 Q_SIGNALS:
@@ -117,9 +120,8 @@ private:
     void refreshShown();
 
     // Painting helpers.
-    void paintHeader(QPainter& painter, int fh);
-    void paintAxisAndBars(QPainter& painter, int fh);
-    void drawBarNumber(QPainter& painter, const QRect& box, const QString& text) const;
+    void paintHeader(QPainter& painter, const CRiseDownHistogramLayout& layout);
+    void paintAxisAndBars(QPainter& painter, const CRiseDownHistogramLayout& layout);
 
     // Members in declaration order.
     QStringList axisLabels;

@@ -4,6 +4,8 @@ list(APPEND WDV_MODULE_SOURCES
   risedown/CDrawRiseDownWidget.cpp
   risedown/CDrawRiseDownWidgetStats.cpp
   risedown/CDrawRiseDownWidgetPaint.cpp
+  risedown/CRiseDownHistogramLayout.h
+  risedown/CRiseDownHistogramLayout.cpp
   risedown/CRiseDownWidget.h
   risedown/CRiseDownWidget.cpp
 )
