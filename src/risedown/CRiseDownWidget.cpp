@@ -8,6 +8,8 @@
 
 #include <QResizeEvent>
 
+#include <algorithm>
+
 namespace QV {
 
 namespace {
@@ -90,8 +92,13 @@ void CRiseDownWidget::layoutChildren()
     const int stripHeight = groupButtons ? groupButtons->height() : 0;
     if (distributionWidget)
         distributionWidget->setGeometry(0, titleStripHeight, w - histogramRightInset, h - stripHeight - titleStripHeight);
-    if (groupButtons)
+    if (groupButtons) {
+        // At its own length where the panel is wide enough, else the panel's
+        // width: the strip shrinks its buttons alike rather than lose some.
+        const int stripWidth = std::min(groupButtons->preferredLength(), w);
+        groupButtons->setFixedWidth(std::max(0, stripWidth));
         groupButtons->setGeometry(0, h - stripHeight, groupButtons->width(), stripHeight);
+    }
 }
 
 } // namespace QV
