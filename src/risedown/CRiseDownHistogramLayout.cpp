@@ -30,13 +30,13 @@ constexpr int barInset = 5;
 constexpr int numberGap = 5;
 // Below the baseline: the tick, the labels and their margin.
 constexpr int barReserve = 45;
-// Neighbouring number boxes keep this apart.
-constexpr int numberSlotGap = 1;
+// Texts closer than this read as one ("-1" and "0" as "-10").
+constexpr int minTextGap = 3;
+// Neighbouring number boxes keep a text gap apart, so numbers centred in them do too.
+constexpr int numberSlotGap = minTextGap;
 // Label strides tried in turn; each divides the distance from the limit
 // labels to "0", so those three stay whatever the stride.
 constexpr int labelStrides[] = {1, 2, 5, 10};
-// Texts closer than this read as one ("-1" and "0" as "-10").
-constexpr int minTextGap = 3;
 constexpr double noValue = 0.00001;
 
 } // namespace
@@ -191,7 +191,7 @@ void CRiseDownHistogramLayout::layoutBars(const BarMap& bars, int maxBar)
             bar.bar = QRect(x + barInset, y0 - h, barWidth, h);
         bar.slot = QRect(x + barInset, slotTop, barWidth, std::max(0, y0 - slotTop));
         bar.number = QString::number(bar.value);
-        // Centred over the bar, a pixel short of the next number's box.
+        // Centred over the bar, a text gap short of the next number's box.
         const int numberLeft = x + barInset + (barWidth - numberWidth) / 2;
         bar.numberRect = QRect(numberLeft, y0 - h - fh - numberGap, numberWidth, fh);
         if (withNumbers)

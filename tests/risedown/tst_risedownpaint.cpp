@@ -249,8 +249,11 @@ void TestRiseDownPaint::layoutKeepsTextsApart()
             QVERIFY2(textWidth <= bar.numberRect.width(), qPrintable(at + ": " + bar.number + " is cut"));
             QVERIFY2(bar.numberRect.left() >= 0 && bar.numberRect.right() < width, qPrintable(at));
             QVERIFY2(bar.numberRect.top() >= layout.headerHeight(), qPrintable(at + ": number under the header"));
-            QVERIFY2(previous.isNull() || previous.right() < bar.numberRect.left(), qPrintable(at + ": numbers touch"));
-            previous = bar.numberRect;
+            // The ink of neighbouring numbers, centred in their boxes, stays 3 pixels apart.
+            const QRect text(bar.numberRect.left() + (bar.numberRect.width() - textWidth) / 2, bar.numberRect.top(), textWidth,
+                             bar.numberRect.height());
+            QVERIFY2(previous.isNull() || previous.right() + 3 < text.left(), qPrintable(at + ": numbers run together at " + bar.number));
+            previous = text;
         }
     }
 }
