@@ -108,6 +108,8 @@ private Q_SLOTS:
     void selectGroupNeverComputed();
     void rolloverRequestsNewPreviousDay();
     void resultsCrossToTheGuiThread();
+    void rolloverDropsRunningStatistics_data();
+    void rolloverDropsRunningStatistics();
     void showHideWhileTheStrandRuns();
     void lateAnswerAfterDestructionDropped();
     void pendingWaitAfterDestruction();
@@ -440,6 +442,61 @@ void TestRiseDownWidget::resultsCrossToTheGuiThread()
     announcer.join();
     QTRY_COMPARE(widget.countOf(true, CountRise, GroupAllA), 1);
     QCOMPARE(services.source.requestCount(), 4);
+}
+
+void TestRiseDownWidget::rolloverDropsRunningStatistics_data()
+{
+    QTest::addColumn<bool>("yesterday");
+    QTest::newRow("previous-day statistics") << true;
+    QTest::newRow("today refresh") << false;
+}
+
+void TestRiseDownWidget::rolloverDropsRunningStatistics()
+{
+    // A run of the day that ends is held inside the statistics while the
+    // trading date rolls over; whatever it publishes afterwards is stale.
+    QFETCH(bool, yesterday);
+    RiseDownServices services;
+    BlockingSectorManager sectors;
+    ScopedService<CSectorManager> sectorSlot(&sectors);
+    services.source.setWholeQuote({stock("600000.SH", 10, 9), stock("600001.SH", 10, 9)});
+    CDrawRiseDownWidget widget(nullptr);
+    const QMap<int, int> todayBars{{16, 1}};
+    Q_EMIT widget.sigUpdateData(false, GroupAllA, todayBars, 1, 0, 0, 0, 0, 0, 1);
+    if (yesterday) {
+        services.source.answer(0, quotes({{"600000", q(10, 9)}}));
+    } else {
+        widget.show();
+    }
+    sectors.arm();
+    std::thread worker([&] {
+        if (yesterday)
+            services.source.answer(1, quotes({{"000001", q(10, 9)}}));
+        else
+            services.engine.runFor(300);
+    });
+    QVERIFY(sectors.waitEntered());
+
+    // The previous-day run holds the snapshot lock the rollover's new request needs.
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        sectors.release();
+    });
+    Q_EMIT services.exchange.sigNewTradingDate("20260225");
+    releaser.join();
+    worker.join();
+    QCoreApplication::processEvents();
+
+    // Yesterday holds the rolled-over today figures; today waits for a fresh refresh.
+    QCOMPARE(widget.countOf(true, CountRise, GroupAllA), 1);
+    QCOMPARE(widget.countOf(true, CountLimitDown, GroupAllA), 0);
+    QCOMPARE(widget.barsOf(true).value(GroupAllA), todayBars);
+    const RiseDownFigures rolled = widget.figures(true).groups.value(GroupAllA);
+    QVERIFY(rolled.isYesterday);
+    QCOMPARE(rolled.bars[16], 1);
+    QCOMPARE(rolled.date, widget.previousDate());
+    QCOMPARE(widget.countOf(false, CountLimitDown, GroupAllA), 0);
+    QVERIFY(!widget.hasFigures(false));
 }
 
 void TestRiseDownWidget::showHideWhileTheStrandRuns()
