@@ -20,6 +20,7 @@
 #include "dashboard/WideDataViewExport.h"
 
 #include "risedown/CRiseDownHistogramLayout.h"
+#include "risedown/RiseDownBucket.h"
 #include "risedown/RiseDownClassCache.h"
 #include "risedown/RiseDownFigures.h"
 #include "risedown/RiseDownStatistics.h"
@@ -92,6 +93,9 @@ public:
     int countOf(bool yesterday, int index, int group) const;
     // Geometry of what a paint at the current size draws.
     CRiseDownHistogramLayout histogramLayout() const;
+    // The bar or header count painted at pos, and its tooltip text.
+    RiseDownBucket bucketAt(const QPoint& pos) const;
+    QString toolTipAt(const QPoint& pos) const;
     SnapshotList yesterdaySnapshotCopy() const;
 
 Q_SIGNALS:
@@ -99,6 +103,8 @@ Q_SIGNALS:
                        int flat, int suspended, int maxBar);
     // On the GUI thread, after a group's figures were stored.
     void sigFiguresChanged(bool isYesterday, int group);
+    // A click on a bar or a header count (RiseDownBucket kind and index).
+    void sigBucketClicked(int kind, int index);
 
 protected Q_SLOTS:
     void slotUpdateData(bool isYesterday, int group, QMap<int, int> bars, int rise, int limitUp, int fall, int limitDown,
@@ -107,6 +113,9 @@ protected Q_SLOTS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 

@@ -6,7 +6,10 @@
 #include "CUiResource.h"
 #include "ScopedPainterSave.h"
 
+#include <QHelpEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace QV {
 
@@ -47,6 +50,56 @@ const char* headerPen(int countIndex)
 CRiseDownHistogramLayout CDrawRiseDownWidget::histogramLayout() const
 {
     return CRiseDownHistogramLayout(size(), textFont, axisLabels, shownBars, shownCounts);
+}
+
+RiseDownBucket CDrawRiseDownWidget::bucketAt(const QPoint& pos) const
+{
+    const CRiseDownHistogramLayout layout = histogramLayout();
+    const int count = layout.countAt(pos);
+    if (count >= 0)
+        return RiseDownBucket::count(count);
+    const int bar = layout.barAt(pos);
+    return bar >= 0 ? RiseDownBucket::bar(bar) : RiseDownBucket();
+}
+
+QString CDrawRiseDownWidget::toolTipAt(const QPoint& pos) const
+{
+    const RiseDownBucket bucket = bucketAt(pos);
+    if (!bucket.isValid())
+        return QString();
+    const int stocks = bucket.kind == RiseDownBucket::Bar ? shownBars.value(bucket.index, 0) : shownCounts[bucket.index];
+    return riseDownBucketToolTip(bucket, axisLabels == twentyPercentLabels(), stocks);
+}
+
+bool CDrawRiseDownWidget::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = toolTipAt(help->pos());
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, this);
+        return true;
+    }
+    return UF::CBaseWidget::event(event);
+}
+
+void CDrawRiseDownWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    UF::CBaseWidget::mouseMoveEvent(event);
+    // A pointing hand where a click opens a list.
+    setCursor(bucketAt(event->pos()).isValid() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void CDrawRiseDownWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    UF::CBaseWidget::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || !rect().contains(event->pos()))
+        return;
+    const RiseDownBucket bucket = bucketAt(event->pos());
+    if (bucket.isValid())
+        Q_EMIT sigBucketClicked(bucket.kind, bucket.index);
 }
 
 void CDrawRiseDownWidget::paintEvent(QPaintEvent*)

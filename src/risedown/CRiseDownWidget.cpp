@@ -1,6 +1,7 @@
 #include "risedown/CRiseDownWidget.h"
 
 #include "risedown/CDrawRiseDownWidget.h"
+#include "risedown/CRiseDownStockListWindow.h"
 
 #include "CButtonColor.h"
 #include "CPushButton.h"
@@ -55,6 +56,38 @@ void CRiseDownWidget::createChildren()
     groupButtons->setFixedSize(stripWidth, buttonHeight);
     groupButtons->setCheckedByID(RiseDown::GroupAllA);
     currentGroupId = RiseDown::GroupAllA;
+
+    connect(distributionWidget, &CDrawRiseDownWidget::sigBucketClicked, this,
+            [this](int kind, int index) { openStockList({static_cast<RiseDownBucket::Kind>(kind), index}); });
+    connect(distributionWidget, &CDrawRiseDownWidget::sigFiguresChanged, this, &CRiseDownWidget::followRefresh);
+}
+
+void CRiseDownWidget::openStockList(const RiseDownBucket& bucket)
+{
+    if (!bucket.isValid())
+        return;
+    if (!stockListWindow) {
+        stockListWindow = new CRiseDownStockListWindow(this);
+        connect(stockListWindow, &CRiseDownStockListWindow::stockActivated, this, &CRiseDownWidget::stockActivated);
+    }
+    stockListWindow->showBucket(distributionWidget->shownFigures(), bucket);
+    stockListWindow->show();
+    stockListWindow->raise();
+    stockListWindow->activateWindow();
+}
+
+void CRiseDownWidget::followRefresh(bool isYesterday, int group)
+{
+    if (!stockListWindow || !stockListWindow->isVisible())
+        return;
+    if (stockListWindow->group() != group || stockListWindow->isYesterday() != isYesterday)
+        return;
+    const RiseDownDay day = distributionWidget->figures(isYesterday);
+    RiseDownFigures figures = day.groups.value(group);
+    figures.isYesterday = isYesterday;
+    figures.group = group;
+    figures.date = day.date;
+    stockListWindow->refresh(figures);
 }
 
 bool CRiseDownWidget::handleEvent(int event, int a, int b, QString text, void* data)
