@@ -59,7 +59,8 @@ CRiseDownStockListWindow::CRiseDownStockListWindow(QWidget* parent)
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setWordWrap(false);
     view->verticalHeader()->hide();
-    view->horizontalHeader()->setStretchLastSection(true);
+    // The name takes what the window gives beyond the numbers.
+    view->horizontalHeader()->setSectionResizeMode(CRiseDownStockListModel::ColumnName, QHeaderView::Stretch);
     view->horizontalHeader()->setHighlightSections(false);
     view->installEventFilter(this);
     connect(view, &QAbstractItemView::doubleClicked, this, &CRiseDownStockListWindow::activate);
@@ -203,6 +204,10 @@ void CRiseDownStockListWindow::applyTheme()
     palette.setColor(QPalette::Text, color(textKey));
     palette.setColor(QPalette::Button, color(headerKey));
     palette.setColor(QPalette::ButtonText, color(headerTextKey));
+    palette.setColor(QPalette::Mid, color(gridKey));
+    palette.setColor(QPalette::Dark, color(gridKey));
+    palette.setColor(QPalette::Light, color(headerKey));
+    palette.setColor(QPalette::Midlight, color(headerKey));
     palette.setColor(QPalette::Highlight, color(selectionKey));
     palette.setColor(QPalette::HighlightedText, color(selectionTextKey));
     palette.setColor(QPalette::Inactive, QPalette::Highlight, color(selectionKey));
@@ -214,13 +219,15 @@ void CRiseDownStockListWindow::applyTheme()
     view->setFont(font);
     view->horizontalHeader()->setFont(font);
     const QFontMetrics metrics(font);
+    // The grid is drawn in the palette's mid colour; scroll bars take the same palette.
     view->setShowGrid(true);
     view->setGridStyle(Qt::SolidLine);
-    view->setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; }").arg(color(gridKey).name()));
     view->verticalHeader()->setDefaultSectionSize(metrics.height() + rowPadding);
     const int digit = metrics.horizontalAdvance(QLatin1Char('0'));
-    for (int column = 0; column < CRiseDownStockListModel::ColumnCount; ++column)
-        view->setColumnWidth(column, columnDigits[column] * digit);
+    for (int column = 0; column < CRiseDownStockListModel::ColumnCount; ++column) {
+        if (column != CRiseDownStockListModel::ColumnName)
+            view->setColumnWidth(column, columnDigits[column] * digit);
+    }
     view->viewport()->update();
 }
 

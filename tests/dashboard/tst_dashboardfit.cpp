@@ -6,15 +6,23 @@
 #include "indicator/IndicatorCatalogue.h"
 #include "risedown/CDrawRiseDownWidget.h"
 #include "risedown/CRiseDownHistogramLayout.h"
+#include "risedown/CRiseDownStockListWindow.h"
 #include "risedown/CRiseDownWidget.h"
 
 #include "CPushButton.h"
 #include "CPushButtonGroup.h"
 #include "CRadioButton.h"
 #include "CRadioButtonGroup.h"
+#include "CSingletonT.h"
+#include "CUiResource.h"
 #include "SimHost.h"
+#include "TestPaths.h"
 
 #include <QtTest>
+
+#include <QPainter>
+#include <QSortFilterProxyModel>
+#include <QTableView>
 
 #include <cmath>
 
@@ -49,6 +57,8 @@ private Q_SLOTS:
     void initTestCase();
     void everythingFits_data();
     void everythingFits();
+    void stockListOverDashboard_data();
+    void stockListOverDashboard();
 
 private:
     std::unique_ptr<SimHost> host;
@@ -141,6 +151,50 @@ void TestDashboardFit::everythingFits()
     }
     if (roomy)
         QVERIFY(histogram->histogramLayout().numbersShown());
+}
+
+void TestDashboardFit::stockListOverDashboard_data()
+{
+    QTest::addColumn<bool>("light");
+    QTest::newRow("dark") << false;
+    QTest::newRow("light") << true;
+}
+
+// The limit-up list open over the dashboard, in each theme, as a picture to read.
+void TestDashboardFit::stockListOverDashboard()
+{
+    QFETCH(bool, light);
+    CUiResource* resources = CSingletonT<CUiResource>::instance();
+    resources->setTheme(light ? CUiResource::ThemeLight : CUiResource::ThemeDark);
+    QV::CWideDataView view;
+    view.resize(1366, 768);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto* riseDown = dynamic_cast<QV::CRiseDownWidget*>(panelsOf(view).value(QV::PanelRiseDown));
+    QTRY_VERIFY(riseDown->histogram()->shownFigures().hasStocks());
+    riseDown->openStockList(QV::RiseDownBucket::count(QV::RiseDown::CountLimitUp));
+    QV::CRiseDownStockListWindow* list = riseDown->stockList();
+    QVERIFY(QTest::qWaitForWindowExposed(list));
+    const int limitUp = riseDown->histogram()->counts()[QV::RiseDown::CountLimitUp];
+    QCOMPARE(list->sortModel()->rowCount(), limitUp);
+    list->tableView()->selectRow(1);
+
+    QImage screen = view.grab().toImage();
+    {
+        // Where a window manager would put it: over the upper middle of the dashboard.
+        QPainter painter(&screen);
+        const QPoint at(riseDown->mapTo(&view, QPoint(40, 30)));
+        const QImage window = list->grab().toImage();
+        const int titleHeight = 24;
+        painter.fillRect(QRect(at, QSize(window.width(), titleHeight)), resources->getColor(QStringLiteral("clr_order_operation_background"))->darker(120));
+        painter.setPen(*resources->getColor(QStringLiteral("clr_push_button_text")));
+        painter.drawText(QRect(at + QPoint(8, 0), QSize(window.width() - 16, titleHeight)), Qt::AlignVCenter | Qt::AlignLeft, list->windowTitle());
+        painter.drawImage(at + QPoint(0, titleHeight), window);
+    }
+    QVERIFY(screen.save(TestPaths::outputFile(light ? "stocklist_light.png" : "stocklist_dark.png")));
+    const QColor base = list->tableView()->palette().color(QPalette::Base);
+    QCOMPARE(base, *resources->getColor(QStringLiteral("ic_clr_risedown_widget_bg")));
+    resources->setTheme(CUiResource::ThemeDark);
 }
 
 QTEST_MAIN(TestDashboardFit)
