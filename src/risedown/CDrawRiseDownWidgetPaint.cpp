@@ -165,7 +165,7 @@ void CDrawRiseDownWidget::paintAxisAndBars(QPainter& painter, const CRiseDownHis
         ScopedPainterSave numberState(&painter);
         painter.setPen(color(sidePen(i)));
         painter.setFont(layout.fontAt(bar.numberPixelSize));
-        painter.drawText(bar.numberRect, Qt::AlignCenter, bar.number);
+        painter.drawText(bar.numberRect, Qt::AlignCenter | Qt::TextDontClip, bar.number);
     }
 }
 

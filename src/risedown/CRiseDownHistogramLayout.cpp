@@ -179,6 +179,7 @@ void CRiseDownHistogramLayout::layoutBars(const BarMap& bars, int maxBar)
 
     const int slotTop = header;
     const int numberWidth = std::max(0, stepWidth - numberSlotGap);
+    const int barWidth = std::max(0, stepWidth - barInset);
     for (int i = 0; i < ticks - 1; ++i) {
         const int x = tickX(i);
         Bar bar;
@@ -186,7 +187,6 @@ void CRiseDownHistogramLayout::layoutBars(const BarMap& bars, int maxBar)
         int h = 0;
         if (std::abs(bar.value) > noValue && maxBar > 0)
             h = static_cast<int>(static_cast<double>(bar.value) / maxBar * room);
-        const int barWidth = std::max(0, stepWidth - barInset);
         if (h > 0)
             bar.bar = QRect(x + barInset, y0 - h, barWidth, h);
         bar.slot = QRect(x + barInset, slotTop, barWidth, std::max(0, y0 - slotTop));
@@ -197,6 +197,48 @@ void CRiseDownHistogramLayout::layoutBars(const BarMap& bars, int maxBar)
         if (withNumbers)
             bar.numberPixelSize = fittingPixelSize(bar.number, numberWidth);
         barList.append(bar);
+    }
+    if (withNumbers)
+        placeWideNumbers();
+}
+
+void CRiseDownHistogramLayout::placeWideNumbers()
+{
+    // A number too wide for its slot may still stand over its bar where the
+    // neighbours leave room: their numbers sit at other heights, or their
+    // bars are lower. The larger bars choose first.
+    QVector<int> order;
+    for (int i = 0; i < barList.size(); ++i) {
+        if (barList[i].numberPixelSize == 0)
+            order.append(i);
+    }
+    std::stable_sort(order.begin(), order.end(), [this](int a, int b) { return barList[a].value > barList[b].value; });
+    for (int i : order) {
+        Bar& bar = barList[i];
+        const int centre = bar.slot.left() + bar.slot.width() / 2;
+        const int bottom = bar.numberRect.bottom();
+        for (int size = basePixelSize(); size >= minNumberPixelSize; --size) {
+            const QFontMetrics metrics(fontAt(size));
+            const int w = metrics.horizontalAdvance(bar.number);
+            const QRect rect(centre - w / 2, bottom - metrics.height() + 1, w, metrics.height());
+            if (rect.left() < 0 || rect.right() >= widgetSize.width() || rect.top() < header)
+                continue;
+            bool free = true;
+            for (int j = 0; j < barList.size() && free; ++j) {
+                if (j == i)
+                    continue;
+                const Bar& other = barList[j];
+                if (other.bar.intersects(rect))
+                    free = false;
+                else if (other.numberPixelSize > 0 && other.numberRect.intersects(rect.adjusted(-minTextGap, 0, minTextGap, 0)))
+                    free = false;
+            }
+            if (!free)
+                continue;
+            bar.numberRect = rect;
+            bar.numberPixelSize = size;
+            break;
+        }
     }
 }
 

@@ -6,9 +6,10 @@
 // Painting and hit-testing read the same layout, so a click or a hover acts
 // on what was painted. The layout gives way on small panels: axis labels
 // that would touch are thinned (every other one, then wider strides, always
-// keeping the limit labels and "0"), a bar number wider than its slot is set
-// in a smaller font or left out, and on a short histogram the numbers go
-// before the bars lose their room.
+// keeping the limit labels and "0"); a bar number wider than its slot is set
+// in a smaller font, or stands wider where its neighbours leave room, or is
+// left out; on a short histogram the numbers go before the bars lose their
+// room.
 #include "dashboard/WideDataViewExport.h"
 
 #include "risedown/RiseDownTypes.h"
@@ -85,6 +86,7 @@ private:
     void layoutHeader(const std::array<int, RiseDown::CountTotal>& counts);
     void layoutLabels(const QStringList& axisLabels);
     void layoutBars(const BarMap& bars, int maxBar);
+    void placeWideNumbers();
     int fittingPixelSize(const QString& text, int width) const;
     int basePixelSize() const;
 

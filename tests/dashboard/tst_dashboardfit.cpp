@@ -133,8 +133,8 @@ void TestDashboardFit::everythingFits()
         QVERIFY(labels.first().rect.left() >= 0 && labels.last().rect.right() < histogram->width());
         const int maxBar = histogram->counts()[QV::RiseDown::CountMaxBar];
         QVERIFY(layout.barRoom() > 0);
-        QRect previous;
-        for (const QV::CRiseDownHistogramLayout::Bar& bar : layout.bars()) {
+        const auto& bars = layout.bars();
+        for (const QV::CRiseDownHistogramLayout::Bar& bar : bars) {
             const double wanted = double(bar.value) / maxBar * layout.barRoom();
             QVERIFY2(std::abs(bar.bar.height() - wanted) < 1.0, qPrintable(scale + QString::number(bar.value)));
             QVERIFY(bar.bar.isEmpty() || histogram->rect().contains(bar.bar));
@@ -142,8 +142,13 @@ void TestDashboardFit::everythingFits()
                 continue;
             const int w = QFontMetrics(layout.fontAt(bar.numberPixelSize)).horizontalAdvance(bar.number);
             QVERIFY2(w <= bar.numberRect.width() && histogram->rect().contains(bar.numberRect), qPrintable(scale + bar.number));
-            QVERIFY2(previous.isNull() || previous.right() < bar.numberRect.left(), qPrintable(scale + bar.number));
-            previous = bar.numberRect;
+            for (const QV::CRiseDownHistogramLayout::Bar& other : bars) {
+                if (&other == &bar)
+                    continue;
+                QVERIFY2(!bar.numberRect.intersects(other.bar), qPrintable(scale + bar.number + " over a bar"));
+                QVERIFY2(other.numberPixelSize == 0 || !bar.numberRect.intersects(other.numberRect),
+                         qPrintable(scale + bar.number + " / " + other.number));
+            }
         }
         // The count header stays clear of the caption and the date.
         for (const auto& text : layout.headerTexts())

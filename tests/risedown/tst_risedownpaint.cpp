@@ -240,20 +240,31 @@ void TestRiseDownPaint::layoutKeepsTextsApart()
 
         const QVector<CRiseDownHistogramLayout::Bar>& barList = layout.bars();
         QCOMPARE(barList.size(), int(BarCount));
-        QRect previous;
-        for (const CRiseDownHistogramLayout::Bar& bar : barList) {
+        QVector<QRect> texts(BarCount);
+        for (int i = 0; i < BarCount; ++i) {
+            const CRiseDownHistogramLayout::Bar& bar = barList[i];
             if (bar.numberPixelSize == 0)
                 continue;
             QVERIFY2(bar.numberPixelSize >= CRiseDownHistogramLayout::minNumberPixelSize, qPrintable(at));
-            const int textWidth = QFontMetrics(layout.fontAt(bar.numberPixelSize)).horizontalAdvance(bar.number);
-            QVERIFY2(textWidth <= bar.numberRect.width(), qPrintable(at + ": " + bar.number + " is cut"));
+            const QFontMetrics metrics(layout.fontAt(bar.numberPixelSize));
+            const int textWidth = metrics.horizontalAdvance(bar.number);
+            QVERIFY2(textWidth <= bar.numberRect.width() && metrics.height() <= bar.numberRect.height(),
+                     qPrintable(at + ": " + bar.number + " is cut"));
             QVERIFY2(bar.numberRect.left() >= 0 && bar.numberRect.right() < width, qPrintable(at));
             QVERIFY2(bar.numberRect.top() >= layout.headerHeight(), qPrintable(at + ": number under the header"));
-            // The ink of neighbouring numbers, centred in their boxes, stays 3 pixels apart.
-            const QRect text(bar.numberRect.left() + (bar.numberRect.width() - textWidth) / 2, bar.numberRect.top(), textWidth,
+            texts[i] = QRect(bar.numberRect.left() + (bar.numberRect.width() - textWidth) / 2, bar.numberRect.top(), textWidth,
                              bar.numberRect.height());
-            QVERIFY2(previous.isNull() || previous.right() + 3 < text.left(), qPrintable(at + ": numbers run together at " + bar.number));
-            previous = text;
+        }
+        for (int i = 0; i < BarCount; ++i) {
+            for (int j = 0; j < BarCount && !texts[i].isNull(); ++j) {
+                if (j == i)
+                    continue;
+                // A number neither runs into another (3 pixels apart, so they never read
+                // as one) nor into another bar.
+                QVERIFY2(texts[j].isNull() || !texts[i].adjusted(-3, 0, 3, 0).intersects(texts[j]),
+                         qPrintable(at + ": " + barList[i].number + " runs into " + barList[j].number));
+                QVERIFY2(!texts[i].intersects(barList[j].bar), qPrintable(at + ": " + barList[i].number + " over a bar"));
+            }
         }
     }
 }
