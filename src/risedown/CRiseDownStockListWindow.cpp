@@ -93,8 +93,12 @@ void CRiseDownStockListWindow::showBucket(const RiseDownFigures& figures, const 
         view->sortByColumn(CRiseDownStockListModel::ColumnChange, bucket.isFall() ? Qt::AscendingOrder : Qt::DescendingOrder);
     }
     setRowsOf(figures);
-    if (!sameList)
+    if (!sameList && proxy->rowCount() > 0) {
+        // On the first row, so Enter opens the largest move at once.
+        view->selectionModel()->setCurrentIndex(proxy->index(0, 0),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         view->scrollToTop();
+    }
 }
 
 void CRiseDownStockListWindow::refresh(const RiseDownFigures& figures)

@@ -11,6 +11,7 @@
 
 #include <QPainter>
 #include <QtTest>
+#include <QToolTip>
 
 using namespace UF;
 
@@ -248,6 +249,13 @@ void tst_ButtonGroups::narrowStripShrinksButtonsAlike()
                                   .horizontalAdvance(button->text());
         if (textWidth + 2 <= g.width() - 1)
             QVERIFY2(!button->isTextElided(), qPrintable(button->text()));
+        if (button->isTextElided()) {
+            // The whole text in a tooltip.
+            QHelpEvent help(QEvent::ToolTip, button->rect().center(), button->mapToGlobal(button->rect().center()));
+            QApplication::sendEvent(button, &help);
+            QTRY_COMPARE(QToolTip::text(), button->text());
+            QToolTip::hideText();
+        }
     }
     QCOMPARE(anyElided > 0, elided);
 }

@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QSortFilterProxyModel>
 #include <QTableView>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -193,6 +194,13 @@ void TestRiseDownList::tooltipOfWhatIsUnderThePointer()
         }
     }
     QCOMPARE(widget.toolTipAt(at), text);
+    // What the pointer resting there shows.
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QHelpEvent help(QEvent::ToolTip, at, widget.mapToGlobal(at));
+    QApplication::sendEvent(&widget, &help);
+    QTRY_COMPARE(QToolTip::text(), text);
+    QToolTip::hideText();
     // Between two bars and on the caption: nothing.
     QVERIFY(widget.toolTipAt(QPoint(layout.tickX(5) + 1, layout.baselineY() - 2)).isEmpty());
     QVERIFY(widget.toolTipAt(QPoint(6, 8)).isEmpty());
@@ -347,6 +355,9 @@ void TestRiseDownList::enterAndDoubleClickActivateAStock()
     window.showBucket(figuresOf(smallMarket()), RiseDownBucket::count(CountLimitDown));
     QSignalSpy activated(&window, &CRiseDownStockListWindow::stockActivated);
     QTableView* view = window.tableView();
+    // A new list starts on its first row: Enter works at once.
+    QCOMPARE(view->currentIndex().row(), 0);
+    QCOMPARE(window.selectedKeys().size(), 1);
     view->setCurrentIndex(window.sortModel()->index(1, 2));
     QTest::keyClick(view, Qt::Key_Return);
     QCOMPARE(activated.count(), 1);
