@@ -54,6 +54,11 @@ DemoWindow::DemoWindow(const SimTradingClock& clock, QWidget* parent)
 {
     setWindowTitle(QStringLiteral("WideDataView - 市场宽度看板 (模拟行情)"));
     setCentralWidget(m_dashboard);
+    // A host would open the stock's chart; the demo reports the choice.
+    connect(m_dashboard, &QV::CWideDataView::stockActivated, this, [this](const QString& market, const QString& code) {
+        qInfo("stockActivated %s.%s", qPrintable(code), qPrintable(market));
+        statusBar()->showMessage(QStringLiteral("个股: %1.%2").arg(code, market));
+    });
 
     QMenu* menu = menuBar()->addMenu(QStringLiteral("主题(&T)"));
     auto* group = new QActionGroup(this);

@@ -47,6 +47,7 @@ void CWideDataView::createUi()
     auto* riseDown = new CRiseDownWidget(row1);
     // The inherited panel painting stays off under the histogram.
     riseDown->setGraphVisible(false);
+    connect(riseDown, &CRiseDownWidget::stockActivated, this, &CWideDataView::stockActivated);
     addPanel(row1, riseDown);
     addPanel(row1, new CWideDataViewItemWidget(PanelStrongStocks, row1));
     top->addStretchWidget(row1, equalStretch, fillAnchor, false);

@@ -25,6 +25,7 @@ class CWideDataViewItemWidget;
 
 class WIDEDATAVIEW_EXPORT CWideDataView : public UF::CBaseWidget
 {
+    Q_OBJECT
 public:
     explicit CWideDataView(QWidget* parent = nullptr);
     ~CWideDataView() override;
@@ -34,6 +35,10 @@ public:
 
     void request();
     void unRequest();
+
+Q_SIGNALS:
+    // A stock chosen in the rise/fall panel's stock list, for the host to open.
+    void stockActivated(QString market, QString code);
 
 protected:
     void createUi();

@@ -5,8 +5,10 @@
 #include "CUiResource.h"
 #include "ScopedPainterSave.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace UF {
 
@@ -20,7 +22,9 @@ const QFont& buttonFont()
     return *CSingletonT<CUiResource>::instance()->getFont(QStringLiteral("fnt_push_button_text"));
 }
 constexpr int checkedMarkHeight = 2;
+// A narrow button gives up its padding before its text is elided.
 constexpr int textPadding = 4;
+constexpr int minTextPadding = 1;
 constexpr int stripSeam = 1;
 } // namespace
 
@@ -102,11 +106,37 @@ void CPushButton::paintText(QPainter* painter)
 {
     ScopedPainterSave saved(painter);
     const QFont& font = buttonFont();
-    const QRect area = faceRect().adjusted(textPadding, 0, -textPadding, isChecked() ? -checkedMarkHeight : 0);
+    const QRect area = textArea();
     const QString shown = QFontMetrics(font).elidedText(text(), Qt::ElideRight, area.width());
     painter->setFont(font);
     painter->setPen(color(stateKey(m_text)));
     painter->drawText(area, Qt::AlignCenter, shown);
+}
+
+QRect CPushButton::textArea() const
+{
+    const QFontMetrics metrics(buttonFont());
+    const QRect face = faceRect();
+    const int padding = metrics.horizontalAdvance(text()) + 2 * textPadding <= face.width() ? textPadding : minTextPadding;
+    return face.adjusted(padding, 0, -padding, isChecked() ? -checkedMarkHeight : 0);
+}
+
+bool CPushButton::isTextElided() const
+{
+    return QFontMetrics(buttonFont()).horizontalAdvance(text()) > textArea().width();
+}
+
+bool CPushButton::event(QEvent* event)
+{
+    // An elided text is shown whole in a tooltip.
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        if (isTextElided())
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return CEventWidgetT<QPushButton>::event(event);
 }
 
 void CPushButton::enterEvent(QEvent* event)

@@ -33,6 +33,8 @@ public:
     const CButtonColor& textColors() const { return m_text; }
 
     void themeChanged() override;
+    // Whether the text does not fit the button at its current width.
+    bool isTextElided() const;
 
 Q_SIGNALS:
     // Emitted when the user checks this button (not when it is unchecked).
@@ -45,6 +47,7 @@ protected:
     virtual void paintBackground(QPainter* painter);
     void paintText(QPainter* painter);
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
     void enterEvent(QEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -52,6 +55,8 @@ protected:
 
     // Where the face is painted: the whole button, less a seam in a strip.
     QRect faceRect() const;
+    // Where the text goes: the face less its padding and the checked mark.
+    QRect textArea() const;
     // Key of the state the button is in now.
     QString stateKey(const CButtonColor& colors) const;
 

@@ -4,7 +4,9 @@
 #include "CUiResource.h"
 #include "ScopedPainterSave.h"
 
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace UF {
 
@@ -21,6 +23,7 @@ constexpr int ringDiameter = 10;
 constexpr int dotDiameter = 4;
 constexpr int ringTextGap = 4;
 constexpr int sidePadding = 4;
+constexpr int compactPadding = 1;
 } // namespace
 
 CRadioButton::CRadioButton(const QString& text, int id, QWidget* parent)
@@ -41,15 +44,42 @@ QSize CRadioButton::sizeHint() const
                  std::max(fm.height(), ringDiameter) + 4);
 }
 
+bool CRadioButton::isTextElided() const
+{
+    const int room = isCompact() ? width() - 2 * compactPadding : width() - (sidePadding + ringDiameter + ringTextGap);
+    return QFontMetrics(radioFont()).horizontalAdvance(text()) > room;
+}
+
+bool CRadioButton::event(QEvent* event)
+{
+    // An elided text is shown whole in a tooltip.
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        if (isTextElided())
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QRadioButton::event(event);
+}
+
 bool CRadioButton::hitButton(const QPoint& pos) const
 {
     return rect().contains(pos);
 }
 
+bool CRadioButton::isCompact() const
+{
+    return width() < sizeHint().width();
+}
+
 void CRadioButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    paintIndicator(&painter);
+    // Too narrow for ring and text: the text stays, and the chosen one
+    // still reads as chosen by its accent colour.
+    if (!isCompact())
+        paintIndicator(&painter);
     paintLabel(&painter);
 }
 
@@ -77,6 +107,11 @@ void CRadioButton::paintLabel(QPainter* painter)
                     : isChecked() ? color("clr_radio_button_text_checked")
                     : m_hover     ? color("clr_radio_button_text_hover")
                                   : color("clr_radio_button_text"));
+    if (isCompact()) {
+        const QRect textRect = rect().adjusted(compactPadding, 0, -compactPadding, 0);
+        painter->drawText(textRect, Qt::AlignCenter, QFontMetrics(font).elidedText(text(), Qt::ElideRight, textRect.width()));
+        return;
+    }
     const int left = sidePadding + ringDiameter + ringTextGap;
     const QRect textRect(left, 0, std::max(0, width() - left), height());
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(font).elidedText(text(), Qt::ElideRight, textRect.width()));

@@ -1,6 +1,8 @@
 #pragma once
 // A radio button painted from the theme: a ring, a dot when checked, the
-// text; the chosen one also shows its text in the accent colour.
+// text; the chosen one also shows its text in the accent colour. Narrower
+// than its size hint, it drops the ring and centres its text, which is
+// elided only when even that does not fit.
 #include "wdv_host_export.h"
 
 #include <QRadioButton>
@@ -16,10 +18,13 @@ public:
 
     int id() const { return m_id; }
     QSize sizeHint() const override;
+    bool isCompact() const;
+    bool isTextElided() const;
 
 protected:
     // The whole button is the click target, as it is painted.
     bool hitButton(const QPoint& pos) const override;
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void paintIndicator(QPainter* painter);
     void paintLabel(QPainter* painter);

@@ -185,8 +185,12 @@ QRect CWideDataViewItemWidget::timelineRect() const
 
 void CWideDataViewItemWidget::relayout()
 {
-    if (selectorGroup)
+    if (selectorGroup) {
+        // Narrower than title and selector: the choices shrink alike, never past the edge.
+        const int preferred = type == PanelBullBear ? indexSelectorWidth : dayWidth;
+        selectorGroup->setFixedWidth(qMax(0, qMin(preferred, width() - selectorMinX)));
         selectorGroup->move(qMax(width() - selectorGroup->width(), selectorMinX), (titleHeight - selectorGroup->height()) / 2);
+    }
     if (viewData) {
         syncDevicePixelRatio();
         viewData->setGraphRect(QRect(0, 0, width(), graphArea().height()));

@@ -19,6 +19,8 @@
 // today over to yesterday; results of runs begun before it are dropped.
 #include "dashboard/WideDataViewExport.h"
 
+#include "risedown/CRiseDownHistogramLayout.h"
+#include "risedown/RiseDownBucket.h"
 #include "risedown/RiseDownClassCache.h"
 #include "risedown/RiseDownFigures.h"
 #include "risedown/RiseDownStatistics.h"
@@ -90,6 +92,11 @@ public:
     const RiseDownFigures& shownFigures() const { return shownFigureSet; }
     const QMap<int, BarMap>& barsOf(bool yesterday) const { return yesterday ? yesterdayBars : todayBars; }
     int countOf(bool yesterday, int index, int group) const;
+    // Geometry of what a paint at the current size draws.
+    CRiseDownHistogramLayout histogramLayout() const;
+    // The bar or header count painted at pos, and its tooltip text.
+    RiseDownBucket bucketAt(const QPoint& pos) const;
+    QString toolTipAt(const QPoint& pos) const;
     SnapshotList yesterdaySnapshotCopy() const;
 
 Q_SIGNALS:
@@ -97,6 +104,8 @@ Q_SIGNALS:
                        int flat, int suspended, int maxBar);
     // On the GUI thread, after a group's figures were stored.
     void sigFiguresChanged(bool isYesterday, int group);
+    // A click on a bar or a header count (RiseDownBucket kind and index).
+    void sigBucketClicked(int kind, int index);
 
 protected Q_SLOTS:
     void slotUpdateData(bool isYesterday, int group, QMap<int, int> bars, int rise, int limitUp, int fall, int limitDown,
@@ -105,6 +114,9 @@ protected Q_SLOTS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
@@ -136,9 +148,8 @@ private:
     void refreshShown();
 
     // Painting helpers.
-    void paintHeader(QPainter& painter, int fh);
-    void paintAxisAndBars(QPainter& painter, int fh);
-    void drawBarNumber(QPainter& painter, const QRect& box, const QString& text) const;
+    void paintHeader(QPainter& painter, const CRiseDownHistogramLayout& layout);
+    void paintAxisAndBars(QPainter& painter, const CRiseDownHistogramLayout& layout);
 
     // Members in declaration order.
     QStringList axisLabels;

@@ -1,12 +1,15 @@
 #include "risedown/CRiseDownWidget.h"
 
 #include "risedown/CDrawRiseDownWidget.h"
+#include "risedown/CRiseDownStockListWindow.h"
 
 #include "CButtonColor.h"
 #include "CPushButton.h"
 #include "CPushButtonGroup.h"
 
 #include <QResizeEvent>
+
+#include <algorithm>
 
 namespace QV {
 
@@ -53,6 +56,38 @@ void CRiseDownWidget::createChildren()
     groupButtons->setFixedSize(stripWidth, buttonHeight);
     groupButtons->setCheckedByID(RiseDown::GroupAllA);
     currentGroupId = RiseDown::GroupAllA;
+
+    connect(distributionWidget, &CDrawRiseDownWidget::sigBucketClicked, this,
+            [this](int kind, int index) { openStockList({static_cast<RiseDownBucket::Kind>(kind), index}); });
+    connect(distributionWidget, &CDrawRiseDownWidget::sigFiguresChanged, this, &CRiseDownWidget::followRefresh);
+}
+
+void CRiseDownWidget::openStockList(const RiseDownBucket& bucket)
+{
+    if (!bucket.isValid())
+        return;
+    if (!stockListWindow) {
+        stockListWindow = new CRiseDownStockListWindow(this);
+        connect(stockListWindow, &CRiseDownStockListWindow::stockActivated, this, &CRiseDownWidget::stockActivated);
+    }
+    stockListWindow->showBucket(distributionWidget->shownFigures(), bucket);
+    stockListWindow->show();
+    stockListWindow->raise();
+    stockListWindow->activateWindow();
+}
+
+void CRiseDownWidget::followRefresh(bool isYesterday, int group)
+{
+    if (!stockListWindow || !stockListWindow->isVisible())
+        return;
+    if (stockListWindow->group() != group || stockListWindow->isYesterday() != isYesterday)
+        return;
+    const RiseDownDay day = distributionWidget->figures(isYesterday);
+    RiseDownFigures figures = day.groups.value(group);
+    figures.isYesterday = isYesterday;
+    figures.group = group;
+    figures.date = day.date;
+    stockListWindow->refresh(figures);
 }
 
 bool CRiseDownWidget::handleEvent(int event, int a, int b, QString text, void* data)
@@ -90,8 +125,13 @@ void CRiseDownWidget::layoutChildren()
     const int stripHeight = groupButtons ? groupButtons->height() : 0;
     if (distributionWidget)
         distributionWidget->setGeometry(0, titleStripHeight, w - histogramRightInset, h - stripHeight - titleStripHeight);
-    if (groupButtons)
+    if (groupButtons) {
+        // At its own length where the panel is wide enough, else the panel's
+        // width: the strip shrinks its buttons alike rather than lose some.
+        const int stripWidth = std::min(groupButtons->preferredLength(), w);
+        groupButtons->setFixedWidth(std::max(0, stripWidth));
         groupButtons->setGeometry(0, h - stripHeight, groupButtons->width(), stripHeight);
+    }
 }
 
 } // namespace QV

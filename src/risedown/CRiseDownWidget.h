@@ -5,10 +5,19 @@
 //
 // Ownership: both children have the panel as Qt parent. Button events arrive
 // in handleEvent() on the GUI thread and become calls on the histogram;
-// resizeEvent() places the children again.
+// resizeEvent() places the children again. A click on a bar or a header
+// count of the histogram opens the stock list of that bucket (a window the
+// panel owns), which follows the refreshes of its group and day; a stock
+// chosen there is reported by stockActivated().
 #include "WideDataViewExport.h"
 
 #include "CWideDataViewItemWidget.h"
+
+#include "risedown/CRiseDownStockListWindow.h"
+#include "risedown/RiseDownBucket.h"
+
+#include <QPointer>
+#include <QString>
 
 namespace UF {
 class CPushButtonGroup;
@@ -20,6 +29,7 @@ class CDrawRiseDownWidget;
 
 class WIDEDATAVIEW_EXPORT CRiseDownWidget : public CWideDataViewItemWidget
 {
+    Q_OBJECT
 public:
     enum Event {
         EVT_GROUP_CHECKED = 5,
@@ -36,17 +46,28 @@ public:
     CDrawRiseDownWidget* histogram() const { return distributionWidget; }
     int checkedGroup() const { return currentGroupId; }
 
+    // Opens (or turns) the stock list to a bucket of the shown group and day.
+    void openStockList(const RiseDownBucket& bucket);
+    // The list window while it exists, else null.
+    CRiseDownStockListWindow* stockList() const { return stockListWindow; }
+
+Q_SIGNALS:
+    // A stock chosen in the list (double-click or Enter).
+    void stockActivated(QString market, QString code);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void layoutChildren();
 
 private:
     void createChildren();
+    void followRefresh(bool isYesterday, int group);
 
     // Members in declaration order.
     UF::CPushButtonGroup* groupButtons = nullptr;
     CDrawRiseDownWidget* distributionWidget = nullptr;
     int currentGroupId = 0;
+    QPointer<CRiseDownStockListWindow> stockListWindow;
 };
 
 } // namespace QV

@@ -13,6 +13,14 @@ list(APPEND WDV_MODULE_SOURCES
   risedown/CDrawRiseDownWidget.cpp
   risedown/CDrawRiseDownWidgetStats.cpp
   risedown/CDrawRiseDownWidgetPaint.cpp
+  risedown/CRiseDownHistogramLayout.h
+  risedown/CRiseDownHistogramLayout.cpp
+  risedown/RiseDownBucket.h
+  risedown/RiseDownBucket.cpp
+  risedown/CRiseDownStockListModel.h
+  risedown/CRiseDownStockListModel.cpp
+  risedown/CRiseDownStockListWindow.h
+  risedown/CRiseDownStockListWindow.cpp
   risedown/CRiseDownWidget.h
   risedown/CRiseDownWidget.cpp
 )

@@ -11,6 +11,7 @@
 
 #include <QPainter>
 #include <QtTest>
+#include <QToolTip>
 
 using namespace UF;
 
@@ -107,6 +108,10 @@ private slots:
     void userChoicesReachTheOwner_data();
     void userChoicesReachTheOwner();
     void stripKeepsAllSixButtonsWhole();
+    void narrowStripShrinksButtonsAlike_data();
+    void narrowStripShrinksButtonsAlike();
+    void narrowRadioRowKeepsEveryChoice_data();
+    void narrowRadioRowKeepsEveryChoice();
     void pushButtonStatePainting_data();
     void pushButtonStatePainting();
     void radioButtonShowsTheChoice();
@@ -200,6 +205,95 @@ void tst_ButtonGroups::userChoicesReachTheOwner()
     for (int id = 0; id < (radio ? 2 : 6); ++id)
         checked += button(id)->isChecked();
     QCOMPARE(checked, 1);
+}
+
+void tst_ButtonGroups::narrowStripShrinksButtonsAlike_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("buttonWidth"); // each button, the remainder pixels aside
+    QTest::addColumn<bool>("elided");
+    QTest::newRow("own size: 492") << 492 << 80 << false;
+    QTest::newRow("the six buttons without spaces: 480") << 480 << 80 << false;
+    QTest::newRow("1366 dashboard: 454") << 454 << 75 << false;
+    QTest::newRow("1024 dashboard: 340") << 340 << 56 << false;
+    QTest::newRow("800 dashboard: 265") << 265 << 44 << true;
+    QTest::newRow("tiny: 120") << 120 << 20 << true;
+}
+
+// A strip narrower than its buttons keeps all of them, side by side inside
+// it, each shrunk alike; the text is elided only where it no longer fits.
+void tst_ButtonGroups::narrowStripShrinksButtonsAlike()
+{
+    QFETCH(int, width);
+    QFETCH(int, buttonWidth);
+    QFETCH(bool, elided);
+    Owner owner;
+    CPushButtonGroup* strip = makePushStrip(&owner);
+    QCOMPARE(strip->preferredLength(), 492);
+    strip->setFixedWidth(width);
+    owner.resize(600, 100);
+    owner.show();
+    int right = 0;
+    int anyElided = 0;
+    for (int id = 0; id < 6; ++id) {
+        CPushButton* button = strip->button(id);
+        QVERIFY(button->isVisible());
+        const QRect g = button->geometry();
+        QVERIFY2(strip->rect().contains(g), qPrintable(QString::number(id)));
+        QVERIFY2(g.left() >= right, "buttons do not overlap");
+        right = g.right() + 1;
+        QVERIFY2(std::abs(g.width() - buttonWidth) <= 1, qPrintable(QString("%1: %2").arg(id).arg(g.width())));
+        anyElided += button->isTextElided();
+        // Where the text fits the button, it is shown whole.
+        const int textWidth = QFontMetrics(*CSingletonT<CUiResource>::instance()->getFont(QStringLiteral("fnt_push_button_text")))
+                                  .horizontalAdvance(button->text());
+        if (textWidth + 2 <= g.width() - 1)
+            QVERIFY2(!button->isTextElided(), qPrintable(button->text()));
+        if (button->isTextElided()) {
+            // The whole text in a tooltip.
+            QHelpEvent help(QEvent::ToolTip, button->rect().center(), button->mapToGlobal(button->rect().center()));
+            QApplication::sendEvent(button, &help);
+            QTRY_COMPARE(QToolTip::text(), button->text());
+            QToolTip::hideText();
+        }
+    }
+    QCOMPARE(anyElided > 0, elided);
+}
+
+void tst_ButtonGroups::narrowRadioRowKeepsEveryChoice_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("compact");
+    QTest::newRow("own size: 290") << 290 << false;
+    QTest::newRow("1024 dashboard: 240") << 240 << true;
+    QTest::newRow("800 dashboard: 165") << 165 << true;
+}
+
+// The index selector's four choices stay inside their row at any width.
+void tst_ButtonGroups::narrowRadioRowKeepsEveryChoice()
+{
+    QFETCH(int, width);
+    QFETCH(bool, compact);
+    Owner owner;
+    auto* group = new CRadioButtonGroup(&owner, 0, 0, false);
+    const QStringList texts{QStringLiteral("沪深全A"), QStringLiteral("上证指数"), QStringLiteral("深圳成指"), QStringLiteral("创业板指")};
+    for (int id = 0; id < texts.size(); ++id)
+        group->addButton(texts[id], id, id == 0, false);
+    group->setFixedSize(width, 22);
+    owner.resize(600, 100);
+    owner.show();
+    int right = 0;
+    for (int id = 0; id < texts.size(); ++id) {
+        CRadioButton* button = group->button(id);
+        const QRect g = button->geometry();
+        QVERIFY2(group->rect().contains(g), qPrintable(texts[id]));
+        QVERIFY(g.left() >= right);
+        right = g.right() + 1;
+        QCOMPARE(button->isCompact(), compact);
+    }
+    // Choosing still works on a shrunk row.
+    QTest::mouseClick(group->button(2), Qt::LeftButton, Qt::NoModifier, group->button(2)->rect().center());
+    QCOMPARE(group->checkedId(), 2);
 }
 
 void tst_ButtonGroups::stripKeepsAllSixButtonsWhole()

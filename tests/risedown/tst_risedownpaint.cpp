@@ -2,6 +2,8 @@
 // heights, the count header and the date of the shown data set.
 #include "RiseDownFixture.h"
 
+#include "risedown/CRiseDownHistogramLayout.h"
+
 #include "CUiResource.h"
 
 #include <QtTest>
@@ -75,8 +77,13 @@ class TestRiseDownPaint : public QObject
 private Q_SLOTS:
     void initTestCase();
     void ticksAndBarsInsideTheEdge();
-    void labelsStartAtTheirTicks_data();
-    void labelsStartAtTheirTicks();
+    void labelsCentredOnTheirTicks_data();
+    void labelsCentredOnTheirTicks();
+    void layoutKeepsTextsApart_data();
+    void layoutKeepsTextsApart();
+    void narrowPanelKeepsLimitLabels();
+    void barsProportionalInAnyRoom_data();
+    void barsProportionalInAnyRoom();
     void barHeights_data();
     void barHeights();
     void emptyDataShowsZeros();
@@ -129,22 +136,30 @@ void TestRiseDownPaint::ticksAndBarsInsideTheEdge()
     QVERIFY(is(image, 433, y0, bg()));
 }
 
-void TestRiseDownPaint::labelsStartAtTheirTicks_data()
+void TestRiseDownPaint::labelsCentredOnTheirTicks_data()
 {
+    // At 440 pixels (step 19) the 10 % scale shows every label, the 20 % scale every other one.
     QTest::addColumn<bool>("twenty");
-    QTest::addColumn<int>("tick");
+    QTest::addColumn<int>("label");
+    QTest::addColumn<int>("centre");
     QTest::addColumn<QString>("colorKey");
-    QTest::newRow("limit-down label at tick 1") << false << 1 << "ic_clr_risedown_widget_down";
-    QTest::newRow("0 at the middle tick, gray") << false << 11 << "ic_clr_risedown_widget_gray_text";
-    QTest::newRow("limit-up label at tick 21") << false << 21 << "ic_clr_risedown_widget_rise";
-    QTest::newRow("20 % scale -2 at tick 10") << true << 10 << "ic_clr_risedown_widget_down";
-    QTest::newRow("20 % scale 18 at tick 20") << true << 20 << "ic_clr_risedown_widget_rise";
+    const int step = 19;
+    const int barCentre = 5 + (step - 5) / 2;
+    QTest::newRow("limit-down under bar 0") << false << 0 << 10 + barCentre << "ic_clr_risedown_widget_down";
+    QTest::newRow("-9 at tick 2") << false << 1 << 10 + 2 * step << "ic_clr_risedown_widget_down";
+    QTest::newRow("0 at the middle tick, gray") << false << 10 << 10 + 11 * step << "ic_clr_risedown_widget_gray_text";
+    QTest::newRow("9 at tick 20") << false << 19 << 10 + 20 * step << "ic_clr_risedown_widget_rise";
+    QTest::newRow("limit-up under bar 21") << false << 20 << 10 + 21 * step + barCentre << "ic_clr_risedown_widget_rise";
+    QTest::newRow("20 % scale -4 at tick 9") << true << 8 << 10 + 9 * step << "ic_clr_risedown_widget_down";
+    QTest::newRow("20 % scale 16 at tick 19") << true << 18 << 10 + 19 * step << "ic_clr_risedown_widget_rise";
+    QTest::newRow("20 % scale limit-down under bar 0") << true << 0 << 10 + barCentre << "ic_clr_risedown_widget_down";
 }
 
-void TestRiseDownPaint::labelsStartAtTheirTicks()
+void TestRiseDownPaint::labelsCentredOnTheirTicks()
 {
     QFETCH(bool, twenty);
-    QFETCH(int, tick);
+    QFETCH(int, label);
+    QFETCH(int, centre);
     QFETCH(QString, colorKey);
     RiseDownServices services;
     CDrawRiseDownWidget widget(nullptr);
@@ -153,22 +168,168 @@ void TestRiseDownPaint::labelsStartAtTheirTicks()
     widget.selectGroup(twenty ? GroupChiNext : GroupAllA);
     const QImage image = render(widget);
 
-    const int fh = fontHeight(widget);
-    const int x = 10 + tick * 19;
-    const int baseline = 265 + fh + 5;
     const QFontMetrics metrics(widget.labelFont());
+    const int baseline = 265 + metrics.height() + 5;
     const int top = baseline - metrics.ascent();
     const int bottom = baseline + metrics.descent();
-    const int ink = leftmostInk(image, x - 4, x + 12, top, bottom);
-    QVERIFY2(ink >= x && ink <= x + 3, qPrintable(QString("ink at %1, tick at %2").arg(ink).arg(x)));
-    // Some pixel of the label has the exact colour of its side.
+    const int w = metrics.horizontalAdvance(widget.labels().at(label));
+    // Labels stand at least 3 pixels apart: 2 pixels of margin catch no neighbour.
+    const int x0 = centre - w / 2 - 2;
+    const int x1 = centre + w / 2 + 3;
+    int left = -1;
+    int right = -1;
+    for (int x = x0; x < x1; ++x) {
+        if (hasInk(image, QRect(x, top, 1, bottom - top))) {
+            left = left < 0 ? x : left;
+            right = x;
+        }
+    }
+    QVERIFY2(left >= 0, "the label is drawn");
+    const int inkCentre = (left + right + 1) / 2;
+    QVERIFY2(std::abs(inkCentre - centre) <= 2, qPrintable(QString("ink %1..%2, centre %3").arg(left).arg(right).arg(centre)));
     const QColor wanted = key(colorKey.toLatin1().constData());
     bool found = false;
-    for (int px = x; px < x + 16 && !found; ++px) {
+    for (int px = left; px <= right && !found; ++px) {
         for (int py = top; py < bottom && !found; ++py)
             found = is(image, px, py, wanted);
     }
     QVERIFY(found);
+}
+
+void TestRiseDownPaint::layoutKeepsTextsApart_data()
+{
+    QTest::addColumn<bool>("twenty");
+    QTest::addColumn<int>("height");
+    QTest::newRow("10 % scale") << false << 300;
+    QTest::newRow("20 % scale") << true << 300;
+    QTest::newRow("10 % scale, short") << false << 150;
+    QTest::newRow("20 % scale, short") << true << 150;
+}
+
+// Every width from 300 pixels up: labels and bar numbers never touch, no number
+// is cut or set below 8 pixels, and the limit labels and "0" always stay.
+void TestRiseDownPaint::layoutKeepsTextsApart()
+{
+    QFETCH(bool, twenty);
+    QFETCH(int, height);
+    const QStringList labels = twenty ? twentyPercentLabels() : tenPercentLabels();
+    // Counts of a whole-market day: four digits around the middle.
+    BarMap bars;
+    const int values[BarCount] = {22, 8, 11, 12, 27, 36, 73, 131, 262, 590, 1344, 1327,
+                                  991, 793, 502, 316, 221, 99, 68, 46, 39, 110};
+    for (int i = 0; i < BarCount; ++i)
+        bars[i] = values[i];
+    const std::array<int, CountTotal> counts{3763, 110, 1344, 22, 72, 10, 1344};
+    RiseDownServices services;
+    CDrawRiseDownWidget probe(nullptr);
+    const QFont font = probe.labelFont();
+    for (int width = 300; width <= 2000; ++width) {
+        const CRiseDownHistogramLayout layout(QSize(width, height), font, labels, bars, counts);
+        const QString at = QString("width %1").arg(width);
+        const QVector<CRiseDownHistogramLayout::Label>& shown = layout.labels();
+        QVERIFY2(shown.first().text == labels.first() && shown.last().text == labels.last(), qPrintable(at));
+        bool middle = false;
+        for (int i = 0; i < shown.size(); ++i) {
+            middle = middle || shown[i].text == QLatin1String("0");
+            QVERIFY2(shown[i].rect.left() >= 0 && shown[i].rect.right() < width, qPrintable(at));
+            if (i > 0)
+                QVERIFY2(shown[i - 1].rect.right() < shown[i].rect.left(),
+                         qPrintable(at + ": " + shown[i - 1].text + " runs into " + shown[i].text));
+        }
+        QVERIFY2(middle, qPrintable(at));
+
+        const QVector<CRiseDownHistogramLayout::Bar>& barList = layout.bars();
+        QCOMPARE(barList.size(), int(BarCount));
+        QVector<QRect> texts(BarCount);
+        for (int i = 0; i < BarCount; ++i) {
+            const CRiseDownHistogramLayout::Bar& bar = barList[i];
+            if (bar.numberPixelSize == 0)
+                continue;
+            QVERIFY2(bar.numberPixelSize >= CRiseDownHistogramLayout::minNumberPixelSize, qPrintable(at));
+            const QFontMetrics metrics(layout.fontAt(bar.numberPixelSize));
+            const int textWidth = metrics.horizontalAdvance(bar.number);
+            QVERIFY2(textWidth <= bar.numberRect.width() && metrics.height() <= bar.numberRect.height(),
+                     qPrintable(at + ": " + bar.number + " is cut"));
+            QVERIFY2(bar.numberRect.left() >= 0 && bar.numberRect.right() < width, qPrintable(at));
+            QVERIFY2(bar.numberRect.top() >= layout.headerHeight(), qPrintable(at + ": number under the header"));
+            texts[i] = QRect(bar.numberRect.left() + (bar.numberRect.width() - textWidth) / 2, bar.numberRect.top(), textWidth,
+                             bar.numberRect.height());
+        }
+        for (int i = 0; i < BarCount; ++i) {
+            for (int j = 0; j < BarCount && !texts[i].isNull(); ++j) {
+                if (j == i)
+                    continue;
+                // A number neither runs into another (3 pixels apart, so they never read
+                // as one) nor into another bar.
+                QVERIFY2(texts[j].isNull() || !texts[i].adjusted(-3, 0, 3, 0).intersects(texts[j]),
+                         qPrintable(at + ": " + barList[i].number + " runs into " + barList[j].number));
+                QVERIFY2(!texts[i].intersects(barList[j].bar), qPrintable(at + ": " + barList[i].number + " over a bar"));
+            }
+        }
+    }
+}
+
+void TestRiseDownPaint::narrowPanelKeepsLimitLabels()
+{
+    // Where the step is too narrow for every label, every other one goes.
+    RiseDownServices services;
+    CDrawRiseDownWidget probe(nullptr);
+    const CRiseDownHistogramLayout layout(QSize(300, 200), probe.labelFont(), twentyPercentLabels(), {}, {});
+    QVERIFY(layout.labelStride() > 1);
+    QStringList texts;
+    for (const CRiseDownHistogramLayout::Label& label : layout.labels())
+        texts << label.text;
+    QVERIFY(texts.contains(QStringLiteral("跌停")));
+    QVERIFY(texts.contains(QStringLiteral("0")));
+    QVERIFY(texts.contains(QStringLiteral("涨停")));
+    QVERIFY(!texts.contains(QStringLiteral("-18")));
+}
+
+void TestRiseDownPaint::barsProportionalInAnyRoom_data()
+{
+    // Histogram heights of the rise/fall panel in dashboards from 1920 x 1080 down to 800 x 500.
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("numbers");
+    QTest::newRow("1920x1080") << 311 << true;
+    QTest::newRow("1366x768") << 207 << true;
+    QTest::newRow("1024x600") << 151 << true;
+    QTest::newRow("800x500") << 118 << false;
+    QTest::newRow("very short") << 90 << false;
+}
+
+void TestRiseDownPaint::barsProportionalInAnyRoom()
+{
+    QFETCH(int, height);
+    QFETCH(bool, numbers);
+    RiseDownServices services;
+    CDrawRiseDownWidget widget(nullptr);
+    widget.resize(440, height);
+    QMap<int, int> bars;
+    for (int i = 0; i < BarCount; ++i)
+        bars[i] = i * 37 % 500;
+    bars[11] = 500;
+    show(widget, bars, {1, 2, 3, 4, 5, 6, 500});
+    const CRiseDownHistogramLayout layout = widget.histogramLayout();
+    QCOMPARE(layout.numbersShown(), numbers);
+    const int fh = fontHeight(widget);
+    // The numbers go before the bars lose their room.
+    if (numbers)
+        QVERIFY(layout.barRoom() >= fh);
+    else
+        QCOMPARE(layout.barRoom(), std::max(0, height - 40 - (2 * fh + 20)));
+    const QImage image = render(widget);
+    const int y0 = height - 35;
+    for (int i = 0; i < BarCount; ++i) {
+        const int x = 10 + i * 19 + 8;
+        const QColor fill = i < 11 ? down() : rise();
+        int painted = 0;
+        while (painted < height && is(image, x, y0 - 1 - painted, fill))
+            ++painted;
+        const double wanted = double(bars[i]) / 500 * layout.barRoom();
+        QVERIFY2(std::abs(painted - wanted) < 1.0, qPrintable(QString("bar %1: %2 for %3").arg(i).arg(painted).arg(wanted)));
+        if (!numbers)
+            QVERIFY(layout.bars().at(i).numberPixelSize == 0);
+    }
 }
 
 void TestRiseDownPaint::barHeights_data()
@@ -248,7 +409,7 @@ void TestRiseDownPaint::wideCountShrinksToItsBar()
     const QImage image = render(widget);
 
     const int fh = fontHeight(widget);
-    const QRect box(10 + 12 * step + 5, 0, step - 5, fh);
+    const QRect box(10 + 12 * step + 3, 0, step - 1, fh);
     QVERIFY2(QFontMetrics(widget.labelFont()).horizontalAdvance(QStringLiteral("1327")) > box.width(),
              "the count must be wider than its box");
     // Full room: the bar reaches up to the header; its count sits right above it.

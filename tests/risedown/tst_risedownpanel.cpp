@@ -87,8 +87,10 @@ void TestRiseDownPanel::layoutOf300PixelPanel_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QRect>("histogram");
     QTest::addColumn<QPoint>("strip");
-    QTest::newRow("520 x 300") << QSize(520, 300) << QRect(0, 22, 518, 253) << QPoint(0, 275);
-    QTest::newRow("400 x 200") << QSize(400, 200) << QRect(0, 22, 398, 153) << QPoint(0, 175);
+    QTest::addColumn<int>("stripWidth");
+    QTest::newRow("520 x 300") << QSize(520, 300) << QRect(0, 22, 518, 253) << QPoint(0, 275) << 492;
+    // Narrower than the strip: the strip takes the panel's width.
+    QTest::newRow("400 x 200") << QSize(400, 200) << QRect(0, 22, 398, 153) << QPoint(0, 175) << 400;
 }
 
 void TestRiseDownPanel::layoutOf300PixelPanel()
@@ -96,6 +98,7 @@ void TestRiseDownPanel::layoutOf300PixelPanel()
     QFETCH(QSize, size);
     QFETCH(QRect, histogram);
     QFETCH(QPoint, strip);
+    QFETCH(int, stripWidth);
     RiseDownServices services;
     CRiseDownWidget panel(nullptr);
     panel.resize(size);
@@ -103,7 +106,7 @@ void TestRiseDownPanel::layoutOf300PixelPanel()
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
     QCOMPARE(panel.histogram()->geometry(), histogram);
     QCOMPARE(panel.groupStrip()->pos(), strip);
-    QCOMPARE(panel.groupStrip()->size(), QSize(492, 25));
+    QCOMPARE(panel.groupStrip()->size(), QSize(stripWidth, 25));
 }
 
 void TestRiseDownPanel::groupEvents_data()

@@ -1,0 +1,264 @@
+#include "risedown/CRiseDownHistogramLayout.h"
+
+#include <QFontInfo>
+#include <QFontMetrics>
+
+#include <algorithm>
+#include <cmath>
+
+namespace QV {
+
+using namespace RiseDown;
+
+namespace {
+
+constexpr int captionX = 5;
+constexpr int captionY = 5;
+constexpr int dateX = 20;
+constexpr int dateGap = 15;
+constexpr int headerRight = 20;
+constexpr int headerGap = 15;
+constexpr int headerUpperY = 5;
+constexpr int headerLowerY = 20;
+// The count header is two text rows plus this.
+constexpr int headerPadding = 20;
+constexpr int baselineFromBottom = 35;
+constexpr int axisLeft = 10;
+constexpr int axisRightInset = 10;
+constexpr int labelGap = 5;
+constexpr int barInset = 5;
+constexpr int numberGap = 5;
+// Below the baseline: the tick, the labels and their margin.
+constexpr int barReserve = 45;
+// Texts closer than this read as one ("-1" and "0" as "-10").
+constexpr int minTextGap = 3;
+// Neighbouring number boxes keep a text gap apart, so numbers centred in them do too.
+constexpr int numberSlotGap = minTextGap;
+// Label strides tried in turn; each divides the distance from the limit
+// labels to "0", so those three stay whatever the stride.
+constexpr int labelStrides[] = {1, 2, 5, 10};
+constexpr double noValue = 0.00001;
+
+} // namespace
+
+CRiseDownHistogramLayout::CRiseDownHistogramLayout(const QSize& size, const QFont& font, const QStringList& axisLabels,
+                                                   const BarMap& bars, const std::array<int, CountTotal>& counts)
+    : widgetSize(size)
+    , textFont(font)
+{
+    const QFontMetrics metrics(textFont);
+    fh = metrics.height();
+    header = 2 * fh + headerPadding;
+    y0 = widgetSize.height() - baselineFromBottom;
+    const int n = axisLabels.size();
+    ticks = n + 2;
+    // The last tick stays 10 pixels inside, so the limit-up bar is whole.
+    stepWidth = std::max(0, (widgetSize.width() - axisLeft - axisRightInset) / (n + 1));
+    layoutHeader(counts);
+    layoutLabels(axisLabels);
+    layoutBars(bars, counts[CountMaxBar]);
+}
+
+int CRiseDownHistogramLayout::tickX(int i) const
+{
+    return axisLeft + i * stepWidth;
+}
+
+QRect CRiseDownHistogramLayout::dateRect(const QString& dateText) const
+{
+    const QRect rect(dateX, fh + dateGap, QFontMetrics(textFont).horizontalAdvance(dateText), fh);
+    // A narrow panel gives the header the room: the counts matter more.
+    for (const HeaderText& text : headerList) {
+        if (text.rect.adjusted(-minTextGap, 0, 0, 0).intersects(rect))
+            return QRect();
+    }
+    return rect;
+}
+
+void CRiseDownHistogramLayout::layoutHeader(const std::array<int, CountTotal>& counts)
+{
+    const QFontMetrics metrics(textFont);
+    struct Column
+    {
+        int upper;
+        int lower;
+        const char* upperText;
+        const char* lowerText;
+    };
+    // From the right edge leftwards: rise, flat, fall.
+    const Column columns[] = {
+        {CountRise, CountLimitUp, "涨 %1", "涨停 %1"},
+        {CountFlat, CountSuspended, "平 %1", "停牌 %1"},
+        {CountFall, CountLimitDown, "跌 %1", "跌停 %1"},
+    };
+    int right = widgetSize.width() - headerRight;
+    for (const Column& column : columns) {
+        const QString upper = QString::fromUtf8(column.upperText).arg(QString::number(counts[column.upper]));
+        const QString lower = QString::fromUtf8(column.lowerText).arg(QString::number(counts[column.lower]));
+        const int columnWidth = std::max(metrics.horizontalAdvance(upper), metrics.horizontalAdvance(lower));
+        const int x = right - columnWidth;
+        headerList.append({column.upper, upper, QRect(x, headerUpperY, columnWidth, fh)});
+        headerList.append({column.lower, lower, QRect(x, headerLowerY, columnWidth, fh)});
+        right = x - headerGap;
+    }
+    const QString captionText = QStringLiteral("赚钱效应:空");
+    caption = QRect(captionX, captionY, metrics.horizontalAdvance(captionText), fh);
+    for (const HeaderText& text : headerList) {
+        if (text.rect.adjusted(-minTextGap, 0, 0, 0).intersects(caption))
+            caption = QRect();
+    }
+}
+
+void CRiseDownHistogramLayout::layoutLabels(const QStringList& axisLabels)
+{
+    const QFontMetrics metrics(textFont);
+    const int n = axisLabels.size();
+    if (n == 0)
+        return;
+    const int baseline = y0 + fh + labelGap;
+    const int barCentreOffset = barInset + (stepWidth - barInset) / 2;
+    QVector<Label> all;
+    for (int i = 0; i < n; ++i) {
+        // Label i names the tick between bar i and bar i + 1; the limit
+        // labels name the limit bars themselves and stand under them.
+        int centre = tickX(i + 1);
+        if (i == 0)
+            centre = tickX(0) + barCentreOffset;
+        else if (i == n - 1)
+            centre = tickX(n) + barCentreOffset;
+        const QString& text = axisLabels.at(i);
+        const int w = metrics.horizontalAdvance(text);
+        all.append({i, text, QRect(centre - w / 2, baseline - metrics.ascent(), w, fh), baseline});
+    }
+    const int middle = n / 2;
+    for (int candidate : labelStrides) {
+        stride = candidate;
+        shownLabels.clear();
+        for (const Label& label : all) {
+            if (label.index == 0 || label.index == n - 1 || (label.index - middle) % stride == 0)
+                shownLabels.append(label);
+        }
+        bool apart = true;
+        for (int i = 1; i < shownLabels.size() && apart; ++i)
+            apart = shownLabels[i - 1].rect.right() + minTextGap < shownLabels[i].rect.left();
+        if (apart)
+            break;
+    }
+}
+
+int CRiseDownHistogramLayout::basePixelSize() const
+{
+    return textFont.pixelSize() > 0 ? textFont.pixelSize() : QFontInfo(textFont).pixelSize();
+}
+
+QFont CRiseDownHistogramLayout::fontAt(int pixelSize) const
+{
+    QFont font = textFont;
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+int CRiseDownHistogramLayout::fittingPixelSize(const QString& text, int width) const
+{
+    for (int size = basePixelSize(); size >= minNumberPixelSize; --size) {
+        const int textWidth = size == basePixelSize() ? QFontMetrics(textFont).horizontalAdvance(text)
+                                                      : QFontMetrics(fontAt(size)).horizontalAdvance(text);
+        if (textWidth <= width)
+            return size;
+    }
+    return 0;
+}
+
+void CRiseDownHistogramLayout::layoutBars(const BarMap& bars, int maxBar)
+{
+    // Numbers sit in a row of one font height above each bar. When that
+    // leaves the bars less than a row themselves, the numbers go instead.
+    const int roomWithNumbers = widgetSize.height() - barReserve - fh - header;
+    withNumbers = roomWithNumbers >= fh;
+    room = std::max(0, withNumbers ? roomWithNumbers : widgetSize.height() - baselineFromBottom - numberGap - header);
+
+    const int slotTop = header;
+    const int numberWidth = std::max(0, stepWidth - numberSlotGap);
+    const int barWidth = std::max(0, stepWidth - barInset);
+    for (int i = 0; i < ticks - 1; ++i) {
+        const int x = tickX(i);
+        Bar bar;
+        bar.value = bars.value(i, 0);
+        int h = 0;
+        if (std::abs(bar.value) > noValue && maxBar > 0)
+            h = static_cast<int>(static_cast<double>(bar.value) / maxBar * room);
+        if (h > 0)
+            bar.bar = QRect(x + barInset, y0 - h, barWidth, h);
+        bar.slot = QRect(x + barInset, slotTop, barWidth, std::max(0, y0 - slotTop));
+        bar.number = QString::number(bar.value);
+        // Centred over the bar, a text gap short of the next number's box.
+        const int numberLeft = x + barInset + (barWidth - numberWidth) / 2;
+        bar.numberRect = QRect(numberLeft, y0 - h - fh - numberGap, numberWidth, fh);
+        if (withNumbers)
+            bar.numberPixelSize = fittingPixelSize(bar.number, numberWidth);
+        barList.append(bar);
+    }
+    if (withNumbers)
+        placeWideNumbers();
+}
+
+void CRiseDownHistogramLayout::placeWideNumbers()
+{
+    // A number too wide for its slot may still stand over its bar where the
+    // neighbours leave room: their numbers sit at other heights, or their
+    // bars are lower. The larger bars choose first.
+    QVector<int> order;
+    for (int i = 0; i < barList.size(); ++i) {
+        if (barList[i].numberPixelSize == 0)
+            order.append(i);
+    }
+    std::stable_sort(order.begin(), order.end(), [this](int a, int b) { return barList[a].value > barList[b].value; });
+    for (int i : order) {
+        Bar& bar = barList[i];
+        const int centre = bar.slot.left() + bar.slot.width() / 2;
+        const int bottom = bar.numberRect.bottom();
+        for (int size = basePixelSize(); size >= minNumberPixelSize; --size) {
+            const QFontMetrics metrics(fontAt(size));
+            const int w = metrics.horizontalAdvance(bar.number);
+            const QRect rect(centre - w / 2, bottom - metrics.height() + 1, w, metrics.height());
+            if (rect.left() < 0 || rect.right() >= widgetSize.width() || rect.top() < header)
+                continue;
+            bool free = true;
+            for (int j = 0; j < barList.size() && free; ++j) {
+                if (j == i)
+                    continue;
+                const Bar& other = barList[j];
+                if (other.bar.intersects(rect))
+                    free = false;
+                else if (other.numberPixelSize > 0 && other.numberRect.intersects(rect.adjusted(-minTextGap, 0, minTextGap, 0)))
+                    free = false;
+            }
+            if (!free)
+                continue;
+            bar.numberRect = rect;
+            bar.numberPixelSize = size;
+            break;
+        }
+    }
+}
+
+int CRiseDownHistogramLayout::barAt(const QPoint& pos) const
+{
+    for (int i = 0; i < barList.size(); ++i) {
+        if (barList[i].slot.contains(pos))
+            return i;
+    }
+    return -1;
+}
+
+int CRiseDownHistogramLayout::countAt(const QPoint& pos) const
+{
+    // The two rows of a column overlap by a few pixels: the lower one wins there.
+    for (int i = headerList.size() - 1; i >= 0; --i) {
+        if (headerList[i].rect.contains(pos))
+            return headerList[i].countIndex;
+    }
+    return -1;
+}
+
+} // namespace QV

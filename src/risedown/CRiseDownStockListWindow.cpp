@@ -1,0 +1,238 @@
+#include "risedown/CRiseDownStockListWindow.h"
+
+#include "risedown/CRiseDownStockListModel.h"
+
+#include "CSingletonT.h"
+#include "CUiResource.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace QV {
+
+namespace {
+const char* const fontKey = "fnt_quote_list_name";
+const char* const backgroundKey = "ic_clr_risedown_widget_bg";
+const char* const textKey = "clr_push_button_text";
+const char* const headerKey = "clr_order_operation_background";
+const char* const headerTextKey = "ic_clr_risedown_widget_gray_text";
+const char* const gridKey = "ic_clr_realtime_axis_line";
+const char* const selectionKey = "clr_push_button_press";
+const char* const selectionTextKey = "clr_push_button_text";
+
+// A window of about twenty rows.
+constexpr int initialWidth = 460;
+constexpr int initialHeight = 480;
+// Column widths as multiples of the width of a digit.
+constexpr int columnDigits[CRiseDownStockListModel::ColumnCount] = {9, 10, 9, 9, 9};
+constexpr int rowPadding = 6;
+
+const QColor& color(const char* key)
+{
+    return *CSingletonT<CUiResource>::instance()->getColor(QString::fromLatin1(key));
+}
+} // namespace
+
+CRiseDownStockListWindow::CRiseDownStockListWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("CRiseDownStockListWindow"));
+    model = new CRiseDownStockListModel(this);
+    proxy = new QSortFilterProxyModel(this);
+    proxy->setSourceModel(model);
+    proxy->setSortRole(CRiseDownStockListModel::SortRole);
+    // A refresh re-sorts the changed rows and keeps the selection on its stocks.
+    proxy->setDynamicSortFilter(true);
+
+    view = new QTableView(this);
+    view->setModel(proxy);
+    view->setSortingEnabled(true);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setWordWrap(false);
+    view->verticalHeader()->hide();
+    // The name takes what the window gives beyond the numbers.
+    view->horizontalHeader()->setSectionResizeMode(CRiseDownStockListModel::ColumnName, QHeaderView::Stretch);
+    view->horizontalHeader()->setHighlightSections(false);
+    view->installEventFilter(this);
+    connect(view, &QAbstractItemView::doubleClicked, this, &CRiseDownStockListWindow::activate);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+    resize(initialWidth, initialHeight);
+    applyTheme();
+}
+
+CRiseDownStockListWindow::~CRiseDownStockListWindow() = default;
+
+QString CRiseDownStockListWindow::windowTitleFor(const RiseDownFigures& figures, const RiseDownBucket& bucket, int stocks)
+{
+    const bool twenty = figures.group == RiseDown::GroupChiNext;
+    return QStringLiteral("%1 · %2 · %3 只 · %4")
+        .arg(QString::fromUtf8(RiseDown::groupText(figures.group)), bucket.name(twenty), QString::number(stocks), figures.date);
+}
+
+void CRiseDownStockListWindow::showBucket(const RiseDownFigures& figures, const RiseDownBucket& bucket)
+{
+    const bool sameList = bucket == shownBucket && figures.group == shownGroup && figures.isYesterday == shownYesterday;
+    shownBucket = bucket;
+    shownGroup = figures.group;
+    shownYesterday = figures.isYesterday;
+    if (!sameList) {
+        // Another bucket starts afresh: no stale selection, largest move first.
+        model->setRows({});
+        view->sortByColumn(CRiseDownStockListModel::ColumnChange, bucket.isFall() ? Qt::AscendingOrder : Qt::DescendingOrder);
+    }
+    setRowsOf(figures);
+    if (!sameList && proxy->rowCount() > 0) {
+        // On the first row, so Enter opens the largest move at once.
+        view->selectionModel()->setCurrentIndex(proxy->index(0, 0),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        view->scrollToTop();
+    }
+}
+
+void CRiseDownStockListWindow::refresh(const RiseDownFigures& figures)
+{
+    if (figures.group != shownGroup || figures.isYesterday != shownYesterday)
+        return;
+    setRowsOf(figures);
+}
+
+void CRiseDownStockListWindow::setRowsOf(const RiseDownFigures& figures)
+{
+    QVector<CRiseDownStockListModel::Row> rows;
+    if (figures.hasStocks()) {
+        const RiseDownStockLists& lists = *figures.stocks;
+        const std::vector<int> positions = shownBucket.kind == RiseDownBucket::Bar
+                                               ? lists.bars[shownBucket.index]
+                                               : lists.countRows(shownBucket.index);
+        rows = CRiseDownStockListModel::rowsOf(*figures.table, positions);
+    }
+    model->setRows(rows);
+    setWindowTitle(windowTitleFor(figures, shownBucket, rows.size()));
+}
+
+QStringList CRiseDownStockListWindow::selectedKeys() const
+{
+    QModelIndexList selected = view->selectionModel()->selectedRows();
+    std::sort(selected.begin(), selected.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    QStringList keys;
+    for (const QModelIndex& index : selected)
+        keys << index.data(CRiseDownStockListModel::KeyRole).toString();
+    return keys;
+}
+
+QString CRiseDownStockListWindow::selectedRowsText() const
+{
+    QModelIndexList selected = view->selectionModel()->selectedRows();
+    std::sort(selected.begin(), selected.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    QStringList lines;
+    QStringList cells;
+    for (int column = 0; column < CRiseDownStockListModel::ColumnCount; ++column)
+        cells << CRiseDownStockListModel::columnTitle(column);
+    lines << cells.join(QLatin1Char('\t'));
+    for (const QModelIndex& index : selected) {
+        cells.clear();
+        for (int column = 0; column < CRiseDownStockListModel::ColumnCount; ++column)
+            cells << proxy->index(index.row(), column).data(Qt::DisplayRole).toString();
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+void CRiseDownStockListWindow::copySelection() const
+{
+    if (view->selectionModel()->selectedRows().isEmpty())
+        return;
+    QApplication::clipboard()->setText(selectedRowsText());
+}
+
+void CRiseDownStockListWindow::activate(const QModelIndex& index)
+{
+    if (!index.isValid())
+        return;
+    const QModelIndex first = proxy->index(index.row(), 0);
+    Q_EMIT stockActivated(first.data(CRiseDownStockListModel::MarketRole).toString(),
+                          first.data(CRiseDownStockListModel::CodeRole).toString());
+}
+
+bool CRiseDownStockListWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Before the view: it would copy one cell and report Enter its own way.
+    if (watched == view && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Copy)) {
+            copySelection();
+            return true;
+        }
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            activate(view->currentIndex());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CRiseDownStockListWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void CRiseDownStockListWindow::themeChanged()
+{
+    applyTheme();
+}
+
+void CRiseDownStockListWindow::applyTheme()
+{
+    const QFont font = *CSingletonT<CUiResource>::instance()->getFont(QString::fromLatin1(fontKey));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, color(headerKey));
+    palette.setColor(QPalette::WindowText, color(headerTextKey));
+    palette.setColor(QPalette::Base, color(backgroundKey));
+    palette.setColor(QPalette::AlternateBase, color(backgroundKey));
+    palette.setColor(QPalette::Text, color(textKey));
+    palette.setColor(QPalette::Button, color(headerKey));
+    palette.setColor(QPalette::ButtonText, color(headerTextKey));
+    palette.setColor(QPalette::Mid, color(gridKey));
+    palette.setColor(QPalette::Dark, color(gridKey));
+    palette.setColor(QPalette::Light, color(headerKey));
+    palette.setColor(QPalette::Midlight, color(headerKey));
+    palette.setColor(QPalette::Highlight, color(selectionKey));
+    palette.setColor(QPalette::HighlightedText, color(selectionTextKey));
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, color(selectionKey));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, color(selectionTextKey));
+    setPalette(palette);
+    view->setPalette(palette);
+    view->horizontalHeader()->setPalette(palette);
+    setFont(font);
+    view->setFont(font);
+    view->horizontalHeader()->setFont(font);
+    const QFontMetrics metrics(font);
+    // The grid is drawn in the palette's mid colour; scroll bars take the same palette.
+    view->setShowGrid(true);
+    view->setGridStyle(Qt::SolidLine);
+    view->verticalHeader()->setDefaultSectionSize(metrics.height() + rowPadding);
+    const int digit = metrics.horizontalAdvance(QLatin1Char('0'));
+    for (int column = 0; column < CRiseDownStockListModel::ColumnCount; ++column) {
+        if (column != CRiseDownStockListModel::ColumnName)
+            view->setColumnWidth(column, columnDigits[column] * digit);
+    }
+    view->viewport()->update();
+}
+
+} // namespace QV

@@ -1,0 +1,79 @@
+#pragma once
+// The stock list of one rise/fall bucket: a window over the dashboard with a
+// sortable table (code, name, last price, change, previous close), titled
+// "<group> · <bucket> · <n> 只 · <date>".
+//
+// The panel opens it for a bucket of the shown group and day and hands it
+// every later refresh of that group and day; it keeps its bucket, its sort
+// and its selection (by instrument) across them. Double-click or Enter on a
+// row emits stockActivated(); Ctrl+C copies the selected rows as
+// tab-separated text under a header line; Escape closes it. Colours and the
+// font come from the theme and follow a switch.
+#include "dashboard/WideDataViewExport.h"
+
+#include "risedown/RiseDownBucket.h"
+#include "risedown/RiseDownFigures.h"
+
+#include "CUiResourceChangeHandler.h"
+
+#include <QWidget>
+
+class QSortFilterProxyModel;
+class QTableView;
+
+namespace QV {
+
+class CRiseDownStockListModel;
+
+class WIDEDATAVIEW_EXPORT CRiseDownStockListWindow : public QWidget, public CUiResourceChangeHandler
+{
+    Q_OBJECT
+public:
+    explicit CRiseDownStockListWindow(QWidget* parent);
+    ~CRiseDownStockListWindow() override;
+
+    // Shows the bucket's stocks of figures, sorted largest move first.
+    void showBucket(const RiseDownFigures& figures, const RiseDownBucket& bucket);
+    // A refresh of the same group and day: the rows update in place.
+    void refresh(const RiseDownFigures& figures);
+
+    int group() const { return shownGroup; }
+    bool isYesterday() const { return shownYesterday; }
+    const RiseDownBucket& bucket() const { return shownBucket; }
+
+    // The selected rows as copied: a header line, then one line per row in
+    // the shown order, cells separated by tabs.
+    QString selectedRowsText() const;
+    // Keys ("600000.SH") of the selected rows, in the shown order.
+    QStringList selectedKeys() const;
+
+    QTableView* tableView() const { return view; }
+    QSortFilterProxyModel* sortModel() const { return proxy; }
+    CRiseDownStockListModel* stockModel() const { return model; }
+
+    void themeChanged() override;
+
+    static QString windowTitleFor(const RiseDownFigures& figures, const RiseDownBucket& bucket, int stocks);
+
+Q_SIGNALS:
+    void stockActivated(QString market, QString code);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void applyTheme();
+    void setRowsOf(const RiseDownFigures& figures);
+    void activate(const QModelIndex& index);
+    void copySelection() const;
+
+    CRiseDownStockListModel* model = nullptr;
+    QSortFilterProxyModel* proxy = nullptr;
+    QTableView* view = nullptr;
+    RiseDownBucket shownBucket;
+    int shownGroup = RiseDown::GroupAllA;
+    bool shownYesterday = false;
+};
+
+} // namespace QV

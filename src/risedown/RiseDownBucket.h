@@ -1,0 +1,36 @@
+#pragma once
+// One bucket of the rise/fall distribution as a trader picks it: a bar of
+// the histogram or one of the six header counts, with the texts that name it
+// in tooltips and list titles.
+#include "dashboard/WideDataViewExport.h"
+
+#include "risedown/RiseDownTypes.h"
+
+#include <QString>
+
+namespace QV {
+
+struct WIDEDATAVIEW_EXPORT RiseDownBucket
+{
+    enum Kind { None = 0, Bar = 1, Count = 2 };
+
+    Kind kind = None;
+    int index = -1; // bar position 0 .. 21, or count index 0 .. 5
+
+    static RiseDownBucket bar(int position) { return {Bar, position}; }
+    static RiseDownBucket count(int countIndex) { return {Count, countIndex}; }
+
+    bool isValid() const;
+    bool operator==(const RiseDownBucket& other) const { return kind == other.kind && index == other.index; }
+    bool operator!=(const RiseDownBucket& other) const { return !(*this == other); }
+
+    // "涨 5%~6%", "跌 > 9%", "涨停", "平" …; the 20 % scale for group 4.
+    QString name(bool twentyPercent) const;
+    // Whether its stocks are listed falls first (the largest move first).
+    bool isFall() const;
+};
+
+// "涨 5%~6%: 221 只".
+WIDEDATAVIEW_EXPORT QString riseDownBucketToolTip(const RiseDownBucket& bucket, bool twentyPercent, int stocks);
+
+} // namespace QV

@@ -1,0 +1,482 @@
+// From the distribution to the stocks: tooltips of bars and counts, the
+// stock list of a bucket (order, sorting, refresh in place, copy, keys) and
+// the stock a trader picks there reaching the dashboard's signal.
+#include "RiseDownFixture.h"
+
+#include "dashboard/CWideDataView.h"
+#include "risedown/CRiseDownStockListModel.h"
+#include "risedown/CRiseDownStockListWindow.h"
+#include "risedown/CRiseDownWidget.h"
+#include "risedown/RiseDownBucket.h"
+#include "risedown/RiseDownStatistics.h"
+
+#include "CSingletonT.h"
+#include "CUiResource.h"
+
+#include <QtTest>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QToolTip>
+
+#include <algorithm>
+
+using namespace QV;
+using namespace QV::RiseDown;
+
+namespace {
+
+std::pair<std::string, std::shared_ptr<QuoterAllData>> named(const std::string& key, double preClose, double last,
+                                                             const std::string& name)
+{
+    auto item = stock(key, preClose, last);
+    item.second->name = name;
+    return item;
+}
+
+// A small market: four limit-up stocks, three in bar 16 (5 % .. 6 %), two
+// limit-down, one flat.
+SnapshotList smallMarket()
+{
+    return {
+        named("600001.SH", 10, 11, "甲"),     named("600002.SH", 20, 22, "乙"),   named("000003.SZ", 5, 5.5, "丙"),
+        named("000004.SZ", 8, 8.8, "丁"),     named("600005.SH", 10, 10.55, "戊"), named("600006.SH", 10, 10.51, "己"),
+        named("000007.SZ", 10, 10.59, "庚"),  named("600008.SH", 10, 9, "辛"),    named("000009.SZ", 30, 27, "壬"),
+        named("600010.SH", 10, 10, "癸"),
+    };
+}
+
+RiseDownFigures figuresOf(const SnapshotList& list, int group = GroupAllA, const QString& date = QStringLiteral("2026-12-25"))
+{
+    NamedStockTypes types;
+    RiseDownRun run = calcRiseDown(list, types, {}, RiseDownLists::With);
+    for (RiseDownFigures& figures : run.groups) {
+        if (figures.group != group)
+            continue;
+        figures.date = date;
+        figures.table = run.table;
+        return figures;
+    }
+    return {};
+}
+
+QStringList codesInView(const CRiseDownStockListWindow& window)
+{
+    QStringList codes;
+    QSortFilterProxyModel* proxy = window.sortModel();
+    for (int row = 0; row < proxy->rowCount(); ++row)
+        codes << proxy->index(row, CRiseDownStockListModel::ColumnCode).data().toString();
+    return codes;
+}
+
+void selectCodes(CRiseDownStockListWindow& window, const QStringList& codes)
+{
+    QTableView* view = window.tableView();
+    view->clearSelection();
+    QSortFilterProxyModel* proxy = window.sortModel();
+    for (int row = 0; row < proxy->rowCount(); ++row) {
+        if (codes.contains(proxy->index(row, 0).data().toString()))
+            view->selectionModel()->select(proxy->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+}
+
+} // namespace
+
+class TestRiseDownList : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void bucketTexts_data();
+    void bucketTexts();
+    void tooltipOfWhatIsUnderThePointer_data();
+    void tooltipOfWhatIsUnderThePointer();
+    void listShowsTheBucketLargestMoveFirst_data();
+    void listShowsTheBucketLargestMoveFirst();
+    void changeColumnInThemeColours();
+    void sortsByEveryColumn_data();
+    void sortsByEveryColumn();
+    void refreshUpdatesInPlaceAndKeepsSelection();
+    void ctrlCCopiesSelectedRows();
+    void enterAndDoubleClickActivateAStock();
+    void escapeCloses();
+    void clickOnBarOrCountOpensItsList_data();
+    void clickOnBarOrCountOpensItsList();
+    void openListFollowsTheRefresh();
+    void stockActivatedReachesTheDashboard();
+};
+
+void TestRiseDownList::initTestCase()
+{
+    qputenv("TZ", "Asia/Shanghai");
+    tzset();
+    CSingletonT<CUiResource>::instance()->setTheme(CUiResource::ThemeDark);
+}
+
+void TestRiseDownList::bucketTexts_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("twenty");
+    QTest::addColumn<int>("stocks");
+    QTest::addColumn<QString>("text");
+    const int bar = RiseDownBucket::Bar;
+    const int count = RiseDownBucket::Count;
+    QTest::newRow("10 %: rise 5..6") << bar << 16 << false << 221 << "涨 5%~6%: 221 只";
+    QTest::newRow("10 %: limit-up") << bar << 21 << false << 110 << "涨停: 110 只";
+    QTest::newRow("10 %: folded fall bar") << bar << 1 << false << 25 << "跌 > 9%: 25 只";
+    QTest::newRow("10 %: fall 8..9") << bar << 2 << false << 12 << "跌 8%~9%: 12 只";
+    QTest::newRow("10 %: small fall") << bar << 10 << false << 1344 << "跌 0%~1%: 1344 只";
+    QTest::newRow("10 %: small rise") << bar << 11 << false << 1327 << "涨 0%~1%: 1327 只";
+    QTest::newRow("10 %: folded rise bar") << bar << 20 << false << 39 << "涨 > 9%: 39 只";
+    QTest::newRow("10 %: limit-down") << bar << 0 << false << 22 << "跌停: 22 只";
+    QTest::newRow("20 %: rise 2..4") << bar << 12 << true << 80 << "涨 2%~4%: 80 只";
+    QTest::newRow("20 %: fall 16..18") << bar << 2 << true << 3 << "跌 16%~18%: 3 只";
+    QTest::newRow("20 %: folded fall bar") << bar << 1 << true << 1 << "跌 > 18%: 1 只";
+    QTest::newRow("20 %: folded rise bar") << bar << 20 << true << 2 << "涨 > 18%: 2 只";
+    QTest::newRow("20 %: small rise") << bar << 11 << true << 400 << "涨 0%~2%: 400 只";
+    QTest::newRow("20 %: limit-up") << bar << 21 << true << 6 << "涨停: 6 只";
+    QTest::newRow("count: rise") << count << int(CountRise) << false << 3763 << "涨: 3763 只";
+    QTest::newRow("count: limit-up") << count << int(CountLimitUp) << false << 110 << "涨停: 110 只";
+    QTest::newRow("count: flat") << count << int(CountFlat) << false << 72 << "平: 72 只";
+    QTest::newRow("count: suspended") << count << int(CountSuspended) << true << 10 << "停牌: 10 只";
+}
+
+void TestRiseDownList::bucketTexts()
+{
+    QFETCH(int, kind);
+    QFETCH(int, index);
+    QFETCH(bool, twenty);
+    QFETCH(int, stocks);
+    QFETCH(QString, text);
+    QCOMPARE(riseDownBucketToolTip({static_cast<RiseDownBucket::Kind>(kind), index}, twenty, stocks), text);
+}
+
+void TestRiseDownList::tooltipOfWhatIsUnderThePointer_data()
+{
+    QTest::addColumn<bool>("twenty");
+    QTest::addColumn<int>("bar");   // -1: the limit-up count of the header
+    QTest::addColumn<QString>("text");
+    QTest::newRow("10 % bar 16") << false << 16 << "涨 5%~6%: 221 只";
+    QTest::newRow("10 % bar 1") << false << 1 << "跌 > 9%: 25 只";
+    QTest::newRow("20 % bar 12") << true << 12 << "涨 2%~4%: 6 只";
+    QTest::newRow("header limit-up") << false << -1 << "涨停: 110 只";
+}
+
+void TestRiseDownList::tooltipOfWhatIsUnderThePointer()
+{
+    QFETCH(bool, twenty);
+    QFETCH(int, bar);
+    QFETCH(QString, text);
+    RiseDownServices services;
+    CDrawRiseDownWidget widget(nullptr);
+    widget.resize(532, 300);
+    widget.resetAxisLabels(twenty);
+    widget.selectGroup(twenty ? GroupChiNext : GroupAllA);
+    QMap<int, int> bars;
+    for (int i = 0; i < BarCount; ++i)
+        bars[i] = 6;
+    bars[1] = 25;
+    bars[16] = 221;
+    Q_EMIT widget.sigUpdateData(false, widget.group(), bars, 3763, 110, 1344, 22, 72, 10, 221);
+    QCoreApplication::processEvents();
+    const CRiseDownHistogramLayout layout = widget.histogramLayout();
+    QPoint at;
+    if (bar >= 0) {
+        at = layout.bars().at(bar).slot.center();
+    } else {
+        for (const auto& header : layout.headerTexts()) {
+            if (header.countIndex == CountLimitUp)
+                at = header.rect.center();
+        }
+    }
+    QCOMPARE(widget.toolTipAt(at), text);
+    // What the pointer resting there shows.
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QHelpEvent help(QEvent::ToolTip, at, widget.mapToGlobal(at));
+    QApplication::sendEvent(&widget, &help);
+    QTRY_COMPARE(QToolTip::text(), text);
+    QToolTip::hideText();
+    // Between two bars and on the caption: nothing.
+    QVERIFY(widget.toolTipAt(QPoint(layout.tickX(5) + 1, layout.baselineY() - 2)).isEmpty());
+    QVERIFY(widget.toolTipAt(QPoint(6, 8)).isEmpty());
+}
+
+void TestRiseDownList::listShowsTheBucketLargestMoveFirst_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("limit-up bar") << int(RiseDownBucket::Bar) << int(BarLimitUp)
+                                  << QStringList{"600001", "600002", "000003", "000004"} << "沪深A股 · 涨停 · 4 只 · 2026-12-25";
+    QTest::newRow("bar 16") << int(RiseDownBucket::Bar) << 16 << QStringList{"000007", "600005", "600006"}
+                            << "沪深A股 · 涨 5%~6% · 3 只 · 2026-12-25";
+    QTest::newRow("limit-down count, falls first") << int(RiseDownBucket::Count) << int(CountLimitDown)
+                                                   << QStringList{"600008", "000009"} << "沪深A股 · 跌停 · 2 只 · 2026-12-25";
+    QTest::newRow("rise count") << int(RiseDownBucket::Count) << int(CountRise)
+                                << QStringList{"600001", "600002", "000003", "000004", "000007", "600005", "600006"}
+                                << "沪深A股 · 涨 · 7 只 · 2026-12-25";
+    QTest::newRow("flat count") << int(RiseDownBucket::Count) << int(CountFlat) << QStringList{"600010"}
+                                << "沪深A股 · 平 · 1 只 · 2026-12-25";
+}
+
+void TestRiseDownList::listShowsTheBucketLargestMoveFirst()
+{
+    QFETCH(int, kind);
+    QFETCH(int, index);
+    QFETCH(QStringList, codes);
+    QFETCH(QString, title);
+    CRiseDownStockListWindow window(nullptr);
+    window.showBucket(figuresOf(smallMarket()), {static_cast<RiseDownBucket::Kind>(kind), index});
+    QCOMPARE(window.windowTitle(), title);
+    // Equal changes (the limit-ups) may stand in any order among themselves.
+    const QStringList shown = codesInView(window);
+    QCOMPARE(QSet<QString>(shown.begin(), shown.end()), QSet<QString>(codes.begin(), codes.end()));
+    QSortFilterProxyModel* proxy = window.sortModel();
+    for (int row = 1; row < proxy->rowCount(); ++row) {
+        const double before = std::abs(proxy->index(row - 1, CRiseDownStockListModel::ColumnChange).data(CRiseDownStockListModel::SortRole).toDouble());
+        const double after = std::abs(proxy->index(row, CRiseDownStockListModel::ColumnChange).data(CRiseDownStockListModel::SortRole).toDouble());
+        QVERIFY2(before >= after - 1e-9, qPrintable(shown.join(',')));
+    }
+    QCOMPARE(window.tableView()->horizontalHeader()->sortIndicatorSection(), int(CRiseDownStockListModel::ColumnChange));
+}
+
+void TestRiseDownList::changeColumnInThemeColours()
+{
+    CRiseDownStockListWindow window(nullptr);
+    window.showBucket(figuresOf(smallMarket()), RiseDownBucket::bar(16));
+    QSortFilterProxyModel* proxy = window.sortModel();
+    const QModelIndex change = proxy->index(0, CRiseDownStockListModel::ColumnChange);
+    QCOMPARE(change.data().toString(), QStringLiteral("5.90%"));
+    QCOMPARE(proxy->index(0, CRiseDownStockListModel::ColumnLastPrice).data().toString(), QStringLiteral("10.59"));
+    QCOMPARE(proxy->index(0, CRiseDownStockListModel::ColumnPreClose).data().toString(), QStringLiteral("10.00"));
+    QCOMPARE(proxy->index(0, CRiseDownStockListModel::ColumnName).data().toString(), QStringLiteral("庚"));
+    const QColor rise = *CSingletonT<CUiResource>::instance()->getColor(QStringLiteral("ic_clr_risedown_widget_rise"));
+    QCOMPARE(change.data(Qt::ForegroundRole).value<QBrush>().color(), rise);
+
+    window.showBucket(figuresOf(smallMarket()), RiseDownBucket::count(CountLimitDown));
+    const QColor down = *CSingletonT<CUiResource>::instance()->getColor(QStringLiteral("ic_clr_risedown_widget_down"));
+    QCOMPARE(proxy->index(0, CRiseDownStockListModel::ColumnChange).data(Qt::ForegroundRole).value<QBrush>().color(), down);
+    QCOMPARE(proxy->index(0, CRiseDownStockListModel::ColumnChange).data().toString(), QStringLiteral("-10.00%"));
+
+    // A theme switch shows at once: the colours are looked up at each use.
+    CSingletonT<CUiResource>::instance()->setTheme(CUiResource::ThemeLight);
+    const QColor lightDown = *CSingletonT<CUiResource>::instance()->getColor(QStringLiteral("ic_clr_risedown_widget_down"));
+    QCOMPARE(proxy->index(0, CRiseDownStockListModel::ColumnChange).data(Qt::ForegroundRole).value<QBrush>().color(), lightDown);
+    const QColor lightBg = *CSingletonT<CUiResource>::instance()->getColor(QStringLiteral("ic_clr_risedown_widget_bg"));
+    QCOMPARE(window.tableView()->palette().color(QPalette::Base), lightBg);
+    CSingletonT<CUiResource>::instance()->setTheme(CUiResource::ThemeDark);
+}
+
+void TestRiseDownList::sortsByEveryColumn_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QStringList>("codes");
+    // The rise count: 600001 (10→11), 600002 (20→22), 000003 (5→5.5), 000004 (8→8.8),
+    // 600005 (10→10.55), 600006 (10→10.51), 000007 (10→10.59).
+    QTest::newRow("code ascending") << 0 << int(Qt::AscendingOrder)
+                                    << QStringList{"000003", "000004", "000007", "600001", "600002", "600005", "600006"};
+    QTest::newRow("code descending") << 0 << int(Qt::DescendingOrder)
+                                     << QStringList{"600006", "600005", "600002", "600001", "000007", "000004", "000003"};
+    QTest::newRow("last price ascending") << 2 << int(Qt::AscendingOrder)
+                                          << QStringList{"000003", "000004", "600006", "600005", "000007", "600001", "600002"};
+    QTest::newRow("change ascending") << 3 << int(Qt::AscendingOrder) << QStringList{"600006", "600005", "000007"};
+    QTest::newRow("previous close descending") << 4 << int(Qt::DescendingOrder) << QStringList{"600002"};
+}
+
+void TestRiseDownList::sortsByEveryColumn()
+{
+    QFETCH(int, column);
+    QFETCH(int, order);
+    QFETCH(QStringList, codes);
+    CRiseDownStockListWindow window(nullptr);
+    window.showBucket(figuresOf(smallMarket()), RiseDownBucket::count(CountRise));
+    // As a click on the header does.
+    window.tableView()->horizontalHeader()->setSortIndicator(column, static_cast<Qt::SortOrder>(order));
+    const QStringList shown = codesInView(window);
+    QCOMPARE(shown.mid(0, codes.size()), codes);
+}
+
+void TestRiseDownList::refreshUpdatesInPlaceAndKeepsSelection()
+{
+    CRiseDownStockListWindow window(nullptr);
+    window.resize(460, 300);
+    window.show();
+    window.showBucket(figuresOf(smallMarket()), RiseDownBucket::bar(16));
+    selectCodes(window, {"600005"});
+    window.tableView()->setCurrentIndex(window.sortModel()->index(codesInView(window).indexOf("600005"), 0));
+    QCOMPARE(window.selectedKeys(), QStringList{"600005.SH"});
+    QSignalSpy resets(window.stockModel(), &QAbstractItemModel::modelReset);
+
+    // Next refresh: 600006 left the bar, 600005 moved up in it, 000011 came in.
+    SnapshotList next = smallMarket();
+    next[4] = named("600005.SH", 10, 10.595, "戊");
+    next[5] = named("600006.SH", 10, 10.3, "己");
+    next.push_back(named("000011.SZ", 10, 10.52, "子"));
+    window.refresh(figuresOf(next));
+
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(codesInView(window), (QStringList{"600005", "000007", "000011"}));
+    QCOMPARE(window.selectedKeys(), QStringList{"600005.SH"});
+    QCOMPARE(window.tableView()->currentIndex().data(CRiseDownStockListModel::KeyRole).toString(), QStringLiteral("600005.SH"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("沪深A股 · 涨 5%~6% · 3 只 · 2026-12-25"));
+    QCOMPARE(window.sortModel()->index(0, CRiseDownStockListModel::ColumnLastPrice).data().toString(), QStringLiteral("10.60"));
+
+    // Another group's or day's refresh leaves the list alone.
+    window.refresh(figuresOf(next, GroupShanghaiA));
+    QCOMPARE(codesInView(window), (QStringList{"600005", "000007", "000011"}));
+}
+
+void TestRiseDownList::ctrlCCopiesSelectedRows()
+{
+    CRiseDownStockListWindow window(nullptr);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.showBucket(figuresOf(smallMarket()), RiseDownBucket::bar(16));
+    selectCodes(window, {"000007", "600006"});
+    QApplication::clipboard()->clear();
+    QTest::keyClick(window.tableView(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("代码\t名称\t最新价\t涨跌幅\t昨收\n"
+                                                              "000007\t庚\t10.59\t5.90%\t10.00\n"
+                                                              "600006\t己\t10.51\t5.10%\t10.00\n"));
+}
+
+void TestRiseDownList::enterAndDoubleClickActivateAStock()
+{
+    CRiseDownStockListWindow window(nullptr);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.showBucket(figuresOf(smallMarket()), RiseDownBucket::count(CountLimitDown));
+    QSignalSpy activated(&window, &CRiseDownStockListWindow::stockActivated);
+    QTableView* view = window.tableView();
+    // A new list starts on its first row: Enter works at once.
+    QCOMPARE(view->currentIndex().row(), 0);
+    QCOMPARE(window.selectedKeys().size(), 1);
+    view->setCurrentIndex(window.sortModel()->index(1, 2));
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(activated.count(), 1);
+    const QString market = activated.at(0).at(0).toString();
+    const QString code = activated.at(0).at(1).toString();
+    QCOMPARE(code + "." + market, window.sortModel()->index(1, 0).data(CRiseDownStockListModel::KeyRole).toString());
+
+    const QRect cell = view->visualRect(window.sortModel()->index(0, 1));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QCOMPARE(activated.count(), 2);
+    QCOMPARE(activated.at(1).at(1).toString(), window.sortModel()->index(0, 0).data().toString());
+}
+
+void TestRiseDownList::escapeCloses()
+{
+    CRiseDownStockListWindow window(nullptr);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.showBucket(figuresOf(smallMarket()), RiseDownBucket::bar(16));
+    QTest::keyClick(window.tableView(), Qt::Key_Escape);
+    QVERIFY(!window.isVisible());
+}
+
+void TestRiseDownList::clickOnBarOrCountOpensItsList_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("bar 16") << int(RiseDownBucket::Bar) << 16 << 3;
+    QTest::newRow("limit-up bar") << int(RiseDownBucket::Bar) << int(BarLimitUp) << 4;
+    QTest::newRow("empty bar 5") << int(RiseDownBucket::Bar) << 5 << 0;
+    QTest::newRow("limit-up count") << int(RiseDownBucket::Count) << int(CountLimitUp) << 4;
+    QTest::newRow("fall count") << int(RiseDownBucket::Count) << int(CountFall) << 2;
+    QTest::newRow("suspended count") << int(RiseDownBucket::Count) << int(CountSuspended) << 0;
+}
+
+void TestRiseDownList::clickOnBarOrCountOpensItsList()
+{
+    QFETCH(int, kind);
+    QFETCH(int, index);
+    QFETCH(int, rows);
+    RiseDownServices services;
+    services.source.setWholeQuote(smallMarket());
+    CRiseDownWidget panel(nullptr);
+    panel.resize(532, 300);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    services.engine.runFor(30);
+    QTRY_COMPARE(panel.histogram()->counts()[CountLimitUp], 4);
+
+    CDrawRiseDownWidget* histogram = panel.histogram();
+    const CRiseDownHistogramLayout layout = histogram->histogramLayout();
+    QPoint at;
+    if (kind == RiseDownBucket::Bar) {
+        at = layout.bars().at(index).slot.center();
+    } else {
+        for (const auto& header : layout.headerTexts()) {
+            if (header.countIndex == index)
+                at = header.rect.center() + QPoint(0, header.countIndex == CountRise || header.countIndex == CountFlat
+                                                              || header.countIndex == CountFall ? -4 : 4);
+        }
+    }
+    QTest::mouseClick(histogram, Qt::LeftButton, Qt::NoModifier, at);
+    QVERIFY(panel.stockList());
+    QTRY_VERIFY(panel.stockList()->isVisible());
+    QCOMPARE(panel.stockList()->bucket(), (RiseDownBucket{static_cast<RiseDownBucket::Kind>(kind), index}));
+    QCOMPARE(panel.stockList()->sortModel()->rowCount(), rows);
+}
+
+void TestRiseDownList::openListFollowsTheRefresh()
+{
+    RiseDownServices services;
+    services.source.setWholeQuote(smallMarket());
+    CRiseDownWidget panel(nullptr);
+    panel.resize(532, 300);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    services.engine.runFor(30);
+    QTRY_COMPARE(panel.histogram()->counts()[CountLimitUp], 4);
+    panel.openStockList(RiseDownBucket::count(CountLimitUp));
+    CRiseDownStockListWindow* list = panel.stockList();
+    selectCodes(*list, {"000004"});
+
+    // The next refresh: one more limit-up stock, the selected one stays.
+    SnapshotList next = smallMarket();
+    next[4] = named("600005.SH", 10, 11, "戊");
+    services.source.setWholeQuote(next);
+    panel.histogram()->hide();
+    panel.histogram()->show();
+    services.engine.runFor(30);
+    QTRY_COMPARE(list->sortModel()->rowCount(), 5);
+    QCOMPARE(list->selectedKeys(), QStringList{"000004.SZ"});
+    QVERIFY(list->windowTitle().contains(QStringLiteral("涨停 · 5 只")));
+    QCOMPARE(list->bucket(), RiseDownBucket::count(CountLimitUp));
+}
+
+void TestRiseDownList::stockActivatedReachesTheDashboard()
+{
+    RiseDownServices services;
+    services.source.setWholeQuote(smallMarket());
+    CWideDataView view;
+    view.resize(1600, 900);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    services.engine.runFor(30);
+    CRiseDownWidget* panel = view.findChild<CRiseDownWidget*>();
+    QVERIFY(panel);
+    QTRY_COMPARE(panel->histogram()->counts()[CountLimitDown], 2);
+    QSignalSpy activated(&view, &CWideDataView::stockActivated);
+    panel->openStockList(RiseDownBucket::count(CountLimitDown));
+    QTableView* table = panel->stockList()->tableView();
+    table->setCurrentIndex(panel->stockList()->sortModel()->index(0, 0));
+    QTest::keyClick(table, Qt::Key_Enter);
+    QCOMPARE(activated.count(), 1);
+    const QString key = panel->stockList()->sortModel()->index(0, 0).data(CRiseDownStockListModel::KeyRole).toString();
+    QCOMPARE(activated.at(0).at(1).toString() + "." + activated.at(0).at(0).toString(), key);
+    QVERIFY(key == QLatin1String("600008.SH") || key == QLatin1String("000009.SZ"));
+}
+
+QTEST_MAIN(TestRiseDownList)
+#include "tst_risedownlist.moc"
