@@ -143,6 +143,13 @@ int childDemoLoad(double seconds)
     }
     if (!target && !panels.isEmpty())
         target = panels.first();
+    if (target) {
+        // The cross is shown by a double-click, as a user does.
+        const QPoint start(target->width() / 2, target->height() / 2);
+        QMouseEvent click(QEvent::MouseButtonDblClick, start, target->mapToGlobal(start), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &click);
+    }
     int moves = 0;
     QTimer mouse;
     mouse.setTimerType(Qt::PreciseTimer);
@@ -249,7 +256,8 @@ Row runDemoLoadCase(bool quick)
         row.ours.samples.push_back(r["percent"].toDouble());
     row.target = QStringLiteral("≤ 10 %");
     row.met = row.ours.valid() && row.ours.summary().median <= loadTargetPercent;
-    row.note = QStringLiteral("GUI-thread CPU / wall over %1 s from 10:00 simulated, %2 moves")
+    row.note = QStringLiteral("GUI-thread CPU / wall over %1 s from 10:00 simulated, cross shown by a double-click and moved %2 times "
+                              "over one panel")
                    .arg(r["seconds"].toDouble(), 0, 'f', 1)
                    .arg(r["moves"].toInt());
     if (r.contains("error"))

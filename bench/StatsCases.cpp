@@ -43,14 +43,17 @@ Row measure(const QString& name, const QV::SnapshotList& list, bool quick)
     // only counted, so the figure is the statistics alone.
     QObject::disconnect(&widget, &QV::CDrawRiseDownWidget::sigUpdateData, nullptr, nullptr);
     int groups = 0;
+    int oursRuns = 0;
     QObject::connect(&widget, &QV::CDrawRiseDownWidget::sigUpdateData, [&groups](bool, int, QMap<int, int>, int, int,
                                                                                   int, int, int, int, int) { ++groups; });
     MemberWalkStats walk;
     int walkGroups = 0;
+    int walkRuns = 0;
     const double stocks = double(list.size());
     auto ours = [&] {
         const double t0 = wallNs();
         widget.calcDistribution(list, false);
+        ++oursRuns;
         return (wallNs() - t0) / stocks;
     };
     auto literal = [&] {
@@ -59,6 +62,7 @@ Row measure(const QString& name, const QV::SnapshotList& list, bool quick)
         const double t = (wallNs() - t0) / stocks;
         for (const auto& g : r)
             walkGroups += g.present ? 1 : 0;
+        ++walkRuns;
         return t;
     };
     const auto samples = interleave({ours, literal}, quick ? 2 : 6, 3, 1);
@@ -71,12 +75,12 @@ Row measure(const QString& name, const QV::SnapshotList& list, bool quick)
     const double speedUp = row.ours.summary().median > 0 ? row.peer.summary().median / row.ours.summary().median : 0;
     row.target = QStringLiteral("≤ 1 ms a run, ≥ 100 × faster");
     row.met = msPerRun <= msPerRunTarget && speedUp >= speedUpTarget;
-    row.note = QStringLiteral("%1 stocks, %2 ms a run, %3 × faster than the walk; groups emitted: ours %4, walk %5")
+    row.note = QStringLiteral("%1 stocks, %2 ms a run, %3 × faster than the walk; groups a run: ours %4, walk %5")
                    .arg(list.size())
                    .arg(msPerRun, 0, 'f', 3)
                    .arg(speedUp, 0, 'f', 0)
-                   .arg(groups)
-                   .arg(walkGroups);
+                   .arg(oursRuns > 0 ? groups / oursRuns : 0)
+                   .arg(walkRuns > 0 ? walkGroups / walkRuns : 0);
     row.extra["stocks"] = double(list.size());
     row.extra["msPerRun"] = msPerRun;
     row.extra["speedUp"] = speedUp;
