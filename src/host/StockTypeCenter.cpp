@@ -25,6 +25,11 @@ bool isShenzhenA(const std::string& market, const std::string& code)
 
 StockTypeCenter::~StockTypeCenter() = default;
 
+unsigned long long StockTypeCenter::revision() const
+{
+    return 0;
+}
+
 bool StockTypeCenter::isTypedStock(int type, const std::string& market, const std::string& code)
 {
     switch (type) {

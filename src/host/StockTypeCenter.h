@@ -1,7 +1,8 @@
 #pragma once
 // The stock-type classifier. The built-in rules work from the code alone:
-// they cannot know risk-warning stocks and answer false for that type; a
-// host that knows the names answers it from them.
+// they cannot know risk-warning stocks or new listings without a price limit
+// and answer false for those types; a host that knows the names answers them
+// from them.
 #include "wdv_host_export.h"
 
 #include <string>
@@ -16,10 +17,15 @@ public:
         TypeChiNext = 10006,     // ChiNext: SZ 300, 301, 302
         TypeStarBoard = 10090,   // STAR market: SH 688, 689 (20 % limits)
         TypeRiskWarning = 10091, // ST and *ST stocks (5 % limits on the main boards)
+        TypeNoPriceLimit = 10092, // new listings trading without a limit: names "N…" (first day), "C…"
         TypeAShare = 100001,     // every A-share of both exchanges
     };
 
     virtual ~StockTypeCenter();
 
     virtual bool isTypedStock(int type, const std::string& market, const std::string& code);
+
+    // Changes whenever an answer of isTypedStock() may have changed (new
+    // names, a new instrument list), so callers may keep answers until then.
+    virtual unsigned long long revision() const;
 };

@@ -13,6 +13,8 @@
 #include <boost/format.hpp>
 #include <boost/thread/lock_guard.hpp>
 
+#include <algorithm>
+#include <iterator>
 #include <mutex>
 
 namespace QV {
@@ -186,7 +188,7 @@ void CDrawRiseDownWidget::onDataCallBack(const int, const int, const CMarketData
 
     if (reportedMarkets.count("SH") && reportedMarkets.count("SZ")) {
         const SnapshotList copy = yesterdaySnapshot;
-        calcDistribution(copy, true);
+        runStatistics(copy, true, generation);
     }
 }
 
@@ -213,12 +215,14 @@ void CDrawRiseDownWidget::onRefreshTimer(const boost::system::error_code& error)
     if (!active.load())
         return;
 
+    // A rollover while this runs makes its figures the old day's.
+    const int generation = generationOf(false);
     CMarketDataSource::MarketCodes wanted;
     for (const char* market : markets)
         wanted[market];
     SnapshotList list;
     CSingletonT<CMarketDataSource>::instance()->getWholeQuoter(wanted, list);
-    calcDistribution(list, false);
+    runStatistics(list, false, generation);
 
     startWait(boost::posix_time::seconds(refreshPeriodS));
 }
@@ -246,14 +250,50 @@ void CDrawRiseDownWidget::hideEvent(QHideEvent* event)
 void CDrawRiseDownWidget::slotUpdateData(bool isYesterday, int group, QMap<int, int> bars, int rise, int limitUp,
                                          int fall, int limitDown, int flat, int suspended, int maxBar)
 {
+    const int values[RiseDown::CountTotal] = {rise, limitUp, fall, limitDown, flat, suspended, maxBar};
+    RiseDownFigures figures;
+    bool published = false;
+    {
+        boost::lock_guard<boost::recursive_mutex> lock(resultMutex);
+        if (!pendingFigures.empty() && pendingFigures.front().figures.isYesterday == isYesterday
+            && pendingFigures.front().figures.group == group) {
+            PendingFigures pending = std::move(pendingFigures.front());
+            pendingFigures.pop_front();
+            // Only this thread changes the generations.
+            if (pending.generation != (isYesterday ? yesterdayGeneration : todayGeneration))
+                return;
+            figures = std::move(pending.figures);
+            published = true;
+        }
+    }
+    if (!published) {
+        // Emitted by hand: figures without lists.
+        figures.group = group;
+        for (int bar = 0; bar < RiseDown::BarCount; ++bar)
+            figures.bars[bar] = bars.value(bar);
+        std::copy(std::begin(values), std::end(values), figures.counts.begin());
+    }
+    figures.isYesterday = isYesterday;
+    figures.date = isYesterday ? previousTradeDate : lastTradeDate;
+
     QMap<int, BarMap>& barSet = isYesterday ? yesterdayBars : todayBars;
     CountMaps& countSet = isYesterday ? yesterdayCounts : todayCounts;
     barSet[group] = bars;
-    const int values[RiseDown::CountTotal] = {rise, limitUp, fall, limitDown, flat, suspended, maxBar};
     for (int i = 0; i < RiseDown::CountTotal; ++i)
         countSet[i][group] = values[i];
+    (isYesterday ? yesterdayFigures : todayFigures)[group] = std::move(figures);
+    Q_EMIT sigFiguresChanged(isYesterday, group);
     if (group == currentGroup)
         refreshShown();
+}
+
+RiseDownDay CDrawRiseDownWidget::figures(bool yesterday) const
+{
+    RiseDownDay day;
+    day.isYesterday = yesterday;
+    day.date = yesterday ? previousTradeDate : lastTradeDate;
+    day.groups = yesterday ? yesterdayFigures : todayFigures;
+    return day;
 }
 
 void CDrawRiseDownWidget::refreshShown()
@@ -263,6 +303,11 @@ void CDrawRiseDownWidget::refreshShown()
     shownBars = barSet[currentGroup];
     for (int i = 0; i < RiseDown::CountTotal; ++i)
         shownCounts[i] = countSet[i][currentGroup];
+    const QMap<int, RiseDownFigures>& figureSet = showYesterday ? yesterdayFigures : todayFigures;
+    shownFigureSet = figureSet.value(currentGroup);
+    shownFigureSet.isYesterday = showYesterday;
+    shownFigureSet.group = currentGroup;
+    shownFigureSet.date = showYesterday ? previousTradeDate : lastTradeDate;
     update();
 }
 
@@ -271,17 +316,30 @@ void CDrawRiseDownWidget::slotNewTradingDate(std::string)
     shownBars.clear();
     shownCounts.fill(0);
 
+    {
+        // Today runs still going belong to the day that ended.
+        boost::lock_guard<boost::recursive_mutex> lock(resultMutex);
+        ++todayGeneration;
+    }
+    ++tradingDay;
+
     yesterdayBars = todayBars;
     yesterdayCounts = todayCounts;
+    yesterdayFigures = todayFigures;
 
     todayBars.clear();
     for (QMap<int, int>& counts : todayCounts)
         counts.clear();
+    todayFigures.clear();
 
     const long long newPreviousMs = lastTradeDateMs;
     previousTradeDate = lastTradeDate;
     lastTradeDateMs = CSingletonT<CMarketDataSource>::instance()->getMarketLastTradeDate("SH");
     lastTradeDate = dateText(lastTradeDateMs);
+    for (RiseDownFigures& figures : yesterdayFigures) {
+        figures.isYesterday = true;
+        figures.date = previousTradeDate;
+    }
 
     refreshShown();
 

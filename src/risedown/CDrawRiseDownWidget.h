@@ -12,11 +12,16 @@
 // markets reported, runs the yesterday statistics. showEvent() starts the
 // today refresh on the strand "make_money": onRefreshTimer() fetches the whole
 // market, runs the statistics and waits 10 s again until hideEvent().
-// calcGroupBars() emits sigUpdateData(), which reaches slotUpdateData() on the
-// GUI thread; refreshShown() copies the chosen group into the shown fields and
-// repaints. slotNewTradingDate() rolls today over to yesterday.
+// The statistics (RiseDownStatistics.h) run on those threads; publishRun()
+// emits sigUpdateData() per group, which reaches slotUpdateData() on the GUI
+// thread together with the group's stock lists; refreshShown() copies the
+// chosen group into the shown fields and repaints. slotNewTradingDate() rolls
+// today over to yesterday; results of runs begun before it are dropped.
 #include "dashboard/WideDataViewExport.h"
 
+#include "risedown/RiseDownClassCache.h"
+#include "risedown/RiseDownFigures.h"
+#include "risedown/RiseDownStatistics.h"
 #include "risedown/RiseDownTypes.h"
 
 #include "CBaseWidget.h"
@@ -35,8 +40,10 @@
 
 #include <array>
 #include <atomic>
+#include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <shared_mutex>
 #include <string>
@@ -55,10 +62,9 @@ public:
     void selectGroup(int group);
     void setShowYesterday(bool yesterday);
 
-    // Statistics. They touch no member and run on the calling thread; results
+    // Statistics of list on the calling thread, with the stock lists; results
     // leave only through sigUpdateData().
     void calcDistribution(const SnapshotList& list, bool isYesterday);
-    void calcGroupBars(int group, const BucketMap& buckets, bool isYesterday);
     bool isHs300Member(const QString& marketCode);
     bool isChiNextStock(const std::string& market, const std::string& code);
     // The "沪深300" members as market + code, fetched once per run.
@@ -75,6 +81,12 @@ public:
     bool isShowingYesterday() const { return showYesterday; }
     bool isActive() const { return active.load(); }
     int pendingRefreshWaits() const { return guard->pendingWaits.load(); }
+    // The figures stored for a data set, with the stock lists behind them
+    // (GUI thread; the lists are immutable and may be kept).
+    RiseDownDay figures(bool yesterday) const;
+    bool hasFigures(bool yesterday) const { return !(yesterday ? yesterdayFigures : todayFigures).isEmpty(); }
+    // The figures of the current group in the chosen data set.
+    const RiseDownFigures& shownFigures() const { return shownFigureSet; }
     const QMap<int, BarMap>& barsOf(bool yesterday) const { return yesterday ? yesterdayBars : todayBars; }
     int countOf(bool yesterday, int index, int group) const;
     SnapshotList yesterdaySnapshotCopy() const;
@@ -82,6 +94,8 @@ public:
 Q_SIGNALS:
     void sigUpdateData(bool isYesterday, int group, QMap<int, int> bars, int rise, int limitUp, int fall, int limitDown,
                        int flat, int suspended, int maxBar);
+    // On the GUI thread, after a group's figures were stored.
+    void sigFiguresChanged(bool isYesterday, int group);
 
 protected Q_SLOTS:
     void slotUpdateData(bool isYesterday, int group, QMap<int, int> bars, int rise, int limitUp, int fall, int limitDown,
@@ -113,6 +127,10 @@ private:
     void onDataCallBack(const int, const int, const CMarketDataSource::QuoteMap& data, const std::string& market,
                         int generation);
     void onRefreshTimer(const boost::system::error_code& error);
+    void runStatistics(const SnapshotList& list, bool isYesterday, int generation);
+    // Emits the run's groups unless the data set rolled over since generation.
+    void publishRun(RiseDownRun run, bool isYesterday, int generation);
+    int generationOf(bool yesterday) const;
     void startWait(const boost::posix_time::time_duration& delay);
     void refreshShown();
 
@@ -148,6 +166,27 @@ private:
     int yesterdayGeneration = 0;
     // Ms of the today date: the previous trading date after a rollover.
     long long lastTradeDateMs = 0;
+
+    // A published group on its way to slotUpdateData(), in emission order.
+    struct PendingFigures
+    {
+        int generation;
+        RiseDownFigures figures;
+    };
+    // Guards pendingFigures and todayGeneration; taken after snapshotMutex.
+    mutable boost::recursive_mutex resultMutex;
+    std::deque<PendingFigures> pendingFigures;
+    // Bumped by the rollover: today runs begun before it publish nothing.
+    int todayGeneration = 0;
+    // The stored figures with their stock lists (GUI thread).
+    QMap<int, RiseDownFigures> todayFigures;
+    QMap<int, RiseDownFigures> yesterdayFigures;
+    RiseDownFigures shownFigureSet;
+    // Classification kept between today runs; cleared at a new trading day.
+    std::mutex classMutex;
+    RiseDownClassCache todayClasses;
+    int todayClassesDay = 0;
+    std::atomic<int> tradingDay{0};
     std::shared_ptr<Guard> guard;
 };
 

@@ -1,0 +1,214 @@
+#include "risedown/RiseDownStatistics.h"
+
+#include "risedown/RiseDownClassify.h"
+
+#include "CSectorManager.h"
+#include "CSingletonT.h"
+#include "FormatNumber.h"
+#include "QuoterAllData.h"
+#include "StockTypeCenter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace QV {
+
+using namespace RiseDown;
+
+namespace {
+
+const char* const hs300Sector = "沪深300";
+// A change this close to a whole percent is that percent: (10.10 - 10) / 10
+// x 100 is 0.99999999999999630 in doubles and would truncate to 0.
+constexpr double wholePercentTolerance = 1e-9;
+// Moves of stocks without a limit are folded into the outermost ordinary buckets.
+constexpr int outerBucket = 19;
+// Text bytes a stock takes in the table, for one allocation up front.
+constexpr std::size_t textBytesPerStock = 24;
+
+bool usablePrice(double price)
+{
+    return std::isfinite(price) && price > tolerance && std::fabs(price - missingPrice) > tolerance;
+}
+
+// The exchange's limit price: previous close x (1 +- L / 100), half up to the
+// cent. Worked in cents; the bias absorbs closes such as 3.35 that binary
+// doubles store a hair below the half.
+double limitPrice(double preClose, int limitPercent)
+{
+    return std::floor(preClose * (100 + limitPercent) + 0.5 + 1e-6) / 100.0;
+}
+
+double changeOf(double preClose, double lastPrice)
+{
+    const double change = (lastPrice - preClose) / preClose * 100.0;
+    const double whole = std::round(change);
+    return std::fabs(change - whole) <= wholePercentTolerance ? whole : change;
+}
+
+int truncatedBucket(double change)
+{
+    const int k = static_cast<int>(change);
+    return k != 0 ? k : (change < 0 ? BucketSmallFall : BucketSmallRise);
+}
+
+// Bucket key of one stock, false when its price is missing. limit 0: the
+// stock trades without a limit.
+bool bucketOf(const QuoterAllData& quote, int limit, int& key, double& change)
+{
+    const double q = quote.preClose;
+    const double p = quote.lastPrice;
+    const bool priced = usablePrice(q) && usablePrice(p);
+    change = priced ? changeOf(q, p) : 0.0;
+
+    // A suspended stock often carries no price at all.
+    if (quote.suspendStatus == QuoterAllData::Suspended) {
+        key = BucketSuspended;
+        return true;
+    }
+    if (!priced)
+        return false;
+
+    const double c = change;
+    // Flat first: under a close of 0.10 the cent-rounded limit price of a
+    // 5 % stock is the close itself.
+    if (std::fabs(c) <= tolerance)
+        key = BucketFlat;
+    else if (limit == 0)
+        key = truncatedBucket(std::clamp(c, -double(outerBucket), double(outerBucket)));
+    else if (c - limit >= -tolerance || (p > q && std::fabs(p - limitPrice(q, limit)) <= limitPriceTolerance))
+        key = BucketLimitUp;
+    else if (c + limit <= tolerance || (p < q && std::fabs(p - limitPrice(q, -limit)) <= limitPriceTolerance))
+        key = BucketLimitDown;
+    else
+        key = truncatedBucket(c); // strictly inside the limits, so the conversion is defined
+    return true;
+}
+
+// Bar of a bucket key; -1 for flat and suspended. Moves beyond the outer
+// labelled tick of the scale go to the outermost non-limit bar.
+int barOf(int key, bool twentyPercent)
+{
+    switch (key) {
+    case BucketLimitDown: return BarLimitDown;
+    case BucketSmallFall: return BarSmallFall;
+    case BucketSmallRise: return BarSmallRise;
+    case BucketLimitUp: return BarLimitUp;
+    case BucketFlat:
+    case BucketSuspended: return -1;
+    default: break;
+    }
+    int bar = 0;
+    if (twentyPercent)
+        bar = key < 0 ? (key + 21) / 2 : (key + 22) / 2;
+    else
+        bar = key < 0 ? key + 10 : key + 11;
+    return std::clamp(bar, BarLimitDown + 1, BarLimitUp - 1);
+}
+
+struct Tally
+{
+    std::array<int, BarCount> bars{};
+    int flat = 0;
+    int suspended = 0;
+    int stocks = 0;
+};
+
+} // namespace
+
+QSet<QString> riseDownHs300Members()
+{
+    QList<std::shared_ptr<CInstrumentDetail>> members;
+    CSingletonT<CSectorManager>::instance()->getSectorStockList(QString::fromUtf8(hs300Sector), members);
+    QSet<QString> set;
+    for (const std::shared_ptr<CInstrumentDetail>& member : members) {
+        if (member)
+            set.insert(sToQs(member->market + member->code));
+    }
+    return set;
+}
+
+RiseDownRun calcRiseDown(const SnapshotList& list, StockTypeCenter& types, const QSet<QString>& hs300Members,
+                         RiseDownLists lists, RiseDownClassCache* cache)
+{
+    const bool withLists = lists == RiseDownLists::With;
+    if (cache)
+        RiseDownClassCacheAccess::prepare(*cache, types, hs300Members);
+
+    std::array<Tally, GroupCount> tallies;
+    std::array<std::shared_ptr<RiseDownStockLists>, GroupCount> groupLists;
+    std::shared_ptr<RiseDownStockTable> table;
+    if (withLists) {
+        table = std::make_shared<RiseDownStockTable>();
+        table->reserve(list.size(), list.size() * textBytesPerStock);
+        for (auto& rows : groupLists)
+            rows = std::make_shared<RiseDownStockLists>();
+    }
+
+    for (std::size_t index = 0; index < list.size(); ++index) {
+        const auto& item = list[index];
+        if (!item.second)
+            continue;
+        const StockClass stockClass = cache
+            ? RiseDownClassCacheAccess::classOf(*cache, index, item.first, types, hs300Members)
+            : classifyStock(item.first, types, hs300Members);
+        if (!stockClass.counted)
+            continue;
+
+        const QuoterAllData& quote = *item.second;
+        int key = 0;
+        double change = 0.0;
+        if (!bucketOf(quote, stockClass.limit, key, change))
+            continue;
+        const int bars[2] = {barOf(key, false), barOf(key, true)};
+        int row = -1;
+        if (withLists)
+            row = table->append(item.first, stockClass.dot, quote.name, quote.lastPrice, quote.preClose, change);
+
+        for (int group = 0; group < GroupCount; ++group) {
+            if (!(stockClass.groups & (1u << group)))
+                continue;
+            Tally& tally = tallies[group];
+            ++tally.stocks;
+            const int bar = bars[group == GroupChiNext ? 1 : 0];
+            if (bar >= 0)
+                ++tally.bars[bar];
+            else if (key == BucketFlat)
+                ++tally.flat;
+            else
+                ++tally.suspended;
+            if (withLists) {
+                RiseDownStockLists& rows = *groupLists[group];
+                (bar >= 0 ? rows.bars[bar] : key == BucketFlat ? rows.flat : rows.suspended).push_back(row);
+            }
+        }
+    }
+
+    RiseDownRun run;
+    run.table = table;
+    for (int group = 0; group < GroupCount; ++group) {
+        const Tally& tally = tallies[group];
+        if (tally.stocks == 0)
+            continue;
+        RiseDownFigures figures;
+        figures.group = group;
+        figures.bars = tally.bars;
+        int fall = 0;
+        int rise = 0;
+        int maxBar = 0;
+        for (int bar = 0; bar < BarCount; ++bar) {
+            (bar <= BarSmallFall ? fall : rise) += tally.bars[bar];
+            maxBar = std::max(maxBar, tally.bars[bar]);
+        }
+        figures.counts = {rise, tally.bars[BarLimitUp], fall, tally.bars[BarLimitDown], tally.flat, tally.suspended,
+                          maxBar};
+        if (withLists) {
+            figures.stocks = groupLists[group];
+            figures.table = table;
+        }
+        run.groups.push_back(std::move(figures));
+    }
+    return run;
+}
+
+} // namespace QV

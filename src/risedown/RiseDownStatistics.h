@@ -1,0 +1,40 @@
+#pragma once
+// The rise/fall statistics as pure functions: a whole-market snapshot and a
+// stock classifier in, the figures of each market group out. They keep no
+// state beyond an optional classification cache, touch no widget and run on
+// the calling thread.
+#include "risedown/RiseDownClassCache.h"
+#include "risedown/RiseDownFigures.h"
+#include "risedown/RiseDownTypes.h"
+
+#include <QSet>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class StockTypeCenter;
+
+namespace QV {
+
+struct RiseDownRun
+{
+    // The groups that received at least one stock, ascending by group code;
+    // isYesterday false and date empty (the caller stamps them).
+    std::vector<RiseDownFigures> groups;
+    // The rows the lists refer to; null without lists.
+    std::shared_ptr<const RiseDownStockTable> table;
+};
+
+enum class RiseDownLists { Without, With };
+
+// The "沪深300" members as market + code ("SH600519"), one sector look-up.
+WIDEDATAVIEW_EXPORT QSet<QString> riseDownHs300Members();
+
+// Classifies every stock of list and folds the groups into bars and counts.
+// hs300Members: as riseDownHs300Members() gives them. cache may be null.
+WIDEDATAVIEW_EXPORT RiseDownRun calcRiseDown(const SnapshotList& list, StockTypeCenter& types,
+                                             const QSet<QString>& hs300Members, RiseDownLists lists,
+                                             RiseDownClassCache* cache = nullptr);
+
+} // namespace QV

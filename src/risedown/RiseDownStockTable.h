@@ -1,0 +1,67 @@
+#pragma once
+// Display data of the stocks behind one statistics run: code, market, name,
+// last price, change and previous close, one row per counted A-share in
+// snapshot order. Built on the worker thread that runs the statistics, then
+// shared read-only (std::shared_ptr<const RiseDownStockTable>), so the GUI
+// thread reads it without a lock.
+#include "dashboard/WideDataViewExport.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace QV {
+
+class WIDEDATAVIEW_EXPORT RiseDownStockTable
+{
+public:
+    int size() const { return static_cast<int>(m_rows.size()); }
+    bool isEmpty() const { return m_rows.empty(); }
+
+    // row must lie in 0 .. size() - 1.
+    QString code(int row) const;   // "600000"
+    QString market(int row) const; // "SH"
+    QString key(int row) const;    // "600000.SH"
+    QString name(int row) const;
+    double lastPrice(int row) const { return m_rows[row].lastPrice; }
+    double preClose(int row) const { return m_rows[row].preClose; }
+    // Percentage change against the previous close, as classified.
+    double changePercent(int row) const { return m_rows[row].change; }
+
+    // Row of an instrument, -1 when it is not in the table (a list keeps its
+    // selection across refreshes by instrument).
+    int find(const QString& market, const QString& code) const;
+
+    // Bytes held by the table, its own object included.
+    std::size_t memoryBytes() const;
+
+    // Building, before the table is shared.
+    void reserve(std::size_t rows, std::size_t textBytes);
+    // key is "code.market" with the dot at dot; returns the new row.
+    int append(std::string_view key, std::size_t dot, std::string_view name, double lastPrice, double preClose,
+               double changePercent);
+
+private:
+    struct Row
+    {
+        double lastPrice;
+        double preClose;
+        double change;
+        std::uint32_t keyOffset; // "code.market" in m_text
+        std::uint32_t nameOffset;
+        std::uint16_t nameSize;
+        std::uint8_t keySize;
+        std::uint8_t dot;
+    };
+
+    std::string_view text(std::uint32_t offset, std::size_t size) const;
+
+    std::vector<Row> m_rows;
+    std::string m_text;
+};
+
+} // namespace QV
