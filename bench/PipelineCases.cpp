@@ -28,6 +28,7 @@ constexpr int feedThreads = 8;
 constexpr int updatesPerMinute = 20;     // mode-2 renewals before each new bar
 constexpr int historyBars = 180;
 constexpr int heartbeatMs = 1;
+constexpr double feedDrift = 0.5;        // in steps per renewal
 constexpr double drainCapSeconds = 20;
 constexpr double silenceTargetMs = 100;
 constexpr double intakeTargetUs = 5;
@@ -47,12 +48,14 @@ void runBesideEventLoop(const std::function<void()>& work)
     QCoreApplication::processEvents();
 }
 
-QVector<double> nextValues(std::mt19937& random, const QVector<double>& last, double step)
+// The next values of a wandering series; a drift makes new highs frequent,
+// as a cumulative series (fund flow) makes them all day.
+QVector<double> nextValues(std::mt19937& random, const QVector<double>& last, double step, double drift = 0)
 {
     std::normal_distribution<double> noise(0.0, 1.0);
     QVector<double> v(last.size());
     for (int i = 0; i < last.size(); ++i)
-        v[i] = std::max(0.0, double(qRound(last[i] + step * noise(random))));
+        v[i] = std::max(0.0, double(qRound(last[i] + step * (drift + noise(random)))));
     return v;
 }
 
@@ -155,21 +158,27 @@ Row runFeedSilenceCase(double feedSeconds)
 
     std::atomic<long long> bars{0};
     std::atomic<long long> histories{0};
-    std::atomic<bool> feeding{true};
+    std::atomic<int> running{0};
+    std::atomic<double> lastEnd{0};
     const BenchDay seedDay = makeDay(1);
+    // The feeders keep their own time: the GUI thread may be held past the end.
+    const double start = wallNs();
+    const double deadline = start + feedSeconds * 1e9;
     std::vector<std::thread> feeders;
     for (int t = 0; t < feedThreads && !subs.empty(); ++t) {
         const BenchFormulaService::Subscription sub = subs[std::size_t(t) % subs.size()];
+        ++running;
         feeders.emplace_back([&, sub, t] {
             std::mt19937 random(unsigned(100 + t));
-            while (feeding) {
+            auto feeding = [&deadline] { return wallNs() < deadline; };
+            while (feeding()) {
                 // A new day: a one-bar history, then the day's bars as fast as they come.
                 sub.history(makeMeta(seedDay), makeResult(seedDay), sub.requestId, 0, QString(), false);
                 ++histories;
                 QVector<double> values = lastValues(seedDay);
-                for (int bar = 1; bar < dayBars && feeding; ++bar) {
-                    for (int u = 0; u < updatesPerMinute && feeding; ++u) {
-                        values = nextValues(random, values, 5.0);
+                for (int bar = 1; bar < dayBars && feeding(); ++bar) {
+                    for (int u = 0; u < updatesPerMinute && feeding(); ++u) {
+                        values = nextValues(random, values, 5.0, feedDrift);
                         sub.instant(CFormulaManager::ModeUpdateLast, sub.requestId, makeBar(barTime(bar - 1), values));
                         ++bars;
                     }
@@ -177,21 +186,18 @@ Row runFeedSilenceCase(double feedSeconds)
                     ++bars;
                 }
             }
+            const double end = wallNs();
+            double seen = lastEnd.load();
+            while (end > seen && !lastEnd.compare_exchange_weak(seen, end)) {
+            }
+            --running;
         });
     }
-
-    const double start = wallNs();
-    QEventLoop feedLoop;
-    QTimer::singleShot(int(feedSeconds * 1000), &feedLoop, [&] {
-        feeding = false;
-        feedLoop.quit();
-    });
-    feedLoop.exec();
-    // The GUI thread may have been held past the end: stop the feed anyway.
-    feeding = false;
+    while (running > 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     for (std::thread& f : feeders)
         f.join();
-    const double fed = (wallNs() - start) / 1e9;
+    const double fed = (lastEnd.load() - start) / 1e9;
     const long long merged = bars.load();
 
     // Everything delivered is then worked off: a queued marker posted last.

@@ -68,12 +68,15 @@ class FirstPaintWatch : public QObject
 {
 public:
     bool painted = false;
+    int paints = 0;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
             painted = true;
+            ++paints;
+        }
         return false;
     }
 };
@@ -135,14 +138,13 @@ int childDemoLoad(double seconds)
     dashboard.show();
     dashboard.request();
     wait(1000);
-    const QList<QV::CWideDataViewItemWidget*> panels = dashboard.findChildren<QV::CWideDataViewItemWidget*>();
+    // The panel class has no meta-object of its own: find it by its C++ type.
     QWidget* target = nullptr;
-    for (QV::CWideDataViewItemWidget* p : panels) {
-        if (p->panelType() == 0)
-            target = p;
+    for (QWidget* child : dashboard.findChildren<QWidget*>()) {
+        auto* panel = dynamic_cast<QV::CWideDataViewItemWidget*>(child);
+        if (panel && panel->panelType() == 0)
+            target = panel;
     }
-    if (!target && !panels.isEmpty())
-        target = panels.first();
     if (target) {
         // The cross is shown by a double-click, as a user does.
         const QPoint start(target->width() / 2, target->height() / 2);
@@ -150,6 +152,9 @@ int childDemoLoad(double seconds)
                           Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &click);
     }
+    FirstPaintWatch paints;
+    if (target)
+        target->installEventFilter(&paints);
     int moves = 0;
     QTimer mouse;
     mouse.setTimerType(Qt::PreciseTimer);
@@ -168,7 +173,8 @@ int childDemoLoad(double seconds)
     wait(int(seconds * 1000));
     const double cpu = threadCpuNs() - cpu0;
     const double wall = wallNs() - wall0;
-    printResult(QJsonObject{{"percent", 100.0 * cpu / wall}, {"moves", moves}, {"seconds", wall / 1e9}});
+    printResult(QJsonObject{
+        {"percent", 100.0 * cpu / wall}, {"moves", moves}, {"paints", paints.paints}, {"seconds", wall / 1e9}});
     return 0;
 }
 
@@ -257,9 +263,10 @@ Row runDemoLoadCase(bool quick)
     row.target = QStringLiteral("≤ 10 %");
     row.met = row.ours.valid() && row.ours.summary().median <= loadTargetPercent;
     row.note = QStringLiteral("GUI-thread CPU / wall over %1 s from 10:00 simulated, cross shown by a double-click and moved %2 times "
-                              "over one panel")
+                              "over one panel, which painted %3 times")
                    .arg(r["seconds"].toDouble(), 0, 'f', 1)
-                   .arg(r["moves"].toInt());
+                   .arg(r["moves"].toInt())
+                   .arg(r["paints"].toInt());
     if (r.contains("error"))
         row.note = r["error"].toString();
     return row;

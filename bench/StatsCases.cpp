@@ -5,10 +5,11 @@
 #include "SimHost.h"
 #include "SimSnapshotCsvReader.h"
 
-#include "risedown/CDrawRiseDownWidget.h"
+#include "risedown/RiseDownStatistics.h"
 
 #include "CMarketDataSource.h"
 #include "CSingletonT.h"
+#include "StockTypeCenter.h"
 
 #include <QDate>
 #include <QDir>
@@ -36,55 +37,88 @@ QV::SnapshotList wholeMarket()
     return quotes;
 }
 
-Row measure(const QString& name, const QV::SnapshotList& list, bool quick)
+// One market: the statistics as the 10-s refresh runs them (classification
+// kept from the previous run), the first run of a day (nothing kept), the
+// same with the stock lists, and the literal walk; all interleaved.
+QVector<Row> measure(const QString& market, const QString& number, const QV::SnapshotList& list, bool quick)
 {
-    QV::CDrawRiseDownWidget widget(nullptr);
-    // The results normally cross to the GUI thread queued; here they are
-    // only counted, so the figure is the statistics alone.
-    QObject::disconnect(&widget, &QV::CDrawRiseDownWidget::sigUpdateData, nullptr, nullptr);
-    int groups = 0;
-    int oursRuns = 0;
-    QObject::connect(&widget, &QV::CDrawRiseDownWidget::sigUpdateData, [&groups](bool, int, QMap<int, int>, int, int,
-                                                                                  int, int, int, int, int) { ++groups; });
+    StockTypeCenter& types = *CSingletonT<StockTypeCenter>::instance();
+    QV::RiseDownClassCache cache;
+    QV::RiseDownClassCache listCache;
     MemberWalkStats walk;
-    int walkGroups = 0;
-    int walkRuns = 0;
     const double stocks = double(list.size());
-    auto ours = [&] {
+    std::size_t oursGroups = 0;
+    int walkGroups = 0;
+    // The members are looked up once per run, as the refresh does.
+    auto run = [&](QV::RiseDownLists lists, QV::RiseDownClassCache* kept) {
         const double t0 = wallNs();
-        widget.calcDistribution(list, false);
-        ++oursRuns;
-        return (wallNs() - t0) / stocks;
+        const QV::RiseDownRun r = QV::calcRiseDown(list, types, QV::riseDownHs300Members(), lists, kept);
+        const double t = (wallNs() - t0) / stocks;
+        oursGroups = r.groups.size();
+        return t;
     };
+    auto steady = [&] { return run(QV::RiseDownLists::Without, &cache); };
+    auto withLists = [&] { return run(QV::RiseDownLists::With, &listCache); };
+    auto cold = [&] { return run(QV::RiseDownLists::Without, nullptr); };
     auto literal = [&] {
         const double t0 = wallNs();
         const auto r = walk.run(list);
         const double t = (wallNs() - t0) / stocks;
+        walkGroups = 0;
         for (const auto& g : r)
             walkGroups += g.present ? 1 : 0;
-        ++walkRuns;
         return t;
     };
-    const auto samples = interleave({ours, literal}, quick ? 2 : 6, 3, 1);
-    Row row;
-    row.name = name;
-    row.ours = Figure{QStringLiteral("ns/stock"), samples[0]};
-    row.peer = Figure{QStringLiteral("ns/stock"), samples[1]};
-    row.peerName = QStringLiteral("literal per-stock member walk");
-    const double msPerRun = row.ours.summary().median * stocks / 1e6;
-    const double speedUp = row.ours.summary().median > 0 ? row.peer.summary().median / row.ours.summary().median : 0;
-    row.target = QStringLiteral("≤ 1 ms a run, ≥ 100 × faster");
-    row.met = msPerRun <= msPerRunTarget && speedUp >= speedUpTarget;
-    row.note = QStringLiteral("%1 stocks, %2 ms a run, %3 × faster than the walk; groups a run: ours %4, walk %5")
-                   .arg(list.size())
-                   .arg(msPerRun, 0, 'f', 3)
-                   .arg(speedUp, 0, 'f', 0)
-                   .arg(oursRuns > 0 ? groups / oursRuns : 0)
-                   .arg(walkRuns > 0 ? walkGroups / walkRuns : 0);
-    row.extra["stocks"] = double(list.size());
-    row.extra["msPerRun"] = msPerRun;
-    row.extra["speedUp"] = speedUp;
-    return row;
+    const int rounds = quick ? 2 : 6;
+    const auto samples = interleave({steady, cold, withLists, literal}, rounds, 3, 1);
+    const Figure steadyFig{QStringLiteral("ns/stock"), samples[0]};
+    const Figure coldFig{QStringLiteral("ns/stock"), samples[1]};
+    const Figure listsFig{QStringLiteral("ns/stock"), samples[2]};
+    const Figure walkFig{QStringLiteral("ns/stock"), samples[3]};
+    auto msPerRun = [stocks](const Figure& f) { return f.summary().median * stocks / 1e6; };
+    auto speedUp = [&walkFig](const Figure& f) {
+        return f.summary().median > 0 ? walkFig.summary().median / f.summary().median : 0.0;
+    };
+
+    QVector<Row> rows;
+    Row stats;
+    stats.name = QStringLiteral("3%1 rise/fall statistics, %2").arg(number, market);
+    stats.ours = steadyFig;
+    stats.peer = walkFig;
+    stats.peerName = QStringLiteral("literal per-stock member walk");
+    stats.target = QStringLiteral("≤ 1 ms a run, ≥ 100 × faster");
+    stats.met = msPerRun(steadyFig) <= msPerRunTarget && speedUp(steadyFig) >= speedUpTarget;
+    stats.note = QStringLiteral("%1 stocks, classification kept from the previous run (the 10-s refresh): %2 ms a run, "
+                                "%3 × faster than the walk; first run of a day (nothing kept): %4 = %5 ms a run, "
+                                "%6 × faster; walk %7 ms a run; groups: ours %8, walk %9")
+                     .arg(list.size())
+                     .arg(msPerRun(steadyFig), 0, 'f', 3)
+                     .arg(speedUp(steadyFig), 0, 'f', 0)
+                     .arg(formatFigure(coldFig))
+                     .arg(msPerRun(coldFig), 0, 'f', 3)
+                     .arg(speedUp(coldFig), 0, 'f', 0)
+                     .arg(msPerRun(walkFig), 0, 'f', 1)
+                     .arg(oursGroups)
+                     .arg(walkGroups);
+    QJsonArray coldRaw;
+    for (double v : coldFig.samples)
+        coldRaw.append(v);
+    stats.extra["firstRunOfDay"] = coldRaw;
+    stats.extra["stocks"] = double(list.size());
+    stats.extra["msPerRun"] = msPerRun(steadyFig);
+    stats.extra["speedUp"] = speedUp(steadyFig);
+    rows.append(stats);
+
+    Row lists;
+    lists.name = QStringLiteral("3%1 the same with the stock lists on (ours) vs off (peer column)").arg(number == QLatin1String("a") ? QStringLiteral("b") : QStringLiteral("d"));
+    lists.ours = listsFig;
+    lists.peer = steadyFig;
+    lists.peerName = QStringLiteral("lists off");
+    lists.target = QStringLiteral("≤ 1.5 × lists off");
+    lists.met = steadyFig.summary().median > 0 && listsFig.summary().median / steadyFig.summary().median <= 1.5;
+    lists.note = QStringLiteral("%1: %2 ms a run with lists").arg(market).arg(msPerRun(listsFig), 0, 'f', 3);
+    rows.append(lists);
+    return rows;
 }
 } // namespace
 
@@ -109,17 +143,17 @@ QVector<Row> runStatsCases(bool quick)
     options.start = QDateTime(lastWeekday(QDate::currentDate()), QTime(14, 30));
     SimHost host(options);
     QVector<Row> rows;
-    rows.append(measure(QStringLiteral("3a rise/fall statistics, simulated market"), wholeMarket(), quick));
+    rows += measure(QStringLiteral("simulated market"), QStringLiteral("a"), wholeMarket(), quick);
 
     const QString path = realDaySnapshotPath();
     std::vector<SimSnapshotRow> day;
     SimSnapshotCsvReader reader;
     if (!path.isEmpty() && reader.read(path, day)) {
         host.useCurrentSnapshot(day);
-        rows.append(measure(QStringLiteral("3b rise/fall statistics, real-day snapshot"), wholeMarket(), quick));
+        rows += measure(QStringLiteral("real-day snapshot"), QStringLiteral("c"), wholeMarket(), quick);
     } else {
         Row missing;
-        missing.name = QStringLiteral("3b rise/fall statistics, real-day snapshot");
+        missing.name = QStringLiteral("3c rise/fall statistics, real-day snapshot");
         missing.note = QStringLiteral("snapshot not found (data/ or ../shared/data/%1)").arg(QString::fromLatin1(snapshotName));
         rows.append(missing);
     }
