@@ -11,6 +11,7 @@
 #include <qcustomplot.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QMouseEvent>
 #include <QTimer>
@@ -92,6 +93,24 @@ struct ChartSides
         // A sweep over the plot: every move lands on another bar and height.
         for (int i = 0; i < 240; ++i)
             path.emplace_back(60 + (i * 7) % 460, 70 + (i * 13) % 190);
+        saveSnapshots();
+    }
+
+    // WDV_BENCH_SNAPSHOTS=DIR: the three sides after one move, to see what is compared.
+    void saveSnapshots()
+    {
+        const QString dir = qEnvironmentVariable("WDV_BENCH_SNAPSHOTS");
+        if (dir.isEmpty())
+            return;
+        const std::pair<QWidget*, const char*> sides[] = {
+            {ours.get(), "ours"}, {peerCross->widget(), "peer-cross"}, {peerLabelled->widget(), "peer-labelled"}};
+        for (const auto& side : sides) {
+            const QPoint p(300, 150);
+            QMouseEvent e(QEvent::MouseMove, p, side.first->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(side.first, &e);
+            settle();
+            side.first->grab().save(QDir(dir).filePath(QStringLiteral("%1.png").arg(QLatin1String(side.second))));
+        }
     }
 };
 

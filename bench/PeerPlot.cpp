@@ -11,7 +11,9 @@ namespace Bench {
 
 namespace {
 constexpr int minutesPerTick = 30;
-constexpr int legendTop = 5;
+constexpr int titleLeft = 8;
+constexpr int legendTop = 27;           // below the title row, as in our panel
+constexpr int legendRowBottom = 52;
 constexpr int legendRightGap = 10;
 constexpr int legendEntryWidth = 120;
 constexpr int boxPadding = 3;
@@ -47,6 +49,8 @@ PeerPlot::PeerPlot(const BenchDay& day, bool labelled)
     m_plot->plotLayout()->insertRow(0);
     auto* title = new QCPTextElement(m_plot, QStringLiteral("涨跌家数变化"), font("fnt_wide_data_item_widet_title_text"));
     title->setTextColor(color("ic_clr_wide_data_item_widet_title_text"));
+    title->setTextFlags(Qt::AlignLeft | Qt::AlignVCenter);
+    title->setMargins(QMargins(titleLeft, 0, 0, 0));
     m_plot->plotLayout()->addElement(0, 0, title);
     setUpAxes();
     setUpGraphs();
@@ -70,6 +74,8 @@ void PeerPlot::setUpAxes()
     m_plot->xAxis->setRange(0, dayBars - 1);
     m_plot->xAxis->setTickLabelFont(font("fnt_timeline_text_default"));
     m_plot->yAxis->setTickLabelFont(font("fnt_graph_axis_text"));
+    // Room for the legend row between the title and the plot.
+    m_plot->axisRect()->setMinimumMargins(QMargins(0, legendRowBottom - legendTop, 0, 0));
     for (QCPAxis* axis : {m_plot->xAxis, m_plot->yAxis}) {
         axis->setTickLabelColor(color("ic_clr_timeline_text"));
         axis->setBasePen(QPen(color("ic_clr_realtime_axis_line_border")));
