@@ -100,6 +100,8 @@ bool DemoOptions::parse(const QStringList& args, QString& error)
         } else if (matches(arg, "--previous")) {
             if (!takeValue(args, i, QStringLiteral("--previous"), previous, error))
                 return false;
+        } else if (arg == QLatin1String("--report-stocks")) {
+            reportStocks = true;
         } else if (matches(arg, "--report")) {
             // The format is optional: "--report", "--report json", "--report=text".
             value = QStringLiteral("text");
@@ -138,6 +140,7 @@ QString DemoOptions::usage()
         "                     (header code,market,name,pre_close,close,suspended)\n"
         "  --previous FILE    previous-day snapshot from such a CSV file\n"
         "  --report [text|json]  print the rise/fall statistics of both days and exit\n"
+        "  --report-stocks    with --report json: the stocks behind each bar and count\n"
         "  --help             this text\n"
         "\n"
         "Without a display, use --screenshot FILE or --report.\n");

@@ -22,6 +22,7 @@ struct DemoOptions
     QString snapshot;
     QString previous;
     ReportFormat report = NoReport;
+    bool reportStocks = false;    // --report-stocks: lists behind each bar and count
     bool help = false;
 
     // False with `error` set on a bad option.

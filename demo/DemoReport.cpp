@@ -15,13 +15,10 @@
 #include <QJsonDocument>
 #include <QTextStream>
 
-#include <algorithm>
-
 #include <cstdio>
 
 namespace {
-constexpr int barCount = 22;
-constexpr int countCount = 7;
+constexpr int countCount = QV::RiseDown::CountTotal;
 const char* const groupNames[] = {"沪深A股", "上证A股", "深证A股", "中小板", "创业板", "沪深300"};
 const char* const countNames[] = {"涨", "涨停", "跌", "跌停", "平", "停牌", "最大柱"};
 } // namespace
@@ -47,8 +44,7 @@ int DemoReport::run()
     sinceUpdate.start();
     bool anyToday = false;
     QObject::connect(histogram, &QV::CDrawRiseDownWidget::sigUpdateData, &dashboard,
-                     [&](bool isYesterday, int group, QMap<int, int>, int, int, int, int, int, int, int) {
-                         m_groups[isYesterday ? 1 : 0].insert(group);
+                     [&](bool isYesterday, int, QMap<int, int>, int, int, int, int, int, int, int) {
                          anyToday |= !isYesterday;
                          sinceUpdate.restart();
                      }, Qt::QueuedConnection);
@@ -66,59 +62,84 @@ int DemoReport::run()
     if (!done)
         std::fprintf(stderr, "widedata-demo: the rise/fall statistics did not complete in time; printing what arrived\n");
 
+    const QV::RiseDownDay today = histogram->figures(false);
+    const QV::RiseDownDay yesterday = histogram->figures(true);
     QTextStream out(stdout);
     out.setCodec("UTF-8");
     if (m_options.report == DemoOptions::ReportJson) {
         QJsonObject date;
-        date.insert(QStringLiteral("today"), histogram->lastDate());
-        date.insert(QStringLiteral("yesterday"), histogram->previousDate());
+        date.insert(QStringLiteral("today"), today.date);
+        date.insert(QStringLiteral("yesterday"), yesterday.date);
         QJsonObject root;
         root.insert(QStringLiteral("date"), date);
-        root.insert(QStringLiteral("today"), dayObject(*histogram, false));
-        root.insert(QStringLiteral("yesterday"), dayObject(*histogram, true));
+        root.insert(QStringLiteral("today"), dayObject(today));
+        root.insert(QStringLiteral("yesterday"), dayObject(yesterday));
         out << QJsonDocument(root).toJson(QJsonDocument::Compact) << '\n';
     } else {
-        out << dayText(*histogram, false) << dayText(*histogram, true);
+        out << dayText(today) << dayText(yesterday);
     }
     out.flush();
     return 0;
 }
 
-QJsonObject DemoReport::dayObject(const QV::CDrawRiseDownWidget& histogram, bool yesterday) const
+QJsonObject DemoReport::dayObject(const QV::RiseDownDay& day) const
 {
-    QJsonObject day;
-    const QMap<int, QV::BarMap>& bars = histogram.barsOf(yesterday);
-    for (int group : m_groups[yesterday ? 1 : 0]) {
+    QJsonObject object;
+    for (const QV::RiseDownFigures& figures : day.groups) {
         QJsonArray barArray, countArray;
-        const QV::BarMap groupBars = bars.value(group);
-        for (int p = 0; p < barCount; ++p)
-            barArray.append(groupBars.value(p));
-        for (int c = 0; c < countCount; ++c)
-            countArray.append(histogram.countOf(yesterday, c, group));
+        for (int value : figures.bars)
+            barArray.append(value);
+        for (int value : figures.counts)
+            countArray.append(value);
         QJsonObject entry;
         entry.insert(QStringLiteral("bars"), barArray);
         entry.insert(QStringLiteral("counts"), countArray);
-        day.insert(QString::number(group), entry);
+        if (m_options.reportStocks)
+            entry.insert(QStringLiteral("stocks"), stocksObject(figures));
+        object.insert(QString::number(figures.group), entry);
     }
-    return day;
+    return object;
 }
 
-QString DemoReport::dayText(const QV::CDrawRiseDownWidget& histogram, bool yesterday) const
+QJsonObject DemoReport::stocksObject(const QV::RiseDownFigures& figures)
+{
+    // Sorted keys, so the lists can be compared with an independent count.
+    const auto listOf = [&figures](const QV::RiseDownStockLists::Rows& rows) {
+        QStringList keys;
+        if (figures.table) {
+            keys.reserve(int(rows.size()));
+            for (int row : rows)
+                keys.append(figures.table->key(row));
+        }
+        keys.sort();
+        return QJsonArray::fromStringList(keys);
+    };
+    const QV::RiseDownStockLists empty;
+    const QV::RiseDownStockLists& lists = figures.stocks ? *figures.stocks : empty;
+    QJsonArray bars;
+    for (const QV::RiseDownStockLists::Rows& rows : lists.bars)
+        bars.append(listOf(rows));
+    QJsonObject stocks;
+    stocks.insert(QStringLiteral("bars"), bars);
+    stocks.insert(QStringLiteral("limitUp"), listOf(lists.limitUp()));
+    stocks.insert(QStringLiteral("limitDown"), listOf(lists.limitDown()));
+    stocks.insert(QStringLiteral("flat"), listOf(lists.flat));
+    stocks.insert(QStringLiteral("suspended"), listOf(lists.suspended));
+    return stocks;
+}
+
+QString DemoReport::dayText(const QV::RiseDownDay& day)
 {
     QString text;
     QTextStream s(&text);
-    s << (yesterday ? "yesterday " : "today ") << (yesterday ? histogram.previousDate() : histogram.lastDate()) << '\n';
-    QList<int> groups = m_groups[yesterday ? 1 : 0].values();
-    std::sort(groups.begin(), groups.end());
-    const QMap<int, QV::BarMap>& bars = histogram.barsOf(yesterday);
-    for (int group : groups) {
-        s << "  " << group << ' ' << QString::fromUtf8(groupNames[group]) << "\n    bars:";
-        const QV::BarMap groupBars = bars.value(group);
-        for (int p = 0; p < barCount; ++p)
-            s << ' ' << groupBars.value(p);
+    s << (day.isYesterday ? "yesterday " : "today ") << day.date << '\n';
+    for (const QV::RiseDownFigures& figures : day.groups) {
+        s << "  " << figures.group << ' ' << QString::fromUtf8(groupNames[figures.group]) << "\n    bars:";
+        for (int value : figures.bars)
+            s << ' ' << value;
         s << "\n    counts:";
         for (int c = 0; c < countCount; ++c)
-            s << ' ' << QString::fromUtf8(countNames[c]) << ' ' << histogram.countOf(yesterday, c, group);
+            s << ' ' << QString::fromUtf8(countNames[c]) << ' ' << figures.counts[c];
         s << '\n';
     }
     return text;

@@ -1,19 +1,16 @@
 #pragma once
 // --report: builds the dashboard offscreen, lets the rise/fall histogram run
 // its first refresh and prints, per day and market group, the 22 bars and
-// seven counts the module stored.
+// seven counts the module stored (with --report-stocks, in JSON, also the
+// stocks behind each bar and count).
 #include "DemoOptions.h"
 
+#include "risedown/RiseDownFigures.h"
+
 #include <QJsonObject>
-#include <QMap>
-#include <QSet>
 #include <QString>
 
 class SimHost;
-
-namespace QV {
-class CDrawRiseDownWidget;
-}
 
 class DemoReport
 {
@@ -26,10 +23,10 @@ public:
     int run();
 
 private:
-    QJsonObject dayObject(const QV::CDrawRiseDownWidget& histogram, bool yesterday) const;
-    QString dayText(const QV::CDrawRiseDownWidget& histogram, bool yesterday) const;
+    QJsonObject dayObject(const QV::RiseDownDay& day) const;
+    static QJsonObject stocksObject(const QV::RiseDownFigures& figures);
+    static QString dayText(const QV::RiseDownDay& day);
 
     SimHost& m_host;
     const DemoOptions& m_options;
-    QSet<int> m_groups[2];       // groups reported, today [0] and yesterday [1]
 };

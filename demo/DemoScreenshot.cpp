@@ -35,7 +35,7 @@ bool DemoScreenshot::panelsFilled(const QV::CWideDataView& dashboard)
         return false;
     for (const QV::CWideDataViewItemWidget* panel : panels) {
         if (auto* riseDown = dynamic_cast<const QV::CRiseDownWidget*>(panel)) {
-            if (!riseDown->histogram() || riseDown->histogram()->barsOf(false).isEmpty())
+            if (!riseDown->histogram() || !riseDown->histogram()->hasFigures(false))
                 return false;
         } else if (!panel->data() || panel->data()->maxBarCount() == 0) {
             return false;

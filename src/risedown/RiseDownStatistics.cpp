@@ -106,6 +106,18 @@ int barOf(int key, bool twentyPercent)
     return std::clamp(bar, BarLimitDown + 1, BarLimitUp - 1);
 }
 
+// The lowest group of a non-empty group mask: a stock's groups are walked
+// bit by bit, not all six tested.
+int lowestGroup(unsigned groups)
+{
+    int group = 0;
+    while (!(groups & 1u)) {
+        groups >>= 1;
+        ++group;
+    }
+    return group;
+}
+
 struct Tally
 {
     std::array<int, BarCount> bars{};
@@ -135,16 +147,23 @@ RiseDownRun calcRiseDown(const SnapshotList& list, StockTypeCenter& types, const
     if (cache)
         RiseDownClassCacheAccess::prepare(*cache, types, hs300Members);
 
-    std::array<Tally, GroupCount> tallies;
-    std::array<std::shared_ptr<RiseDownStockLists>, GroupCount> groupLists;
+    // Where each counted stock went, for the lists' second pass.
+    struct Placed
+    {
+        std::uint8_t groups;
+        std::int8_t bar[2]; // 10 % and 20 % scale; -1 flat, -2 suspended
+    };
+    constexpr std::int8_t flatPlace = -1;
+    constexpr std::int8_t suspendedPlace = -2;
+    std::vector<Placed> placed;
     std::shared_ptr<RiseDownStockTable> table;
     if (withLists) {
+        placed.reserve(list.size());
         table = std::make_shared<RiseDownStockTable>();
         table->reserve(list.size(), list.size() * textBytesPerStock);
-        for (auto& rows : groupLists)
-            rows = std::make_shared<RiseDownStockLists>();
     }
 
+    std::array<Tally, GroupCount> tallies;
     for (std::size_t index = 0; index < list.size(); ++index) {
         const auto& item = list[index];
         if (!item.second)
@@ -161,13 +180,8 @@ RiseDownRun calcRiseDown(const SnapshotList& list, StockTypeCenter& types, const
         if (!bucketOf(quote, stockClass.limit, key, change))
             continue;
         const int bars[2] = {barOf(key, false), barOf(key, true)};
-        int row = -1;
-        if (withLists)
-            row = table->append(item.first, stockClass.dot, quote.name, quote.lastPrice, quote.preClose, change);
-
-        for (int group = 0; group < GroupCount; ++group) {
-            if (!(stockClass.groups & (1u << group)))
-                continue;
+        for (unsigned groups = stockClass.groups; groups; groups &= groups - 1) {
+            const int group = lowestGroup(groups);
             Tally& tally = tallies[group];
             ++tally.stocks;
             const int bar = bars[group == GroupChiNext ? 1 : 0];
@@ -177,9 +191,37 @@ RiseDownRun calcRiseDown(const SnapshotList& list, StockTypeCenter& types, const
                 ++tally.flat;
             else
                 ++tally.suspended;
-            if (withLists) {
+        }
+        if (withLists) {
+            table->append(item.first, stockClass.dot, quote.name, quote.lastPrice, quote.preClose, change);
+            const std::int8_t other = key == BucketFlat ? flatPlace : suspendedPlace;
+            placed.push_back({stockClass.groups,
+                              {static_cast<std::int8_t>(bars[0] >= 0 ? bars[0] : other),
+                               static_cast<std::int8_t>(bars[1] >= 0 ? bars[1] : other)}});
+        }
+    }
+
+    std::array<std::shared_ptr<RiseDownStockLists>, GroupCount> groupLists;
+    if (withLists) {
+        // The tallies give each list's exact length.
+        for (int group = 0; group < GroupCount; ++group) {
+            if (tallies[group].stocks == 0)
+                continue;
+            groupLists[group] = std::make_shared<RiseDownStockLists>();
+            RiseDownStockLists& rows = *groupLists[group];
+            for (int bar = 0; bar < BarCount; ++bar)
+                rows.bars[bar].reserve(tallies[group].bars[bar]);
+            rows.flat.reserve(tallies[group].flat);
+            rows.suspended.reserve(tallies[group].suspended);
+        }
+        for (std::size_t row = 0; row < placed.size(); ++row) {
+            const Placed& place = placed[row];
+            for (unsigned groups = place.groups; groups; groups &= groups - 1) {
+                const int group = lowestGroup(groups);
+                const int bar = place.bar[group == GroupChiNext ? 1 : 0];
                 RiseDownStockLists& rows = *groupLists[group];
-                (bar >= 0 ? rows.bars[bar] : key == BucketFlat ? rows.flat : rows.suspended).push_back(row);
+                (bar >= 0 ? rows.bars[bar] : bar == flatPlace ? rows.flat : rows.suspended)
+                    .push_back(static_cast<int>(row));
             }
         }
     }

@@ -1,13 +1,23 @@
 #include "risedown/RiseDownStockTable.h"
 
 #include <algorithm>
-#include <limits>
+#include <cstring>
 
 namespace QV {
 
 std::string_view RiseDownStockTable::text(std::uint32_t offset, std::size_t size) const
 {
-    return std::string_view(m_text).substr(offset, size);
+    return std::string_view(m_text.get(), m_textSize).substr(offset, size);
+}
+
+void RiseDownStockTable::growText(std::size_t needed)
+{
+    const std::size_t capacity = std::max(needed, 2 * m_textCapacity);
+    std::unique_ptr<char[]> grown(new char[capacity]);
+    if (m_textSize)
+        std::memcpy(grown.get(), m_text.get(), m_textSize);
+    m_text = std::move(grown);
+    m_textCapacity = capacity;
 }
 
 QString RiseDownStockTable::code(int row) const
@@ -50,37 +60,20 @@ int RiseDownStockTable::find(const QString& market, const QString& code) const
 
 std::size_t RiseDownStockTable::memoryBytes() const
 {
-    return sizeof(*this) + m_rows.capacity() * sizeof(Row) + m_text.capacity();
+    return sizeof(*this) + m_rows.capacity() * sizeof(Row) + m_textCapacity;
 }
 
 void RiseDownStockTable::reserve(std::size_t rows, std::size_t textBytes)
 {
     m_rows.reserve(rows);
-    m_text.reserve(textBytes);
+    if (textBytes > m_textCapacity)
+        growText(textBytes);
 }
 
-int RiseDownStockTable::append(std::string_view key, std::size_t dot, std::string_view name, double lastPrice,
-                               double preClose, double changePercent)
+int RiseDownStockTable::appendCut(std::string_view key, std::size_t dot, std::string_view name, double lastPrice,
+                                  double preClose, double changePercent)
 {
-    // Keys are short instrument codes; longer texts are cut at the field's
-    // width rather than wrapped into a wrong row.
-    constexpr std::size_t keyLimit = std::numeric_limits<std::uint8_t>::max();
-    constexpr std::size_t nameLimit = std::numeric_limits<std::uint16_t>::max();
-    key = key.substr(0, keyLimit);
-    name = name.substr(0, nameLimit);
-    Row row;
-    row.lastPrice = lastPrice;
-    row.preClose = preClose;
-    row.change = changePercent;
-    row.keyOffset = static_cast<std::uint32_t>(m_text.size());
-    row.keySize = static_cast<std::uint8_t>(key.size());
-    row.dot = static_cast<std::uint8_t>(std::min(dot, key.size()));
-    m_text.append(key.data(), key.size());
-    row.nameOffset = static_cast<std::uint32_t>(m_text.size());
-    row.nameSize = static_cast<std::uint16_t>(name.size());
-    m_text.append(name.data(), name.size());
-    m_rows.push_back(row);
-    return static_cast<int>(m_rows.size()) - 1;
+    return append(key.substr(0, keyLimit), dot, name.substr(0, nameLimit), lastPrice, preClose, changePercent);
 }
 
 } // namespace QV

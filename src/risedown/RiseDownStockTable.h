@@ -10,6 +10,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,7 +45,29 @@ public:
     void reserve(std::size_t rows, std::size_t textBytes);
     // key is "code.market" with the dot at dot; returns the new row.
     int append(std::string_view key, std::size_t dot, std::string_view name, double lastPrice, double preClose,
-               double changePercent);
+               double changePercent)
+    {
+        if (key.size() > keyLimit || name.size() > nameLimit)
+            return appendCut(key, dot, name, lastPrice, preClose, changePercent);
+        const std::size_t end = m_textSize + key.size() + name.size();
+        if (end > m_textCapacity)
+            growText(end);
+        Row row;
+        row.lastPrice = lastPrice;
+        row.preClose = preClose;
+        row.change = changePercent;
+        row.keyOffset = static_cast<std::uint32_t>(m_textSize);
+        row.nameOffset = static_cast<std::uint32_t>(m_textSize + key.size());
+        row.nameSize = static_cast<std::uint16_t>(name.size());
+        row.keySize = static_cast<std::uint8_t>(key.size());
+        row.dot = static_cast<std::uint8_t>(dot < key.size() ? dot : key.size());
+        char* out = m_text.get() + m_textSize;
+        std::memcpy(out, key.data(), key.size());
+        std::memcpy(out + key.size(), name.data(), name.size());
+        m_textSize = end;
+        m_rows.push_back(row);
+        return static_cast<int>(m_rows.size()) - 1;
+    }
 
 private:
     struct Row
@@ -58,10 +82,21 @@ private:
         std::uint8_t dot;
     };
 
+    // Keys are short instrument codes; longer texts are cut at the field's
+    // width rather than wrapped into a wrong row.
+    static constexpr std::size_t keyLimit = UINT8_MAX;
+    static constexpr std::size_t nameLimit = UINT16_MAX;
+
     std::string_view text(std::uint32_t offset, std::size_t size) const;
+    void growText(std::size_t needed);
+    int appendCut(std::string_view key, std::size_t dot, std::string_view name, double lastPrice, double preClose,
+                  double changePercent);
 
     std::vector<Row> m_rows;
-    std::string m_text;
+    // Keys and names back to back, m_textSize of m_textCapacity bytes used.
+    std::unique_ptr<char[]> m_text;
+    std::size_t m_textSize = 0;
+    std::size_t m_textCapacity = 0;
 };
 
 } // namespace QV

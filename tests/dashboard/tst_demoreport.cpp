@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -87,6 +88,7 @@ private Q_SLOTS:
     void countsOfAKnownSnapshot();
     void realMarketDay_data();
     void realMarketDay();
+    void realMarketDayStocks();
     void malformedLinesAreSkippedByNumber();
     void unreadableFileIsExitCodeTwo_data();
     void unreadableFileIsExitCodeTwo();
@@ -246,6 +248,66 @@ void TestDemoReport::realMarketDay()
         QCOMPARE(counts[3], limitDown);
     QCOMPARE(counts[4], flat);
     QCOMPARE(counts[5], suspended);
+}
+
+void TestDemoReport::realMarketDayStocks()
+{
+    const QString path = TestPaths::sharedDataFile(QStringLiteral("a-share-day.csv"));
+    if (!QFile::exists(path))
+        QSKIP("no shared market snapshot");
+    const Run run = runDemo({QStringLiteral("--report"), QStringLiteral("json"), QStringLiteral("--report-stocks"),
+                             QStringLiteral("--snapshot"), path});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    const QJsonObject root = QJsonDocument::fromJson(run.out).object();
+    const auto keys = [](const QJsonValue& list) {
+        QStringList k;
+        for (const QJsonValue& v : list.toArray())
+            k << v.toString();
+        return k;
+    };
+
+    // Every list of every group of both days: sorted, "code.market", as long as its figure.
+    for (const QString& dayName : {QStringLiteral("today"), QStringLiteral("yesterday")}) {
+        const QJsonObject day = root.value(dayName).toObject();
+        QVERIFY(!day.isEmpty());
+        for (const QString& group : day.keys()) {
+            const QJsonObject entry = day.value(group).toObject();
+            const QVector<int> counts = ints(entry.value(QStringLiteral("counts")));
+            const QVector<int> barValues = ints(entry.value(QStringLiteral("bars")));
+            const QJsonObject stocks = entry.value(QStringLiteral("stocks")).toObject();
+            const QJsonArray barLists = stocks.value(QStringLiteral("bars")).toArray();
+            QCOMPARE(barLists.size(), 22);
+            for (int bar = 0; bar < 22; ++bar) {
+                const QStringList k = keys(barLists[bar]);
+                QCOMPARE(k.size(), barValues[bar]);
+                QVERIFY(std::is_sorted(k.begin(), k.end()));
+            }
+            const QStringList names = {"limitUp", "limitDown", "flat", "suspended"};
+            const int countIndex[] = {1, 3, 4, 5};
+            for (int i = 0; i < names.size(); ++i) {
+                const QStringList k = keys(stocks.value(names[i]));
+                QCOMPARE(k.size(), counts[countIndex[i]]);
+                QVERIFY(std::is_sorted(k.begin(), k.end()));
+                for (const QString& key : k)
+                    QVERIFY2(QRegularExpression(QStringLiteral("^[0-9]{6}\\.(SH|SZ)$")).match(key).hasMatch(), qPrintable(key));
+            }
+        }
+    }
+
+    const QJsonObject all = root.value(QStringLiteral("today")).toObject().value(QStringLiteral("0")).toObject();
+    QCOMPARE(ints(all.value(QStringLiteral("bars"))).mid(11, 3), (QVector<int>{942, 991, 793}));
+    QCOMPARE(ints(all.value(QStringLiteral("counts"))).mid(0, 6), (QVector<int>{3763, 110, 1344, 22, 72, 10}));
+    const QJsonObject allStocks = all.value(QStringLiteral("stocks")).toObject();
+    const QJsonArray allBars = allStocks.value(QStringLiteral("bars")).toArray();
+    QVERIFY(keys(allBars[12]).contains(QStringLiteral("600265.SH")));
+    QVERIFY(keys(allBars[12]).contains(QStringLiteral("601668.SH")));
+    QVERIFY(keys(allBars[13]).contains(QStringLiteral("600499.SH")));
+    QCOMPARE(keys(allStocks.value(QStringLiteral("limitUp"))).size(), 110);
+    const QJsonObject chiNext = root.value(QStringLiteral("today")).toObject().value(QStringLiteral("4")).toObject();
+    QCOMPARE(keys(chiNext.value(QStringLiteral("stocks")).toObject().value(QStringLiteral("limitUp"))).size(), 6);
+
+    // Without the option the report has no lists.
+    QVERIFY(!report.value(QStringLiteral("today")).toObject().value(QStringLiteral("0")).toObject().contains(QStringLiteral("stocks")));
 }
 
 void TestDemoReport::malformedLinesAreSkippedByNumber()

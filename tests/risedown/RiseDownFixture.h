@@ -22,27 +22,47 @@
 
 #include <mutex>
 
-// The built-in classifier plus risk-warning stocks, which it cannot know.
+// The built-in classifier plus the name-based types it cannot know:
+// risk-warning stocks and new listings without a price limit.
 class NamedStockTypes : public StockTypeCenter
 {
 public:
     bool isTypedStock(int type, const std::string& market, const std::string& code) override
     {
-        if (type == TypeRiskWarning) {
+        {
             std::lock_guard<std::mutex> lock(m_mutex);
-            return m_riskWarning.contains(QString::fromStdString(market + code));
+            ++m_calls;
+            if (type == TypeRiskWarning || type == TypeNoPriceLimit)
+                return m_named.value(type).contains(QString::fromStdString(market + code));
         }
         return StockTypeCenter::isTypedStock(type, market, code);
     }
-    void addRiskWarning(const std::string& market, const std::string& code)
+    unsigned long long revision() const override
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_riskWarning.insert(QString::fromStdString(market + code));
+        return m_revision;
+    }
+    void addRiskWarning(const std::string& market, const std::string& code) { add(TypeRiskWarning, market, code); }
+    void addNoPriceLimit(const std::string& market, const std::string& code) { add(TypeNoPriceLimit, market, code); }
+    // Classifier calls so far, to see what a run asks.
+    int calls() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_calls;
     }
 
 private:
-    std::mutex m_mutex;
-    QSet<QString> m_riskWarning;
+    void add(int type, const std::string& market, const std::string& code)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_named[type].insert(QString::fromStdString(market + code));
+        ++m_revision;
+    }
+
+    mutable std::mutex m_mutex;
+    QMap<int, QSet<QString>> m_named;
+    unsigned long long m_revision = 0;
+    int m_calls = 0;
 };
 
 struct RiseDownServices
@@ -129,6 +149,8 @@ inline QV::SnapshotList loadMarketDay(NamedStockTypes& types, int* rows = nullpt
         const std::string market = f[1].toStdString();
         if (f[2].contains(QLatin1String("ST")))
             types.addRiskWarning(market, code);
+        if (f[2].startsWith(QLatin1Char('N')) || f[2].startsWith(QLatin1Char('C')))
+            types.addNoPriceLimit(market, code);
         list.push_back(stock(code + "." + market, f[3].toDouble(), f[4].toDouble(), f[5].toInt()));
     }
     if (rows)

@@ -16,6 +16,9 @@ constexpr int notInGroup = -3;
 const double M = std::numeric_limits<double>::max();
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 const double Inf = std::numeric_limits<double>::infinity();
+const int plain = 0;
+const int st = StockTypeCenter::TypeRiskWarning;
+const int newListing = StockTypeCenter::TypeNoPriceLimit;
 
 int onlyBar(const GroupResult& r)
 {
@@ -54,79 +57,106 @@ void TestRiseDownStats::singleStock_data()
     QTest::addColumn<double>("preClose");
     QTest::addColumn<double>("last");
     QTest::addColumn<int>("suspended");
-    QTest::addColumn<bool>("riskWarning");
+    QTest::addColumn<int>("named");  // type the classifier knows from the name, 0 none
     QTest::addColumn<int>("bar0");   // bar of group 0
     QTest::addColumn<int>("count0"); // count index that holds it in group 0, -1 none
     QTest::addColumn<bool>("limit"); // also counted as limit-up / limit-down
     QTest::addColumn<int>("bar4");   // bar of group 4
 
     // 10 % board.
-    QTest::newRow("main +10.0% limit-up") << "600000.SH" << 10.0 << 11.0 << 0 << false << 21 << int(CountRise) << true << notInGroup;
-    QTest::newRow("main +9.999995% limit-up") << "600000.SH" << 100.0 << 109.999995 << 0 << false << 21 << int(CountRise) << true << notInGroup;
-    QTest::newRow("main +9.9999% bar 20") << "600000.SH" << 100.0 << 109.9999 << 0 << false << 20 << int(CountRise) << false << notInGroup;
-    QTest::newRow("main -10.0% limit-down") << "000001.SZ" << 10.0 << 9.0 << 0 << false << 0 << int(CountFall) << true << notInGroup;
-    QTest::newRow("main -9.999995% limit-down") << "000001.SZ" << 100.0 << 90.000005 << 0 << false << 0 << int(CountFall) << true << notInGroup;
-    QTest::newRow("main beyond +10% limit-up") << "600000.SH" << 10.0 << 11.05 << 0 << false << 21 << int(CountRise) << true << notInGroup;
-    QTest::newRow("cent limit 3.33 -> 3.66 (+9.91%)") << "600000.SH" << 3.33 << 3.66 << 0 << false << 21 << int(CountRise) << true << notInGroup;
-    QTest::newRow("cent limit 3.33 -> 3.00 (-9.91%)") << "600000.SH" << 3.33 << 3.00 << 0 << false << 0 << int(CountFall) << true << notInGroup;
-    QTest::newRow("below cent limit 3.33 -> 3.65") << "600000.SH" << 3.33 << 3.65 << 0 << false << 20 << int(CountRise) << false << notInGroup;
-    QTest::newRow("cent limit half up 2.35 -> 2.12 (-9.79%)") << "600000.SH" << 2.35 << 2.12 << 0 << false << 0 << int(CountFall) << true << notInGroup;
-    QTest::newRow("cent limit half up, close stored below 1.15") << "600000.SH" << 1.15 << 1.04 << 0 << false << 0 << int(CountFall) << true << notInGroup;
-    QTest::newRow("one cent above limit-down 1.15 -> 1.05") << "600000.SH" << 1.15 << 1.05 << 0 << false << 2 << int(CountFall) << false << notInGroup;
-    QTest::newRow("-1.0 bar 9") << "600000.SH" << 100.0 << 99.0 << 0 << false << 9 << int(CountFall) << false << notInGroup;
-    QTest::newRow("-0.5 bar 10") << "600000.SH" << 100.0 << 99.5 << 0 << false << 10 << int(CountFall) << false << notInGroup;
-    QTest::newRow("+0.5 bar 11") << "600000.SH" << 100.0 << 100.5 << 0 << false << 11 << int(CountRise) << false << notInGroup;
-    QTest::newRow("+1.0 bar 12") << "600000.SH" << 100.0 << 101.0 << 0 << false << 12 << int(CountRise) << false << notInGroup;
-    QTest::newRow("+5.0 bar 16") << "600000.SH" << 100.0 << 105.0 << 0 << false << 16 << int(CountRise) << false << notInGroup;
-    QTest::newRow("+9.5 bar 20") << "600000.SH" << 100.0 << 109.5 << 0 << false << 20 << int(CountRise) << false << notInGroup;
-    QTest::newRow("-9.5 bar 1") << "600000.SH" << 100.0 << 90.5 << 0 << false << 1 << int(CountFall) << false << notInGroup;
-    QTest::newRow("flat") << "600000.SH" << 10.0 << 10.0 << 0 << false << noBar << int(CountFlat) << false << notInGroup;
-    QTest::newRow("flat within tolerance") << "600000.SH" << 100.0 << 100.000001 << 0 << false << noBar << int(CountFlat) << false << notInGroup;
-    QTest::newRow("suspended") << "600000.SH" << 10.0 << 10.2 << 1 << false << noBar << int(CountSuspended) << false << notInGroup;
-    QTest::newRow("suspended at the limit") << "600000.SH" << 10.0 << 11.0 << 1 << false << noBar << int(CountSuspended) << false << notInGroup;
-    QTest::newRow("suspended with zero price") << "000001.SZ" << 10.0 << 0.0 << 1 << false << noBar << int(CountSuspended) << false << notInGroup;
-    QTest::newRow("suspended with missing prices") << "000001.SZ" << M << M << 1 << false << noBar << int(CountSuspended) << false << notInGroup;
+    QTest::newRow("main +10.0% limit-up") << "600000.SH" << 10.0 << 11.0 << 0 << plain << 21 << int(CountRise) << true << notInGroup;
+    QTest::newRow("main +9.999995% limit-up") << "600000.SH" << 100.0 << 109.999995 << 0 << plain << 21 << int(CountRise) << true << notInGroup;
+    QTest::newRow("main +9.9999% bar 20") << "600000.SH" << 100.0 << 109.9999 << 0 << plain << 20 << int(CountRise) << false << notInGroup;
+    QTest::newRow("main -10.0% limit-down") << "000001.SZ" << 10.0 << 9.0 << 0 << plain << 0 << int(CountFall) << true << notInGroup;
+    QTest::newRow("main -9.999995% limit-down") << "000001.SZ" << 100.0 << 90.000005 << 0 << plain << 0 << int(CountFall) << true << notInGroup;
+    QTest::newRow("main beyond +10% limit-up") << "600000.SH" << 10.0 << 11.05 << 0 << plain << 21 << int(CountRise) << true << notInGroup;
+    QTest::newRow("cent limit 3.33 -> 3.66 (+9.91%)") << "600000.SH" << 3.33 << 3.66 << 0 << plain << 21 << int(CountRise) << true << notInGroup;
+    QTest::newRow("cent limit 3.33 -> 3.00 (-9.91%)") << "600000.SH" << 3.33 << 3.00 << 0 << plain << 0 << int(CountFall) << true << notInGroup;
+    QTest::newRow("below cent limit 3.33 -> 3.65") << "600000.SH" << 3.33 << 3.65 << 0 << plain << 20 << int(CountRise) << false << notInGroup;
+    QTest::newRow("cent limit half up 2.35 -> 2.12 (-9.79%)") << "600000.SH" << 2.35 << 2.12 << 0 << plain << 0 << int(CountFall) << true << notInGroup;
+    QTest::newRow("cent limit half up, close stored below 1.15") << "600000.SH" << 1.15 << 1.04 << 0 << plain << 0 << int(CountFall) << true << notInGroup;
+    QTest::newRow("one cent above limit-down 1.15 -> 1.05") << "600000.SH" << 1.15 << 1.05 << 0 << plain << 2 << int(CountFall) << false << notInGroup;
+    QTest::newRow("-1.0 bar 9") << "600000.SH" << 100.0 << 99.0 << 0 << plain << 9 << int(CountFall) << false << notInGroup;
+    QTest::newRow("-0.5 bar 10") << "600000.SH" << 100.0 << 99.5 << 0 << plain << 10 << int(CountFall) << false << notInGroup;
+    QTest::newRow("+0.5 bar 11") << "600000.SH" << 100.0 << 100.5 << 0 << plain << 11 << int(CountRise) << false << notInGroup;
+    QTest::newRow("+1.0 bar 12") << "600000.SH" << 100.0 << 101.0 << 0 << plain << 12 << int(CountRise) << false << notInGroup;
+    QTest::newRow("+5.0 bar 16") << "600000.SH" << 100.0 << 105.0 << 0 << plain << 16 << int(CountRise) << false << notInGroup;
+    QTest::newRow("+9.5 bar 20") << "600000.SH" << 100.0 << 109.5 << 0 << plain << 20 << int(CountRise) << false << notInGroup;
+    QTest::newRow("-9.5 bar 1") << "600000.SH" << 100.0 << 90.5 << 0 << plain << 1 << int(CountFall) << false << notInGroup;
+    QTest::newRow("flat") << "600000.SH" << 10.0 << 10.0 << 0 << plain << noBar << int(CountFlat) << false << notInGroup;
+    QTest::newRow("flat within tolerance") << "600000.SH" << 100.0 << 100.000001 << 0 << plain << noBar << int(CountFlat) << false << notInGroup;
+    QTest::newRow("suspended") << "600000.SH" << 10.0 << 10.2 << 1 << plain << noBar << int(CountSuspended) << false << notInGroup;
+    QTest::newRow("suspended at the limit") << "600000.SH" << 10.0 << 11.0 << 1 << plain << noBar << int(CountSuspended) << false << notInGroup;
+    QTest::newRow("suspended with zero price") << "000001.SZ" << 10.0 << 0.0 << 1 << plain << noBar << int(CountSuspended) << false << notInGroup;
+    QTest::newRow("suspended with missing prices") << "000001.SZ" << M << M << 1 << plain << noBar << int(CountSuspended) << false << notInGroup;
 
     // STAR board: 20 % limits, 10 % scale.
-    QTest::newRow("STAR +15% not limit, bar 20") << "688001.SH" << 10.0 << 11.5 << 0 << false << 20 << int(CountRise) << false << notInGroup;
-    QTest::newRow("STAR +20% limit-up") << "688001.SH" << 10.0 << 12.0 << 0 << false << 21 << int(CountRise) << true << notInGroup;
-    QTest::newRow("STAR -12% bar 1") << "688001.SH" << 100.0 << 88.0 << 0 << false << 1 << int(CountFall) << false << notInGroup;
-    QTest::newRow("STAR -20% limit-down") << "688001.SH" << 10.0 << 8.0 << 0 << false << 0 << int(CountFall) << true << notInGroup;
+    QTest::newRow("STAR +15% not limit, bar 20") << "688001.SH" << 10.0 << 11.5 << 0 << plain << 20 << int(CountRise) << false << notInGroup;
+    QTest::newRow("STAR +20% limit-up") << "688001.SH" << 10.0 << 12.0 << 0 << plain << 21 << int(CountRise) << true << notInGroup;
+    QTest::newRow("STAR -12% bar 1") << "688001.SH" << 100.0 << 88.0 << 0 << plain << 1 << int(CountFall) << false << notInGroup;
+    QTest::newRow("STAR -20% limit-down") << "688001.SH" << 10.0 << 8.0 << 0 << plain << 0 << int(CountFall) << true << notInGroup;
 
     // ChiNext: 20 % limits, group 4 on the 20 % scale.
-    QTest::newRow("ChiNext +20% limit-up") << "300001.SZ" << 10.0 << 12.0 << 0 << false << 21 << int(CountRise) << true << 21;
-    QTest::newRow("ChiNext -20% limit-down") << "300001.SZ" << 10.0 << 8.0 << 0 << false << 0 << int(CountFall) << true << 0;
-    QTest::newRow("ChiNext +19.9999% bar 20") << "300001.SZ" << 100.0 << 119.9999 << 0 << false << 20 << int(CountRise) << false << 20;
-    QTest::newRow("ChiNext +15% bar 20 / 18") << "300001.SZ" << 10.0 << 11.5 << 0 << false << 20 << int(CountRise) << false << 18;
-    QTest::newRow("ChiNext +10% bar 20 / 16") << "300001.SZ" << 10.0 << 11.0 << 0 << false << 20 << int(CountRise) << false << 16;
-    QTest::newRow("ChiNext -10.5% bar 1 / 5") << "300001.SZ" << 100.0 << 89.5 << 0 << false << 1 << int(CountFall) << false << 5;
-    QTest::newRow("ChiNext -1.5% bar 9 / 10") << "300001.SZ" << 100.0 << 98.5 << 0 << false << 9 << int(CountFall) << false << 10;
-    QTest::newRow("ChiNext +1.5% bar 12 / 11") << "300001.SZ" << 100.0 << 101.5 << 0 << false << 12 << int(CountRise) << false << 11;
-    QTest::newRow("ChiNext -19% bar 1 / 1") << "300001.SZ" << 100.0 << 81.0 << 0 << false << 1 << int(CountFall) << false << 1;
-    QTest::newRow("ChiNext ST keeps 20% limits") << "300002.SZ" << 10.0 << 11.5 << 0 << true << 20 << int(CountRise) << false << 18;
+    QTest::newRow("ChiNext +20% limit-up") << "300001.SZ" << 10.0 << 12.0 << 0 << plain << 21 << int(CountRise) << true << 21;
+    QTest::newRow("ChiNext -20% limit-down") << "300001.SZ" << 10.0 << 8.0 << 0 << plain << 0 << int(CountFall) << true << 0;
+    QTest::newRow("ChiNext +19.9999% bar 20") << "300001.SZ" << 100.0 << 119.9999 << 0 << plain << 20 << int(CountRise) << false << 20;
+    QTest::newRow("ChiNext +15% bar 20 / 18") << "300001.SZ" << 10.0 << 11.5 << 0 << plain << 20 << int(CountRise) << false << 18;
+    QTest::newRow("ChiNext +10% bar 20 / 16") << "300001.SZ" << 10.0 << 11.0 << 0 << plain << 20 << int(CountRise) << false << 16;
+    QTest::newRow("ChiNext -10.5% bar 1 / 5") << "300001.SZ" << 100.0 << 89.5 << 0 << plain << 1 << int(CountFall) << false << 5;
+    QTest::newRow("ChiNext -1.5% bar 9 / 10") << "300001.SZ" << 100.0 << 98.5 << 0 << plain << 9 << int(CountFall) << false << 10;
+    QTest::newRow("ChiNext +1.5% bar 12 / 11") << "300001.SZ" << 100.0 << 101.5 << 0 << plain << 12 << int(CountRise) << false << 11;
+    QTest::newRow("ChiNext -19% bar 1 / 1") << "300001.SZ" << 100.0 << 81.0 << 0 << plain << 1 << int(CountFall) << false << 1;
+    QTest::newRow("ChiNext ST keeps 20% limits") << "300002.SZ" << 10.0 << 11.5 << 0 << st << 20 << int(CountRise) << false << 18;
 
     // Risk-warning stocks of the main boards: 5 % limits.
-    QTest::newRow("ST +5% limit-up") << "600001.SH" << 10.0 << 10.5 << 0 << true << 21 << int(CountRise) << true << notInGroup;
-    QTest::newRow("ST +4.98% on the cent limit") << "600001.SH" << 3.21 << 3.37 << 0 << true << 21 << int(CountRise) << true << notInGroup;
-    QTest::newRow("ST +4.9% bar 15") << "600001.SH" << 100.0 << 104.9 << 0 << true << 15 << int(CountRise) << false << notInGroup;
-    QTest::newRow("ST -5% limit-down") << "002001.SZ" << 10.0 << 9.5 << 0 << true << 0 << int(CountFall) << true << notInGroup;
+    QTest::newRow("ST +5% limit-up") << "600001.SH" << 10.0 << 10.5 << 0 << st << 21 << int(CountRise) << true << notInGroup;
+    QTest::newRow("ST +4.98% on the cent limit") << "600001.SH" << 3.21 << 3.37 << 0 << st << 21 << int(CountRise) << true << notInGroup;
+    QTest::newRow("ST +4.9% bar 15") << "600001.SH" << 100.0 << 104.9 << 0 << st << 15 << int(CountRise) << false << notInGroup;
+    QTest::newRow("ST -5% limit-down") << "002001.SZ" << 10.0 << 9.5 << 0 << st << 0 << int(CountFall) << true << notInGroup;
+
+    // Ordinary prices: the change of a whole percent is not a hair below it.
+    QTest::newRow("10 -> 10.10 (+1.00%) bar 12") << "600000.SH" << 10.0 << 10.10 << 0 << plain << 12 << int(CountRise) << false << notInGroup;
+    QTest::newRow("10 -> 9.90 (-1.00%) bar 9") << "600000.SH" << 10.0 << 9.90 << 0 << plain << 9 << int(CountFall) << false << notInGroup;
+    QTest::newRow("17 -> 17.34 (+2.00%) bar 13") << "600000.SH" << 17.0 << 17.34 << 0 << plain << 13 << int(CountRise) << false << notInGroup;
+    QTest::newRow("5 -> 5.05 (+1.00%) bar 12") << "601668.SH" << 5.0 << 5.05 << 0 << plain << 12 << int(CountRise) << false << notInGroup;
+    QTest::newRow("3.33 -> 3.36 (+0.90%) bar 11") << "600000.SH" << 3.33 << 3.36 << 0 << plain << 11 << int(CountRise) << false << notInGroup;
+    QTest::newRow("ChiNext 14 -> 14.28 (+2.00%) bar 13 / 12") << "300632.SZ" << 14.0 << 14.28 << 0 << plain << 13 << int(CountRise) << false << 12;
+
+    // New listings trade without a limit: never at a limit, outer moves in the outer bars.
+    QTest::newRow("new listing +44% bar 20") << "603284.SH" << 10.0 << 14.4 << 0 << newListing << 20 << int(CountRise) << false << notInGroup;
+    QTest::newRow("new listing +250% bar 20") << "603284.SH" << 10.0 << 35.0 << 0 << newListing << 20 << int(CountRise) << false << notInGroup;
+    QTest::newRow("new listing +10% bar 20") << "603284.SH" << 10.0 << 11.0 << 0 << newListing << 20 << int(CountRise) << false << notInGroup;
+    QTest::newRow("new listing -30% bar 1") << "603284.SH" << 10.0 << 7.0 << 0 << newListing << 1 << int(CountFall) << false << notInGroup;
+    QTest::newRow("new listing -7.6% bar 3") << "603284.SH" << 55.06 << 50.87 << 0 << newListing << 3 << int(CountFall) << false << notInGroup;
+    QTest::newRow("new listing flat") << "603284.SH" << 10.0 << 10.0 << 0 << newListing << noBar << int(CountFlat) << false << notInGroup;
+    QTest::newRow("new STAR +20% bar 20") << "688816.SH" << 10.0 << 12.0 << 0 << newListing << 20 << int(CountRise) << false << notInGroup;
+    QTest::newRow("new ChiNext +30% bar 20 / 20") << "301001.SZ" << 10.0 << 13.0 << 0 << newListing << 20 << int(CountRise) << false << 20;
+    QTest::newRow("new ChiNext +20% bar 20 / 20") << "301001.SZ" << 10.0 << 12.0 << 0 << newListing << 20 << int(CountRise) << false << 20;
+    QTest::newRow("new ChiNext +15% bar 20 / 18") << "301001.SZ" << 10.0 << 11.5 << 0 << newListing << 20 << int(CountRise) << false << 18;
+    QTest::newRow("new ChiNext -25% bar 1 / 1") << "301001.SZ" << 10.0 << 7.5 << 0 << newListing << 1 << int(CountFall) << false << 1;
+    QTest::newRow("new listing suspended") << "603284.SH" << 10.0 << 14.4 << 1 << newListing << noBar << int(CountSuspended) << false << notInGroup;
+
+    // Flat before the limits: under a close of 0.10 the 5 % limit price rounds onto the close.
+    QTest::newRow("ST 0.05, a hair up, flat") << "600001.SH" << 0.05 << 0.050000001 << 0 << st << noBar << int(CountFlat) << false << notInGroup;
+    QTest::newRow("ST 0.05, a hair down, flat") << "600001.SH" << 0.05 << 0.049999999 << 0 << st << noBar << int(CountFlat) << false << notInGroup;
+    QTest::newRow("ST 0.09 -> 0.10 limit-up") << "600001.SH" << 0.09 << 0.10 << 0 << st << 21 << int(CountRise) << true << notInGroup;
 
     // Unusable input.
-    QTest::newRow("zero previous close") << "600000.SH" << 0.0 << 10.0 << 0 << false << skipped << -1 << false << notInGroup;
-    QTest::newRow("tiny previous close") << "600000.SH" << 0.000005 << 10.0 << 0 << false << skipped << -1 << false << notInGroup;
-    QTest::newRow("negative previous close") << "600000.SH" << -10.0 << 10.0 << 0 << false << skipped << -1 << false << notInGroup;
-    QTest::newRow("zero last price") << "000001.SZ" << 10.0 << 0.0 << 0 << false << skipped << -1 << false << notInGroup;
-    QTest::newRow("largest-double previous close") << "600000.SH" << M << 10.0 << 0 << false << skipped << -1 << false << notInGroup;
-    QTest::newRow("largest-double last price") << "600000.SH" << 10.0 << M << 0 << false << skipped << -1 << false << notInGroup;
-    QTest::newRow("NaN last price") << "600000.SH" << 10.0 << NaN << 0 << false << skipped << -1 << false << notInGroup;
-    QTest::newRow("NaN previous close") << "600000.SH" << NaN << 10.0 << 0 << false << skipped << -1 << false << notInGroup;
-    QTest::newRow("infinite last price") << "300001.SZ" << 10.0 << Inf << 0 << false << skipped << -1 << false << notInGroup;
-    QTest::newRow("key without a dot") << "600000SH" << 10.0 << 10.5 << 0 << false << skipped << -1 << false << notInGroup;
-    QTest::newRow("key with two dots") << "600000.SH.X" << 10.0 << 10.5 << 0 << false << skipped << -1 << false << notInGroup;
-    QTest::newRow("key with adjacent dots") << "600000..SH" << 10.0 << 10.5 << 0 << false << skipped << -1 << false << notInGroup;
-    QTest::newRow("empty key") << "" << 10.0 << 10.5 << 0 << false << skipped << -1 << false << notInGroup;
-    QTest::newRow("not an A-share") << "510050.SH" << 10.0 << 10.5 << 0 << false << skipped << -1 << false << notInGroup;
-    QTest::newRow("market and code swapped") << "SH.600000" << 10.0 << 10.5 << 0 << false << skipped << -1 << false << notInGroup;
+    QTest::newRow("zero previous close") << "600000.SH" << 0.0 << 10.0 << 0 << plain << skipped << -1 << false << notInGroup;
+    QTest::newRow("tiny previous close") << "600000.SH" << 0.000005 << 10.0 << 0 << plain << skipped << -1 << false << notInGroup;
+    QTest::newRow("negative previous close") << "600000.SH" << -10.0 << 10.0 << 0 << plain << skipped << -1 << false << notInGroup;
+    QTest::newRow("zero last price") << "000001.SZ" << 10.0 << 0.0 << 0 << plain << skipped << -1 << false << notInGroup;
+    QTest::newRow("largest-double previous close") << "600000.SH" << M << 10.0 << 0 << plain << skipped << -1 << false << notInGroup;
+    QTest::newRow("largest-double last price") << "600000.SH" << 10.0 << M << 0 << plain << skipped << -1 << false << notInGroup;
+    QTest::newRow("NaN last price") << "600000.SH" << 10.0 << NaN << 0 << plain << skipped << -1 << false << notInGroup;
+    QTest::newRow("NaN previous close") << "600000.SH" << NaN << 10.0 << 0 << plain << skipped << -1 << false << notInGroup;
+    QTest::newRow("infinite last price") << "300001.SZ" << 10.0 << Inf << 0 << plain << skipped << -1 << false << notInGroup;
+    QTest::newRow("key without a dot") << "600000SH" << 10.0 << 10.5 << 0 << plain << skipped << -1 << false << notInGroup;
+    QTest::newRow("key with two dots") << "600000.SH.X" << 10.0 << 10.5 << 0 << plain << skipped << -1 << false << notInGroup;
+    QTest::newRow("key with adjacent dots") << "600000..SH" << 10.0 << 10.5 << 0 << plain << skipped << -1 << false << notInGroup;
+    QTest::newRow("empty key") << "" << 10.0 << 10.5 << 0 << plain << skipped << -1 << false << notInGroup;
+    QTest::newRow("not an A-share") << "510050.SH" << 10.0 << 10.5 << 0 << plain << skipped << -1 << false << notInGroup;
+    QTest::newRow("market and code swapped") << "SH.600000" << 10.0 << 10.5 << 0 << plain << skipped << -1 << false << notInGroup;
 }
 
 void TestRiseDownStats::singleStock()
@@ -135,7 +165,7 @@ void TestRiseDownStats::singleStock()
     QFETCH(double, preClose);
     QFETCH(double, last);
     QFETCH(int, suspended);
-    QFETCH(bool, riskWarning);
+    QFETCH(int, named);
     QFETCH(int, bar0);
     QFETCH(int, count0);
     QFETCH(bool, limit);
@@ -144,8 +174,10 @@ void TestRiseDownStats::singleStock()
     RiseDownServices services;
     const std::string k = key.toStdString();
     const auto dot = k.find('.');
-    if (riskWarning && dot != std::string::npos)
+    if (named == st && dot != std::string::npos)
         services.types.addRiskWarning(k.substr(dot + 1), k.substr(0, dot));
+    if (named == newListing && dot != std::string::npos)
+        services.types.addNoPriceLimit(k.substr(dot + 1), k.substr(0, dot));
     CDrawRiseDownWidget widget(nullptr);
     ResultCollector collector(&widget);
     widget.calcDistribution({stock(k, preClose, last, suspended)}, false);

@@ -108,6 +108,9 @@ private Q_SLOTS:
     void selectGroupNeverComputed();
     void rolloverRequestsNewPreviousDay();
     void resultsCrossToTheGuiThread();
+    void figuresCarryTheirStocks();
+    void rolloverDropsRunningStatistics_data();
+    void rolloverDropsRunningStatistics();
     void showHideWhileTheStrandRuns();
     void lateAnswerAfterDestructionDropped();
     void pendingWaitAfterDestruction();
@@ -440,6 +443,101 @@ void TestRiseDownWidget::resultsCrossToTheGuiThread()
     announcer.join();
     QTRY_COMPARE(widget.countOf(true, CountRise, GroupAllA), 1);
     QCOMPARE(services.source.requestCount(), 4);
+}
+
+void TestRiseDownWidget::figuresCarryTheirStocks()
+{
+    RiseDownServices services;
+    CDrawRiseDownWidget widget(nullptr);
+    QSignalSpy changed(&widget, &CDrawRiseDownWidget::sigFiguresChanged);
+    services.source.answer(0, quotes({{"600000", q(10, 11)}, {"600001", q(10, 10.5)}}));
+    std::thread worker([&] { services.source.answer(1, quotes({{"000001", q(10, 9)}, {"300001", q(10, 12)}})); });
+    worker.join();
+    QTRY_VERIFY(widget.hasFigures(true));
+    QVERIFY(!widget.hasFigures(false));
+
+    // The lists arrive with the counts of the same run.
+    const RiseDownDay day = widget.figures(true);
+    QCOMPARE(day.date, widget.previousDate());
+    QCOMPARE(day.groups.keys(), (QList<int>{GroupAllA, GroupShanghaiA, GroupShenzhenA, GroupChiNext}));
+    const RiseDownFigures all = day.groups.value(GroupAllA);
+    QVERIFY(all.hasStocks());
+    QVERIFY(all.isYesterday);
+    QCOMPARE(all.counts[CountLimitUp], 2);
+    QStringList limitUp;
+    for (int row : all.stocks->limitUp())
+        limitUp << all.table->key(row);
+    QCOMPARE(limitUp, (QStringList{"600000.SH", "300001.SZ"}));
+    QCOMPARE(all.table->key(all.stocks->limitDown().front()), QStringLiteral("000001.SZ"));
+    QCOMPARE(changed.count(), 4);
+    QCOMPARE(changed.last().at(0).toBool(), true);
+
+    widget.setShowYesterday(true);
+    QCOMPARE(widget.shownFigures().stocks, all.stocks);
+    widget.selectGroup(GroupSme);
+    QVERIFY(!widget.shownFigures().hasStocks());
+    QCOMPARE(widget.shownFigures().group, int(GroupSme));
+
+    // Figures emitted by hand have no lists.
+    Q_EMIT widget.sigUpdateData(false, GroupAllA, QMap<int, int>{{12, 1}}, 1, 0, 0, 0, 0, 0, 1);
+    QVERIFY(widget.hasFigures(false));
+    QVERIFY(!widget.figures(false).groups.value(GroupAllA).hasStocks());
+    QCOMPARE(widget.figures(false).groups.value(GroupAllA).bars[12], 1);
+}
+
+void TestRiseDownWidget::rolloverDropsRunningStatistics_data()
+{
+    QTest::addColumn<bool>("yesterday");
+    QTest::newRow("previous-day statistics") << true;
+    QTest::newRow("today refresh") << false;
+}
+
+void TestRiseDownWidget::rolloverDropsRunningStatistics()
+{
+    // A run of the day that ends is held inside the statistics while the
+    // trading date rolls over; whatever it publishes afterwards is stale.
+    QFETCH(bool, yesterday);
+    RiseDownServices services;
+    BlockingSectorManager sectors;
+    ScopedService<CSectorManager> sectorSlot(&sectors);
+    services.source.setWholeQuote({stock("600000.SH", 10, 9), stock("600001.SH", 10, 9)});
+    CDrawRiseDownWidget widget(nullptr);
+    const QMap<int, int> todayBars{{16, 1}};
+    Q_EMIT widget.sigUpdateData(false, GroupAllA, todayBars, 1, 0, 0, 0, 0, 0, 1);
+    if (yesterday) {
+        services.source.answer(0, quotes({{"600000", q(10, 9)}}));
+    } else {
+        widget.show();
+    }
+    sectors.arm();
+    std::thread worker([&] {
+        if (yesterday)
+            services.source.answer(1, quotes({{"000001", q(10, 9)}}));
+        else
+            services.engine.runFor(300);
+    });
+    QVERIFY(sectors.waitEntered());
+
+    // The previous-day run holds the snapshot lock the rollover's new request needs.
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        sectors.release();
+    });
+    Q_EMIT services.exchange.sigNewTradingDate("20260225");
+    releaser.join();
+    worker.join();
+    QCoreApplication::processEvents();
+
+    // Yesterday holds the rolled-over today figures; today waits for a fresh refresh.
+    QCOMPARE(widget.countOf(true, CountRise, GroupAllA), 1);
+    QCOMPARE(widget.countOf(true, CountLimitDown, GroupAllA), 0);
+    QCOMPARE(widget.barsOf(true).value(GroupAllA), todayBars);
+    const RiseDownFigures rolled = widget.figures(true).groups.value(GroupAllA);
+    QVERIFY(rolled.isYesterday);
+    QCOMPARE(rolled.bars[16], 1);
+    QCOMPARE(rolled.date, widget.previousDate());
+    QCOMPARE(widget.countOf(false, CountLimitDown, GroupAllA), 0);
+    QVERIFY(!widget.hasFigures(false));
 }
 
 void TestRiseDownWidget::showHideWhileTheStrandRuns()

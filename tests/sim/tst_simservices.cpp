@@ -43,6 +43,8 @@ private Q_SLOTS:
     void directoryKnowsStocksAndIndexes();
     void sessionsOfTheTradingDay();
     void riskWarningFromNames();
+    void noPriceLimitFromNames_data();
+    void noPriceLimitFromNames();
     void hs300Sector();
     void wholeQuoteIsTheCurrentMinute();
     void previousDayArrivesOnAnotherThread();
@@ -114,6 +116,36 @@ void TestSimServices::riskWarningFromNames()
     types.setNames({{"SH600999", "ST甲"}});
     QVERIFY(types.isTypedStock(StockTypeCenter::TypeRiskWarning, "SH", "600999"));
     QVERIFY(!types.isTypedStock(StockTypeCenter::TypeRiskWarning, "SH", "000300"));
+}
+
+void TestSimServices::noPriceLimitFromNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("noLimit");
+    QTest::addColumn<bool>("riskWarning");
+    QTest::newRow("first day") << QStringLiteral("N华达") << true << false;
+    QTest::newRow("following days") << QStringLiteral("C电科") << true << false;
+    QTest::newRow("ordinary") << QStringLiteral("中国建筑") << false << false;
+    QTest::newRow("risk warning") << QStringLiteral("*ST华达") << false << true;
+    QTest::newRow("N inside the name") << QStringLiteral("华N达") << false << false;
+    QTest::newRow("empty") << QString() << false << false;
+}
+
+void TestSimServices::noPriceLimitFromNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, noLimit);
+    QFETCH(bool, riskWarning);
+    SimMarket m(seed, tuesday);
+    SimStockTypeCenter types(m.universe());
+    const unsigned long long before = types.revision();
+    types.setNames({{"SH600999", name.toStdString()}, {"SH510050", "N基金"}});
+    // Callers that keep answers see that the names changed.
+    QVERIFY(types.revision() != before);
+    QCOMPARE(types.isTypedStock(StockTypeCenter::TypeNoPriceLimit, "SH", "600999"), noLimit);
+    QCOMPARE(types.isTypedStock(StockTypeCenter::TypeRiskWarning, "SH", "600999"), riskWarning);
+    // Only A-shares are of either type.
+    QVERIFY(!types.isTypedStock(StockTypeCenter::TypeNoPriceLimit, "SH", "510050"));
 }
 
 void TestSimServices::hs300Sector()
