@@ -159,8 +159,10 @@ void printTable(const QVector<Row>& rows)
         if (r.peer.valid()) {
             peer = formatFigure(r.peer) + (r.peerName.isEmpty() ? QString() : QStringLiteral(", ") + r.peerName);
             const double p = r.peer.summary().median;
-            if (p > 0)
-                ratio = QStringLiteral("%1 ×").arg(r.ours.summary().median / p, 0, 'f', 2);
+            if (p > 0) {
+                const double q = r.ours.summary().median / p;
+                ratio = QStringLiteral("%1 ×").arg(q < 0.1 ? QString::number(q, 'g', 2) : QString::number(q, 'f', 2));
+            }
         }
         std::printf("| %s | %s | %s | %s | %s | %s |\n", qPrintable(r.name), qPrintable(formatFigure(r.ours)),
                     qPrintable(peer), qPrintable(ratio), qPrintable(r.target), r.met ? "yes" : "**no**");
