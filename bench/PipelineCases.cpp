@@ -59,6 +59,14 @@ QVector<double> nextValues(std::mt19937& random, const QVector<double>& last, do
     return v;
 }
 
+double meanOf(const std::vector<double>& samples)
+{
+    double sum = 0;
+    for (double v : samples)
+        sum += v;
+    return samples.empty() ? 0 : sum / double(samples.size());
+}
+
 QVector<double> lastValues(const BenchDay& day)
 {
     QVector<double> v;
@@ -115,16 +123,23 @@ QVector<Row> runIntakeCases(bool quick)
     Row two;
     two.name = QStringLiteral("4a live-bar intake, mode 2 (renew the last bar)");
     two.ours = Figure{QStringLiteral("µs"), update};
-    two.target = QStringLiteral("≤ 5 µs");
+    two.target = QStringLiteral("≤ 5 µs a bar (median and mean)");
     two.met = two.ours.summary().median <= intakeTargetUs;
     two.note = QStringLiteral("the live callback on a service thread, while the GUI thread runs its loop; 4 outputs, "
                               "180-240 bars");
-    rows.append(two);
     Row one = two;
     one.name = QStringLiteral("4b live-bar intake, mode 1 (append a bar)");
     one.ours = Figure{QStringLiteral("µs"), append};
     one.met = one.ours.summary().median <= intakeTargetUs;
-    rows.append(one);
+    // A cache repaint done once per raised event lands on a few bars only:
+    // the mean shows what a bar costs with it spread over all of them.
+    for (Row* row : {&two, &one}) {
+        const double mean = meanOf(row->ours.samples);
+        row->note += QStringLiteral("; mean %1 µs a bar").arg(formatValue(mean));
+        row->extra["meanUs"] = mean;
+        row->met = row->met && mean <= intakeTargetUs;
+        rows.append(*row);
+    }
     return rows;
 }
 
