@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# ./run.sh demo [args] | test [--sanitize address|thread] | fuzz [seconds] | bench | example [args]
+# ./run.sh demo [args] | test [--sanitize address|thread] | fuzz [seconds] | bench [--build-only | --quick | --only N,M] | example [args]
 # Installs the Debian packages that are missing, builds into build/ (build-asan, build-tsan,
 # build-fuzz for the sanitizer and fuzz runs) and runs.
 set -euo pipefail
@@ -113,14 +113,23 @@ case "$cmd" in
     [ ${#failed[@]} -eq 0 ] || { echo "fuzz targets failed: ${failed[*]}" >&2; exit 1; }
     ;;
   bench)
-    ensure_packages "${PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
-    configure_and_build build -DWDV_BUILD_BENCH=ON
-    for b in build/bench/wdv_bench_*; do
-      if [ -f "$b" ] && [ -x "$b" ]; then QT_QPA_PLATFORM=offscreen "$b" "$@"; fi
+    # --build-only (CI) builds the benchmarks without running them; any other
+    # argument goes to wdv_bench (--quick, --only 1,3, --json FILE).
+    build_only=false
+    bench_args=()
+    for a in "$@"; do
+      if [ "$a" = --build-only ]; then build_only=true; else bench_args+=("$a"); fi
     done
+    ensure_packages "${PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
+    # Release, in a folder of its own: the figures are not those of a debug build.
+    cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DWDV_BUILD_BENCH=ON -DWDV_BUILD_TESTS=OFF >/dev/null
+    cmake --build build-bench -j "$(jobs)" --target wdv_bench wdv_bench_stocklist
+    $build_only && exit 0
+    QT_QPA_PLATFORM=offscreen ./build-bench/bench/wdv_bench --json build-bench/bench-results.json "${bench_args[@]}"
+    QT_QPA_PLATFORM=offscreen ./build-bench/bench/wdv_bench_stocklist
     ;;
   *)
-    echo "usage: ./run.sh demo [args] | test [--sanitize address|thread] | fuzz [seconds] | bench | example [args]" >&2
+    echo "usage: ./run.sh demo [args] | test [--sanitize address|thread] | fuzz [seconds] | bench [--build-only | --quick | --only N,M] | example [args]" >&2
     exit 2
     ;;
 esac

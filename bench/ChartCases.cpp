@@ -1,0 +1,340 @@
+#include "ChartCases.h"
+
+#include "BenchDay.h"
+#include "BenchServices.h"
+#include "PeerPlot.h"
+
+#include "indicator/CWideDataViewData.h"
+#include "indicator/IndicatorCatalogue.h"
+#include "panel/CWideDataViewItemWidget.h"
+
+#include <qcustomplot.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include <memory>
+
+namespace Bench {
+
+namespace {
+const QSize panelSize(533, 300);
+constexpr int userPaceMs = 16;          // 60 Hz
+constexpr int settleMs = 50;
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* widget)
+        : m_widget(widget)
+    {
+        widget->installEventFilter(this);
+    }
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_widget && event->type() == QEvent::Paint)
+            ++m_count;
+        return false;
+    }
+
+private:
+    QWidget* m_widget;
+    int m_count = 0;
+};
+
+void settle(int ms = settleMs)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Our panel with a full day of four outputs, and the two peers, each a shown
+// top-level window of the panel size.
+struct ChartSides
+{
+    BenchFormulaService formulas;
+    BenchFormulaStore store;
+    BenchDay day = makeDay();
+    std::unique_ptr<QV::CWideDataViewItemWidget> ours;
+    std::unique_ptr<PeerPlot> peerCross;
+    std::unique_ptr<PeerPlot> peerLabelled;
+    std::vector<QPoint> path;
+
+    ChartSides()
+    {
+        ours.reset(new QV::CWideDataViewItemWidget(QV::PanelRiseFallCount, nullptr));
+        ours->resize(panelSize);
+        ours->show();
+        ours->request();
+        const BenchFormulaService::Subscription sub = formulas.newest();
+        sub.history(makeMeta(day), makeResult(day), sub.requestId, 0, QString(), true);
+        peerCross.reset(new PeerPlot(day, false));
+        peerLabelled.reset(new PeerPlot(day, true));
+        for (PeerPlot* peer : {peerCross.get(), peerLabelled.get()}) {
+            peer->widget()->resize(panelSize);
+            peer->widget()->show();
+            peer->widget()->replot();
+        }
+        settle();
+        // The cross is shown by a double-click, as a user does.
+        const QPoint start(300, 150);
+        QMouseEvent click(QEvent::MouseButtonDblClick, start, ours->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(ours.get(), &click);
+        settle();
+        // A sweep over the plot: every move lands on another bar and height.
+        for (int i = 0; i < 240; ++i)
+            path.emplace_back(60 + (i * 7) % 460, 70 + (i * 13) % 190);
+        saveSnapshots();
+    }
+
+    // WDV_BENCH_SNAPSHOTS=DIR: the three sides after one move, to see what is compared.
+    void saveSnapshots()
+    {
+        const QString dir = qEnvironmentVariable("WDV_BENCH_SNAPSHOTS");
+        if (dir.isEmpty())
+            return;
+        const std::pair<QWidget*, const char*> sides[] = {
+            {ours.get(), "ours"}, {peerCross->widget(), "peer-cross"}, {peerLabelled->widget(), "peer-labelled"}};
+        for (const auto& side : sides) {
+            const QPoint p(300, 150);
+            QMouseEvent e(QEvent::MouseMove, p, side.first->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(side.first, &e);
+            settle();
+            side.first->grab().save(QDir(dir).filePath(QStringLiteral("%1.png").arg(QLatin1String(side.second))));
+        }
+    }
+};
+
+QMouseEvent moveEvent(QWidget* w, const QPoint& p)
+{
+    return QMouseEvent(QEvent::MouseMove, p, w->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+}
+
+// One move: the event delivered, then the update it asked for painted and
+// flushed, as the event loop would do next.
+struct MoveSide
+{
+    QWidget* widget;
+    const std::vector<QPoint>* path;
+    PaintCounter counter;
+    int moves = 0;
+    int exactlyOne = 0;
+
+    MoveSide(QWidget* w, const std::vector<QPoint>* p)
+        : widget(w)
+        , path(p)
+        , counter(w)
+    {
+    }
+
+    double operator()()
+    {
+        QMouseEvent e = moveEvent(widget, (*path)[std::size_t(moves) % path->size()]);
+        const int before = counter.count();
+        const double t0 = wallNs();
+        QApplication::sendEvent(widget, &e);
+        QCoreApplication::sendPostedEvents(widget, QEvent::UpdateRequest);
+        const double t = wallNs() - t0;
+        ++moves;
+        exactlyOne += counter.count() - before == 1 ? 1 : 0;
+        return t / 1000.0;
+    }
+    QString paints() const { return QStringLiteral("%1/%2").arg(exactlyOne).arg(moves); }
+};
+
+// Moves at a user's pace from a timer; each sample is the GUI thread's CPU
+// time from one move to the next: the event, the paint and the loop between.
+struct PacedSide
+{
+    QWidget* widget;
+    const std::vector<QPoint>* path;
+    PaintCounter counter;
+    int moves = 0;
+
+    PacedSide(QWidget* w, const std::vector<QPoint>* p)
+        : widget(w)
+        , path(p)
+        , counter(w)
+    {
+    }
+
+    std::vector<double> run(int count)
+    {
+        std::vector<double> samples;
+        QEventLoop loop;
+        QTimer timer;
+        timer.setTimerType(Qt::PreciseTimer);
+        timer.setInterval(userPaceMs);
+        double last = -1;
+        int sent = 0;
+        QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+            const double now = threadCpuNs();
+            if (last >= 0)
+                samples.push_back((now - last) / 1000.0);
+            last = now;
+            if (sent == count) {
+                loop.quit();
+                return;
+            }
+            QMouseEvent e = moveEvent(widget, (*path)[std::size_t(moves++) % path->size()]);
+            QApplication::sendEvent(widget, &e);
+            ++sent;
+        });
+        timer.start();
+        loop.exec();
+        return samples;
+    }
+};
+
+Figure micro(std::vector<double> samples)
+{
+    return Figure{QStringLiteral("µs"), std::move(samples)};
+}
+
+double ratioOf(const Figure& ours, const Figure& peer)
+{
+    const double p = peer.summary().median;
+    return p > 0 ? ours.summary().median / p : 0;
+}
+} // namespace
+
+QVector<Row> runCrossMoveCases(bool quick)
+{
+    ChartSides sides;
+    MoveSide ours(sides.ours.get(), &sides.path);
+    MoveSide peerCross(sides.peerCross->widget(), &sides.path);
+    MoveSide peerLabelled(sides.peerLabelled->widget(), &sides.path);
+    const int rounds = quick ? 4 : 20;
+    const auto samples = interleave({std::ref(ours), std::ref(peerCross), std::ref(peerLabelled)}, rounds, 100, 30);
+
+    QVector<Row> rows;
+    Row cross;
+    cross.name = QStringLiteral("1a cross move: mouse-move event + paint");
+    cross.ours = micro(samples[0]);
+    cross.peer = micro(samples[1]);
+    cross.peerName = QStringLiteral("cross only");
+    cross.target = QStringLiteral("≤ 1.0 × peer");
+    cross.met = ratioOf(cross.ours, cross.peer) <= 1.0;
+    cross.note = QStringLiteral("moves painted exactly once: ours %1, peer %2")
+                     .arg(ours.paints(), peerCross.paints());
+    rows.append(cross);
+
+    Row labelled = cross;
+    labelled.name = QStringLiteral("1b cross move, peer with the same labels");
+    labelled.peer = micro(samples[2]);
+    labelled.peerName = QStringLiteral("value/time boxes + 4 legend values as QCPItemText");
+    labelled.target = QStringLiteral("≤ 0.5 × peer");
+    labelled.met = ratioOf(labelled.ours, labelled.peer) <= 0.5;
+    labelled.note = QStringLiteral("moves painted exactly once: ours %1, peer %2").arg(ours.paints(), peerLabelled.paints());
+    rows.append(labelled);
+
+    // The user's pace: rounds of moves per side, order flipped each round.
+    PacedSide pacedOurs(sides.ours.get(), &sides.path);
+    PacedSide pacedCross(sides.peerCross->widget(), &sides.path);
+    PacedSide pacedLabelled(sides.peerLabelled->widget(), &sides.path);
+    PacedSide* paced[] = {&pacedOurs, &pacedCross, &pacedLabelled};
+    std::vector<double> pacedSamples[3];
+    const int pacedRounds = quick ? 2 : 6;
+    const int movesPerRound = 30;
+    int paintsBefore[3];
+    for (int s = 0; s < 3; ++s)
+        paintsBefore[s] = paced[s]->counter.count();
+    for (int r = 0; r < pacedRounds; ++r) {
+        for (int k = 0; k < 3; ++k) {
+            const int s = r % 2 == 0 ? k : 2 - k;
+            const std::vector<double> got = paced[s]->run(movesPerRound);
+            pacedSamples[s].insert(pacedSamples[s].end(), got.begin(), got.end());
+            settle(userPaceMs * 2);
+        }
+    }
+    Row pace;
+    pace.name = QStringLiteral("1c cross move at 60 Hz, GUI-thread CPU per move");
+    pace.ours = micro(pacedSamples[0]);
+    pace.peer = micro(pacedSamples[2]);
+    pace.peerName = QStringLiteral("labelled");
+    pace.target = QStringLiteral("≤ 0.5 × peer");
+    pace.met = ratioOf(pace.ours, pace.peer) <= 0.5;
+    pace.note = QStringLiteral("thread CPU time from one timer move to the next; peer cross only: %1; paints/moves: "
+                               "ours %2/%3, peer %4/%5, labelled peer %6/%7")
+                    .arg(formatFigure(micro(pacedSamples[1])))
+                    .arg(pacedOurs.counter.count() - paintsBefore[0])
+                    .arg(pacedOurs.moves)
+                    .arg(pacedCross.counter.count() - paintsBefore[1])
+                    .arg(pacedCross.moves)
+                    .arg(pacedLabelled.counter.count() - paintsBefore[2])
+                    .arg(pacedLabelled.moves);
+    QJsonArray crossOnly;
+    for (double v : pacedSamples[1])
+        crossOnly.append(v);
+    pace.extra["peerCrossOnly"] = crossOnly;
+    rows.append(pace);
+    return rows;
+}
+
+QVector<Row> runFullRepaintCases(bool quick)
+{
+    ChartSides sides;
+    QV::CWideDataViewItemWidget* panel = sides.ours.get();
+    QCustomPlot* plot = sides.peerCross->widget();
+    PaintCounter oursPaints(panel);
+    PaintCounter peerPaints(plot);
+    std::vector<double> guiShare;
+    int oursIterations = 0;
+    int peerIterations = 0;
+    auto ours = [&] {
+        const double t0 = wallNs();
+        panel->data()->refreshCache();
+        const double t1 = wallNs();
+        panel->repaint();
+        const double t2 = wallNs();
+        guiShare.push_back((t2 - t1) / 1000.0);
+        ++oursIterations;
+        return (t2 - t0) / 1000.0;
+    };
+    auto peer = [&] {
+        const double t0 = wallNs();
+        plot->replot(QCustomPlot::rpImmediateRefresh);
+        ++peerIterations;
+        return (wallNs() - t0) / 1000.0;
+    };
+    const int warmup = 20;
+    const auto samples = interleave({ours, peer}, quick ? 4 : 20, 50, warmup);
+    guiShare.erase(guiShare.begin(), guiShare.begin() + warmup);
+
+    QVector<Row> rows;
+    Row full;
+    full.name = QStringLiteral("2a full repaint: refreshCache() + repaint()");
+    full.ours = micro(samples[0]);
+    full.peer = micro(samples[1]);
+    full.peerName = QStringLiteral("replot(rpImmediateRefresh)");
+    full.target = QStringLiteral("≤ 1.0 × peer");
+    full.met = ratioOf(full.ours, full.peer) <= 1.0;
+    full.note = QStringLiteral("paints/iterations: ours %1/%2, peer %3/%4")
+                    .arg(oursPaints.count())
+                    .arg(oursIterations)
+                    .arg(peerPaints.count())
+                    .arg(peerIterations);
+    rows.append(full);
+
+    Row share;
+    share.name = QStringLiteral("2b full repaint, GUI thread's share (repaint() of a rebuilt cache)");
+    share.ours = micro(guiShare);
+    share.peer = full.peer;
+    share.peerName = full.peerName;
+    share.target = QStringLiteral("≤ 0.5 × peer");
+    share.met = ratioOf(share.ours, share.peer) <= 0.5;
+    share.note = QStringLiteral("the cache is rebuilt where the merge runs; the GUI thread pays the paint");
+    rows.append(share);
+    return rows;
+}
+
+} // namespace Bench

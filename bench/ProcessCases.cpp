@@ -1,0 +1,313 @@
+#include "ProcessCases.h"
+
+#include "PipelineCases.h"
+
+#include "SimHost.h"
+
+#include "dashboard/CWideDataView.h"
+#include "panel/CWideDataViewItemWidget.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonDocument>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace Bench {
+
+namespace {
+const char* const resultPrefix = "WDV_BENCH_RESULT ";
+const QSize dashboardSize(1600, 900);
+constexpr double firstPaintTargetMs = 50;
+constexpr double memoryTargetMiB = 40;
+constexpr double loadTargetPercent = 10;
+constexpr int fillWaitMs = 3000;        // the simulated histories of all panels arrive
+constexpr int userPaceMs = 16;          // 60 Hz
+constexpr double demoSpeed = 60;
+
+QDate lastWeekday(QDate day)
+{
+    while (day.dayOfWeek() > 5)
+        day = day.addDays(-1);
+    return day;
+}
+
+SimHost::Options hostAt(const QTime& time, double speed)
+{
+    SimHost::Options options;
+    options.start = QDateTime(lastWeekday(QDate::currentDate()), time);
+    options.speed = speed;
+    return options;
+}
+
+void wait(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+double residentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+class FirstPaintWatch : public QObject
+{
+public:
+    bool painted = false;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            painted = true;
+            ++paints;
+        }
+        return false;
+    }
+};
+
+void printResult(const QJsonObject& result)
+{
+    std::printf("%s%s\n", resultPrefix, QJsonDocument(result).toJson(QJsonDocument::Compact).constData());
+    std::fflush(stdout);
+}
+
+// --- children -------------------------------------------------------------
+
+// From the constructor to the end of the first paint of the shown dashboard.
+int childFirstPaint()
+{
+    SimHost host(hostAt(QTime(14, 30), 1));
+    FirstPaintWatch watch;
+    const double t0 = wallNs();
+    QV::CWideDataView dashboard;
+    dashboard.installEventFilter(&watch);
+    dashboard.resize(dashboardSize);
+    dashboard.show();
+    while (!watch.painted)
+        QCoreApplication::processEvents();
+    const double t1 = wallNs();
+    printResult(QJsonObject{{"ms", (t1 - t0) / 1e6}});
+    return 0;
+}
+
+int childMemory(bool withDashboard)
+{
+    SimHost host(hostAt(QTime(15, 30), 1));
+    std::unique_ptr<QWidget> window;
+    if (withDashboard) {
+        auto* dashboard = new QV::CWideDataView;
+        window.reset(dashboard);
+        dashboard->resize(dashboardSize);
+        dashboard->show();
+        dashboard->request();
+    } else {
+        window.reset(new QWidget);
+        window->resize(dashboardSize);
+        window->show();
+    }
+    wait(fillWaitMs);
+    window->repaint();
+    wait(100);
+    printResult(QJsonObject{{"rssMiB", residentMiB()}});
+    return 0;
+}
+
+// The demo's path: the dashboard on the simulated host at speed 60 during
+// the session, the mouse sweeping one panel at 60 Hz.
+int childDemoLoad(double seconds)
+{
+    SimHost host(hostAt(QTime(10, 0), demoSpeed));
+    QV::CWideDataView dashboard;
+    dashboard.resize(dashboardSize);
+    dashboard.show();
+    dashboard.request();
+    wait(1000);
+    // The panel class has no meta-object of its own: find it by its C++ type.
+    QWidget* target = nullptr;
+    for (QWidget* child : dashboard.findChildren<QWidget*>()) {
+        auto* panel = dynamic_cast<QV::CWideDataViewItemWidget*>(child);
+        if (panel && panel->panelType() == 0)
+            target = panel;
+    }
+    if (target) {
+        // The cross is shown by a double-click, as a user does.
+        const QPoint start(target->width() / 2, target->height() / 2);
+        QMouseEvent click(QEvent::MouseButtonDblClick, start, target->mapToGlobal(start), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &click);
+    }
+    FirstPaintWatch paints;
+    if (target)
+        target->installEventFilter(&paints);
+    int moves = 0;
+    QTimer mouse;
+    mouse.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&mouse, &QTimer::timeout, [&] {
+        if (!target)
+            return;
+        const int w = std::max(1, target->width() - 60);
+        const QPoint p(55 + (moves * 5) % w, 60 + (moves * 7) % std::max(1, target->height() - 90));
+        QMouseEvent e(QEvent::MouseMove, p, target->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &e);
+        ++moves;
+    });
+    mouse.start(userPaceMs);
+    const double cpu0 = threadCpuNs();
+    const double wall0 = wallNs();
+    wait(int(seconds * 1000));
+    const double cpu = threadCpuNs() - cpu0;
+    const double wall = wallNs() - wall0;
+    printResult(QJsonObject{
+        {"percent", 100.0 * cpu / wall}, {"moves", moves}, {"paints", paints.paints}, {"seconds", wall / 1e9}});
+    return 0;
+}
+
+// --- parent ---------------------------------------------------------------
+
+QJsonObject runChildProcess(const QStringList& args, int timeoutMs)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.setStandardErrorFile(QProcess::nullDevice());
+    child.start(QCoreApplication::applicationFilePath(), args);
+    if (!child.waitForFinished(timeoutMs)) {
+        child.kill();
+        child.waitForFinished();
+        return QJsonObject{{"error", QStringLiteral("timed out")}};
+    }
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        if (line.startsWith(resultPrefix))
+            return QJsonDocument::fromJson(line.mid(int(qstrlen(resultPrefix)))).object();
+    }
+    return QJsonObject{{"error", QStringLiteral("no result")}};
+}
+} // namespace
+
+Row runFirstPaintCase(bool quick)
+{
+    Row row;
+    row.name = QStringLiteral("5 dashboard construction + first paint, 1600×900, fresh process");
+    row.ours.unit = QStringLiteral("ms");
+    const int runs = quick ? 3 : 9;
+    for (int i = 0; i < runs; ++i) {
+        const QJsonObject r = runChildProcess({QStringLiteral("--child"), QStringLiteral("first-paint")}, 60000);
+        if (r.contains("ms"))
+            row.ours.samples.push_back(r["ms"].toDouble());
+    }
+    row.target = QStringLiteral("≤ 50 ms");
+    row.met = row.ours.valid() && row.ours.summary().median <= firstPaintTargetMs;
+    row.note = QStringLiteral("%1 fresh processes; the application and the simulated host exist before the clock starts")
+                   .arg(row.ours.samples.size());
+    return row;
+}
+
+Row runMemoryCase(bool quick)
+{
+    Row row;
+    row.name = QStringLiteral("6 memory of the filled, shown dashboard above a bare window");
+    row.ours.unit = QStringLiteral("MiB");
+    QJsonArray bare, full;
+    const int pairs = quick ? 1 : 3;
+    for (int i = 0; i < pairs; ++i) {
+        // Order flips from pair to pair.
+        QJsonObject a, b;
+        if (i % 2 == 0) {
+            a = runChildProcess({QStringLiteral("--child"), QStringLiteral("rss-bare")}, 60000);
+            b = runChildProcess({QStringLiteral("--child"), QStringLiteral("rss-dashboard")}, 60000);
+        } else {
+            b = runChildProcess({QStringLiteral("--child"), QStringLiteral("rss-dashboard")}, 60000);
+            a = runChildProcess({QStringLiteral("--child"), QStringLiteral("rss-bare")}, 60000);
+        }
+        if (!a.contains("rssMiB") || !b.contains("rssMiB"))
+            continue;
+        bare.append(a["rssMiB"]);
+        full.append(b["rssMiB"]);
+        row.ours.samples.push_back(b["rssMiB"].toDouble() - a["rssMiB"].toDouble());
+    }
+    row.extra["bareRssMiB"] = bare;
+    row.extra["dashboardRssMiB"] = full;
+    row.target = QStringLiteral("≤ 40 MiB");
+    row.met = row.ours.valid() && row.ours.summary().median <= memoryTargetMiB;
+    row.note = QStringLiteral("VmRSS after 3 s of simulated histories and a repaint; both processes hold the simulated "
+                              "host; bare window %1 MiB")
+                   .arg(bare.isEmpty() ? 0.0 : bare.first().toDouble(), 0, 'f', 1);
+    return row;
+}
+
+Row runDemoLoadCase(bool quick)
+{
+    const double seconds = quick ? 5 : 30;
+    const QJsonObject r = runChildProcess({QStringLiteral("--child"), QStringLiteral("demo-load"), QString::number(seconds)},
+                                          int(seconds * 1000) + 60000);
+    Row row;
+    row.name = QStringLiteral("7 GUI-thread load of the demo at speed 60, mouse at 60 Hz");
+    row.ours.unit = QStringLiteral("%");
+    if (r.contains("percent"))
+        row.ours.samples.push_back(r["percent"].toDouble());
+    row.target = QStringLiteral("≤ 10 %");
+    row.met = row.ours.valid() && row.ours.summary().median <= loadTargetPercent;
+    row.note = QStringLiteral("GUI-thread CPU / wall over %1 s from 10:00 simulated, cross shown by a double-click and moved %2 times "
+                              "over one panel, which painted %3 times")
+                   .arg(r["seconds"].toDouble(), 0, 'f', 1)
+                   .arg(r["moves"].toInt())
+                   .arg(r["paints"].toInt());
+    if (r.contains("error"))
+        row.note = r["error"].toString();
+    return row;
+}
+
+Row runFeedCase(bool quick)
+{
+    const double seconds = quick ? 2 : 5;
+    const QJsonObject r = runChildProcess({QStringLiteral("--child"), QStringLiteral("feed"), QString::number(seconds)},
+                                          int(seconds * 1000) + 90000);
+    if (r.contains("error")) {
+        Row row;
+        row.name = QStringLiteral("8 worst GUI-thread silence, unpaced 8-thread feed");
+        row.target = QStringLiteral("≤ 100 ms");
+        row.note = r["error"].toString();
+        return row;
+    }
+    return rowFromJson(r);
+}
+
+bool runChild(const QStringList& args, int& exitCode)
+{
+    const int at = args.indexOf(QStringLiteral("--child"));
+    if (at < 0 || at + 1 >= args.size())
+        return false;
+    const QString name = args[at + 1];
+    const double seconds = args.value(at + 2).toDouble();
+    if (name == QLatin1String("first-paint"))
+        exitCode = childFirstPaint();
+    else if (name == QLatin1String("rss-dashboard"))
+        exitCode = childMemory(true);
+    else if (name == QLatin1String("rss-bare"))
+        exitCode = childMemory(false);
+    else if (name == QLatin1String("demo-load"))
+        exitCode = childDemoLoad(seconds);
+    else if (name == QLatin1String("feed")) {
+        printResult(toJson(runFeedSilenceCase(seconds)));
+        exitCode = 0;
+    } else
+        exitCode = 2;
+    return true;
+}
+
+} // namespace Bench
