@@ -11,6 +11,8 @@
 #include "risedown/CDrawRiseDownWidget.h"
 #include "risedown/CRiseDownWidget.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 
@@ -66,6 +68,13 @@ int DemoScreenshot::run()
         std::fprintf(stderr, "widedata-demo: --screenshot: %s\n", qPrintable(why));
         return 2;
     }
+    // Found out now rather than after the market has run.
+    const QFileInfo target(m_options.screenshot);
+    if (!target.absoluteDir().exists() || target.isDir()) {
+        std::fprintf(stderr, "widedata-demo: --screenshot: cannot write %s (no such folder, or a folder itself)\n",
+                     qPrintable(m_options.screenshot));
+        return 2;
+    }
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) {
         std::fprintf(stderr, "widedata-demo: --screenshot: no memory for a picture of %dx%d pixels\n", pixels.width(), pixels.height());
@@ -92,7 +101,7 @@ int DemoScreenshot::run()
     image.fill(Qt::black);
     dashboard.render(&image);
     if (!image.save(m_options.screenshot, "PNG")) {
-        std::fprintf(stderr, "widedata-demo: cannot write %s\n", qPrintable(m_options.screenshot));
+        std::fprintf(stderr, "widedata-demo: --screenshot: cannot write %s\n", qPrintable(m_options.screenshot));
         return 2;
     }
     std::printf("wrote %s (%dx%d)\n", qPrintable(m_options.screenshot), image.width(), image.height());

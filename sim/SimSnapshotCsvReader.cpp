@@ -148,6 +148,11 @@ bool parseRow(const QList<QByteArray>& fields, const Layout& layout, SimSnapshot
         }
         row.suspended = volume == 0;
     }
+    // A name in another encoding would hide its risk-warning mark.
+    if (field(Name).contains(QChar::ReplacementCharacter)) {
+        why = QStringLiteral("name is not UTF-8 text");
+        return false;
+    }
     row.name = field(Name).toStdString();
     row.preClose = preClose;
     row.close = close;
@@ -208,6 +213,10 @@ bool SimSnapshotCsvReader::read(const QString& path, std::vector<SimSnapshotRow>
                                  .arg(QLatin1String(header()));
     if (!records.next(record) || record.fault != SimCsvRecords::NoFault) {
         m_error = QStringLiteral("%1 is not a snapshot file: its first line must name the columns, as %2").arg(path, expected);
+        return false;
+    }
+    if (QString::fromUtf8(data.left(data.indexOf('\n'))).contains(QChar::ReplacementCharacter)) {
+        m_error = QStringLiteral("%1 is not UTF-8 text: save it as UTF-8").arg(path);
         return false;
     }
     if (!layoutOf(record.fields, layout, why)) {

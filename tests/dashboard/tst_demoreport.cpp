@@ -448,6 +448,8 @@ void TestDemoReport::badOptionIsRefusedByName_data()
     QTest::newRow("empty --snapshot") << (report + QStringList{"--snapshot", ""}) << "--snapshot";
     QTest::newRow("empty --previous=") << (report + QStringList{"--previous="}) << "--previous";
     QTest::newRow("empty --screenshot") << QStringList{"--screenshot", "", "--at", "14:30"} << "--screenshot";
+    QTest::newRow("--screenshot into a missing folder")
+        << QStringList{"--screenshot", TestPaths::outputFile(QStringLiteral("no_such_folder/shot.png")), "--at", "14:30"} << "--screenshot";
     QTest::newRow("empty --log") << (report + QStringList{"--log", ""}) << "--log";
     QTest::newRow("unwritable --log") << (report + QStringList{"--log", "/proc/no/such/dir/demo.log"}) << "--log";
     QTest::newRow("--report xml") << QStringList{"--report=xml"} << "--report";

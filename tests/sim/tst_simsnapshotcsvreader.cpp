@@ -97,29 +97,29 @@ void TestSimSnapshotCsvReader::readsRows()
 
 void TestSimSnapshotCsvReader::malformedLineIsSkippedWithItsNumber_data()
 {
-    QTest::addColumn<QString>("line");
-    QTest::newRow("too few fields") << "600001,SH,甲,10.00,10.50";
-    QTest::newRow("too many fields") << "600001,SH,甲,乙,10.00,10.50,0";
-    QTest::newRow("code not six digits") << "60001,SH,甲,10.00,10.50,0";
-    QTest::newRow("unknown market") << "600001,HK,甲,10.00,10.50,0";
-    QTest::newRow("price not a number") << "600001,SH,甲,ten,10.50,0";
-    QTest::newRow("empty close") << "600001,SH,甲,10.00,,0";
-    QTest::newRow("negative price") << "600001,SH,甲,-1,10.50,0";
-    QTest::newRow("infinite price") << "600001,SH,甲,inf,10.50,0";
-    QTest::newRow("suspension not 0 or 1") << "600001,SH,甲,10.00,10.50,yes";
-    QTest::newRow("unclosed quote") << "600001,SH,\"甲,10.00,10.50,0";
-    QTest::newRow("text after a closing quote") << "600001,SH,\"甲\"乙,10.00,10.50,0";
-    QTest::newRow("quote inside a bare field") << "600001,SH,甲\"乙,10.00,10.50,0";
-    QTest::newRow("prefix names another market") << "sz600001,SH,甲,10.00,10.50,0";
-    QTest::newRow("all fields empty") << ",,,,,";
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("too few fields") << QByteArray("600001,SH,甲,10.00,10.50");
+    QTest::newRow("too many fields") << QByteArray("600001,SH,甲,乙,10.00,10.50,0");
+    QTest::newRow("code not six digits") << QByteArray("60001,SH,甲,10.00,10.50,0");
+    QTest::newRow("unknown market") << QByteArray("600001,HK,甲,10.00,10.50,0");
+    QTest::newRow("price not a number") << QByteArray("600001,SH,甲,ten,10.50,0");
+    QTest::newRow("empty close") << QByteArray("600001,SH,甲,10.00,,0");
+    QTest::newRow("negative price") << QByteArray("600001,SH,甲,-1,10.50,0");
+    QTest::newRow("infinite price") << QByteArray("600001,SH,甲,inf,10.50,0");
+    QTest::newRow("suspension not 0 or 1") << QByteArray("600001,SH,甲,10.00,10.50,yes");
+    QTest::newRow("unclosed quote") << QByteArray("600001,SH,\"甲,10.00,10.50,0");
+    QTest::newRow("text after a closing quote") << QByteArray("600001,SH,\"甲\"乙,10.00,10.50,0");
+    QTest::newRow("quote inside a bare field") << QByteArray("600001,SH,甲\"乙,10.00,10.50,0");
+    QTest::newRow("prefix names another market") << QByteArray("sz600001,SH,甲,10.00,10.50,0");
+    QTest::newRow("all fields empty") << QByteArray(",,,,,");
+    QTest::newRow("name not UTF-8") << QByteArray("600001,SH,\xbc\xd7,10.00,10.50,0");
 }
 
 void TestSimSnapshotCsvReader::malformedLineIsSkippedWithItsNumber()
 {
-    QFETCH(QString, line);
-    const QString text = header + QStringLiteral("600000,SH,浦发银行,10.00,10.50,0\n") + line
-        + QStringLiteral("\n000001,SZ,平安银行,11.20,11.30,0\n");
-    const QString path = writeFile(QStringLiteral("reader_malformed.csv"), text.toUtf8());
+    QFETCH(QByteArray, line);
+    const QByteArray text = header.toUtf8() + "600000,SH,浦发银行,10.00,10.50,0\n" + line + "\n000001,SZ,平安银行,11.20,11.30,0\n";
+    const QString path = writeFile(QStringLiteral("reader_malformed.csv"), text);
     SimSnapshotCsvReader reader;
     std::vector<SimSnapshotRow> rows;
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("line 3 skipped")));
@@ -141,6 +141,8 @@ void TestSimSnapshotCsvReader::unusableFileIsAnError_data()
     QTest::newRow("only the header") << writeFile(QStringLiteral("reader_header_only.csv"), header.toUtf8());
     QTest::newRow("every line bad") << writeFile(QStringLiteral("reader_all_bad.csv"),
                                                  header.toUtf8() + "60000,SH,甲,1,1,0\n600001,HK,乙,1,1,0\n");
+    QTest::newRow("not UTF-8") << writeFile(QStringLiteral("reader_gbk.csv"),
+                                            QByteArray(",\xb4\xfa\xc2\xeb,\xc3\xfb\xb3\xc6\n0,sh600000,\xc6\xd6\n"));
     QTest::newRow("a column missing") << writeFile(QStringLiteral("reader_no_close.csv"),
                                                    "code,market,name,pre_close,suspended\n600000,SH,甲,1,0\n");
     // Sparse: larger than the cap without taking the room.
