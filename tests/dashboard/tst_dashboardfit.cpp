@@ -151,8 +151,13 @@ void TestDashboardFit::everythingFits()
             }
         }
         // The count header stays clear of the caption and the date.
-        for (const auto& text : layout.headerTexts())
+        const QRect date = layout.dateRect(QStringLiteral("日期 %1").arg(histogram->lastDate()));
+        for (const auto& text : layout.headerTexts()) {
             QVERIFY2(text.rect.left() >= 0 && !text.rect.intersects(layout.captionRect()), qPrintable(scale + text.text));
+            QVERIFY2(!text.rect.intersects(date), qPrintable(scale + text.text));
+        }
+        if (roomy)
+            QVERIFY(!date.isEmpty() && !layout.captionRect().isEmpty());
     }
     if (roomy)
         QVERIFY(histogram->histogramLayout().numbersShown());
