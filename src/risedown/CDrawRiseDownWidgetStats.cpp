@@ -6,6 +6,7 @@
 #include "StockTypeCenter.h"
 
 #include <boost/thread/lock_guard.hpp>
+#include <boost/thread/lock_types.hpp>
 
 namespace QV {
 
@@ -75,8 +76,11 @@ int CDrawRiseDownWidget::generationOf(bool yesterday) const
 void CDrawRiseDownWidget::publishRun(RiseDownRun run, bool isYesterday, int generation)
 {
     // Held across the check and the emissions, so a rollover comes either
-    // before the check or after every pending entry exists.
-    boost::lock_guard<boost::recursive_mutex> snapshotLock(snapshotMutex);
+    // before the check or after every pending entry exists. The previous-day
+    // generation changes under snapshotMutex, today's under resultMutex.
+    boost::unique_lock<boost::recursive_mutex> snapshotLock(snapshotMutex, boost::defer_lock);
+    if (isYesterday)
+        snapshotLock.lock();
     boost::lock_guard<boost::recursive_mutex> lock(resultMutex);
     if (generation != generationOf(isYesterday))
         return;

@@ -109,6 +109,7 @@ private Q_SLOTS:
     void rolloverRequestsNewPreviousDay();
     void resultsCrossToTheGuiThread();
     void figuresCarryTheirStocks();
+    void refreshKeepsClassificationUntilNewDay();
     void rolloverDropsRunningStatistics_data();
     void rolloverDropsRunningStatistics();
     void showHideWhileTheStrandRuns();
@@ -483,6 +484,34 @@ void TestRiseDownWidget::figuresCarryTheirStocks()
     QVERIFY(widget.hasFigures(false));
     QVERIFY(!widget.figures(false).groups.value(GroupAllA).hasStocks());
     QCOMPARE(widget.figures(false).groups.value(GroupAllA).bars[12], 1);
+}
+
+void TestRiseDownWidget::refreshKeepsClassificationUntilNewDay()
+{
+    RiseDownServices services;
+    services.source.setWholeQuote({stock("600000.SH", 10, 10.5), stock("000001.SZ", 10, 9.8)});
+    CDrawRiseDownWidget widget(nullptr);
+    const auto refresh = [&] {
+        const int before = services.source.wholeQuoteCalls();
+        widget.hide();
+        widget.show();
+        services.engine.runFor(30);
+        QCOMPARE(services.source.wholeQuoteCalls(), before + 1);
+    };
+    refresh();
+    QCOMPARE(widget.counts()[CountRise], 1);
+    int calls = services.types.calls();
+    refresh();
+    QCOMPARE(services.types.calls(), calls);
+    QCOMPARE(widget.counts()[CountRise], 1);
+
+    // Names change overnight (ST, "N" to "C"), whatever the classifier's
+    // revision says: a new day classifies again.
+    Q_EMIT services.exchange.sigNewTradingDate("20260225");
+    calls = services.types.calls();
+    refresh();
+    QVERIFY(services.types.calls() > calls);
+    QCOMPARE(widget.countOf(false, CountRise, GroupAllA), 1);
 }
 
 void TestRiseDownWidget::rolloverDropsRunningStatistics_data()
