@@ -5,6 +5,7 @@
 #include "CUiResource.h"
 #include "ScopedPainterSave.h"
 
+#include <QFontInfo>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -25,6 +26,8 @@ constexpr int checkedMarkHeight = 2;
 // A narrow button gives up its padding before its text is elided.
 constexpr int textPadding = 4;
 constexpr int minTextPadding = 1;
+// Smallest pixel size a text is set in before it is elided.
+constexpr int minTextPixelSize = 9;
 constexpr int stripSeam = 1;
 } // namespace
 
@@ -102,11 +105,24 @@ void CPushButton::paintEvent(QPaintEvent*)
     paintText(&painter);
 }
 
+QFont CPushButton::fittedFont(const QFont& font, const QString& text, int width)
+{
+    // A few pixels smaller reads better than a text cut to one character.
+    const int base = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    QFont fitted = font;
+    for (int size = base; size >= minTextPixelSize; --size) {
+        fitted.setPixelSize(size);
+        if (QFontMetrics(fitted).horizontalAdvance(text) <= width)
+            return fitted;
+    }
+    return fitted;
+}
+
 void CPushButton::paintText(QPainter* painter)
 {
     ScopedPainterSave saved(painter);
-    const QFont& font = buttonFont();
     const QRect area = textArea();
+    const QFont font = fittedFont(buttonFont(), text(), area.width());
     const QString shown = QFontMetrics(font).elidedText(text(), Qt::ElideRight, area.width());
     painter->setFont(font);
     painter->setPen(color(stateKey(m_text)));
@@ -123,7 +139,8 @@ QRect CPushButton::textArea() const
 
 bool CPushButton::isTextElided() const
 {
-    return QFontMetrics(buttonFont()).horizontalAdvance(text()) > textArea().width();
+    const int width = textArea().width();
+    return QFontMetrics(fittedFont(buttonFont(), text(), width)).horizontalAdvance(text()) > width;
 }
 
 bool CPushButton::event(QEvent* event)

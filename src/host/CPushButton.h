@@ -2,7 +2,9 @@
 // A push button painted from colour keys: background and text per state
 // (normal, hover, press, disable). A checked button paints with the press
 // keys and a bar along its bottom edge in the press text colour, so it reads
-// as chosen even while another button is hovered or held down.
+// as chosen even while another button is hovered or held down. Narrower than
+// its text, it gives up its padding, then sets the text a little smaller,
+// and elides it only when even that does not fit.
 #include "wdv_host_export.h"
 
 #include "CButtonColor.h"
@@ -33,8 +35,11 @@ public:
     const CButtonColor& textColors() const { return m_text; }
 
     void themeChanged() override;
-    // Whether the text does not fit the button at its current width.
+    // Whether the text does not fit the button at its current width, even
+    // in the smaller font a narrow button uses.
     bool isTextElided() const;
+    // font, or a smaller size of it (down to 9 pixels) in which text fits width.
+    static QFont fittedFont(const QFont& font, const QString& text, int width);
 
 Q_SIGNALS:
     // Emitted when the user checks this button (not when it is unchecked).

@@ -1,5 +1,6 @@
 #include "CRadioButton.h"
 
+#include "CPushButton.h"
 #include "CSingletonT.h"
 #include "CUiResource.h"
 #include "ScopedPainterSave.h"
@@ -46,8 +47,11 @@ QSize CRadioButton::sizeHint() const
 
 bool CRadioButton::isTextElided() const
 {
-    const int room = isCompact() ? width() - 2 * compactPadding : width() - (sidePadding + ringDiameter + ringTextGap);
-    return QFontMetrics(radioFont()).horizontalAdvance(text()) > room;
+    if (isCompact()) {
+        const int room = width() - 2 * compactPadding;
+        return QFontMetrics(CPushButton::fittedFont(radioFont(), text(), room)).horizontalAdvance(text()) > room;
+    }
+    return QFontMetrics(radioFont()).horizontalAdvance(text()) > width() - (sidePadding + ringDiameter + ringTextGap);
 }
 
 bool CRadioButton::event(QEvent* event)
@@ -109,7 +113,9 @@ void CRadioButton::paintLabel(QPainter* painter)
                                   : color("clr_radio_button_text"));
     if (isCompact()) {
         const QRect textRect = rect().adjusted(compactPadding, 0, -compactPadding, 0);
-        painter->drawText(textRect, Qt::AlignCenter, QFontMetrics(font).elidedText(text(), Qt::ElideRight, textRect.width()));
+        const QFont fitted = CPushButton::fittedFont(font, text(), textRect.width());
+        painter->setFont(fitted);
+        painter->drawText(textRect, Qt::AlignCenter, QFontMetrics(fitted).elidedText(text(), Qt::ElideRight, textRect.width()));
         return;
     }
     const int left = sidePadding + ringDiameter + ringTextGap;

@@ -1,8 +1,8 @@
 #pragma once
 // A radio button painted from the theme: a ring, a dot when checked, the
 // text; the chosen one also shows its text in the accent colour. Narrower
-// than its size hint, it drops the ring and centres its text, which is
-// elided only when even that does not fit.
+// than its size hint, it drops the ring and centres its text, set a little
+// smaller where needed, and elides it only when even that does not fit.
 #include "wdv_host_export.h"
 
 #include <QRadioButton>

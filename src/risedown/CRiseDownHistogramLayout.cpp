@@ -69,7 +69,7 @@ QRect CRiseDownHistogramLayout::dateRect(const QString& dateText) const
     const QRect rect(dateX, fh + dateGap, QFontMetrics(textFont).horizontalAdvance(dateText), fh);
     // A narrow panel gives the header the room: the counts matter more.
     for (const HeaderText& text : headerList) {
-        if (text.rect.adjusted(-minTextGap, 0, 0, 0).intersects(rect))
+        if (text.rect.adjusted(-headerGap, 0, 0, 0).intersects(rect))
             return QRect();
     }
     return rect;
@@ -104,7 +104,8 @@ void CRiseDownHistogramLayout::layoutHeader(const std::array<int, CountTotal>& c
     const QString captionText = QStringLiteral("赚钱效应:空");
     caption = QRect(captionX, captionY, metrics.horizontalAdvance(captionText), fh);
     for (const HeaderText& text : headerList) {
-        if (text.rect.adjusted(-minTextGap, 0, 0, 0).intersects(caption))
+        // As far from the counts as the count columns are from each other.
+        if (text.rect.adjusted(-headerGap, 0, 0, 0).intersects(caption))
             caption = QRect();
     }
 }

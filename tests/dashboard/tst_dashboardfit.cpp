@@ -3,6 +3,7 @@
 // apart and whole, bars proportional to their values.
 #include "DashboardTestSupport.h"
 #include "dashboard/CWideDataView.h"
+#include "indicator/CWideDataViewData.h"
 #include "indicator/IndicatorCatalogue.h"
 #include "risedown/CDrawRiseDownWidget.h"
 #include "risedown/CRiseDownHistogramLayout.h"
@@ -151,8 +152,13 @@ void TestDashboardFit::everythingFits()
             }
         }
         // The count header stays clear of the caption and the date.
-        for (const auto& text : layout.headerTexts())
+        const QRect date = layout.dateRect(QStringLiteral("日期 %1").arg(histogram->lastDate()));
+        for (const auto& text : layout.headerTexts()) {
             QVERIFY2(text.rect.left() >= 0 && !text.rect.intersects(layout.captionRect()), qPrintable(scale + text.text));
+            QVERIFY2(!text.rect.intersects(date), qPrintable(scale + text.text));
+        }
+        if (roomy)
+            QVERIFY(!date.isEmpty() && !layout.captionRect().isEmpty());
     }
     if (roomy)
         QVERIFY(histogram->histogramLayout().numbersShown());
@@ -175,6 +181,7 @@ void TestDashboardFit::stockListOverDashboard()
     view.resize(1366, 768);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.request();
     auto* riseDown = dynamic_cast<QV::CRiseDownWidget*>(panelsOf(view).value(QV::PanelRiseDown));
     QTRY_VERIFY(riseDown->histogram()->shownFigures().hasStocks());
     riseDown->openStockList(QV::RiseDownBucket::count(QV::RiseDown::CountLimitUp));
@@ -184,6 +191,8 @@ void TestDashboardFit::stockListOverDashboard()
     QCOMPARE(list->sortModel()->rowCount(), limitUp);
     list->tableView()->selectRow(1);
 
+    // The indicator panels behind it filled, as a trader sees them.
+    QTRY_VERIFY(panelsOf(view).value(QV::PanelBullBear)->data()->maxBarCount() > 0);
     QImage screen = view.grab().toImage();
     {
         // Where a window manager would put it: over the upper middle of the dashboard.
@@ -199,6 +208,7 @@ void TestDashboardFit::stockListOverDashboard()
     QVERIFY(screen.save(TestPaths::outputFile(light ? "stocklist_light.png" : "stocklist_dark.png")));
     const QColor base = list->tableView()->palette().color(QPalette::Base);
     QCOMPARE(base, *resources->getColor(QStringLiteral("ic_clr_risedown_widget_bg")));
+    view.unRequest();
     resources->setTheme(CUiResource::ThemeDark);
 }
 

@@ -216,7 +216,8 @@ void tst_ButtonGroups::narrowStripShrinksButtonsAlike_data()
     QTest::newRow("the six buttons without spaces: 480") << 480 << 80 << false;
     QTest::newRow("1366 dashboard: 454") << 454 << 75 << false;
     QTest::newRow("1024 dashboard: 340") << 340 << 56 << false;
-    QTest::newRow("800 dashboard: 265") << 265 << 44 << true;
+    // Too narrow at the theme size: the texts are set smaller, still whole.
+    QTest::newRow("800 dashboard: 265") << 265 << 44 << false;
     QTest::newRow("tiny: 120") << 120 << 20 << true;
 }
 

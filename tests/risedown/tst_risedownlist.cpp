@@ -284,6 +284,9 @@ void TestRiseDownList::sortsByEveryColumn_data()
                                     << QStringList{"000003", "000004", "000007", "600001", "600002", "600005", "600006"};
     QTest::newRow("code descending") << 0 << int(Qt::DescendingOrder)
                                      << QStringList{"600006", "600005", "600002", "600001", "000007", "000004", "000003"};
+    // Names compare by character: 丁 < 丙 < 乙 < 己 < 庚 < 戊 < 甲.
+    QTest::newRow("name ascending") << 1 << int(Qt::AscendingOrder)
+                                    << QStringList{"000004", "000003", "600002", "600006", "000007", "600005", "600001"};
     QTest::newRow("last price ascending") << 2 << int(Qt::AscendingOrder)
                                           << QStringList{"000003", "000004", "600006", "600005", "000007", "600001", "600002"};
     QTest::newRow("change ascending") << 3 << int(Qt::AscendingOrder) << QStringList{"600006", "600005", "000007"};

@@ -82,6 +82,7 @@ private Q_SLOTS:
     void layoutKeepsTextsApart_data();
     void layoutKeepsTextsApart();
     void narrowPanelKeepsLimitLabels();
+    void wideNumberStandsWhereThereIsRoom();
     void barsProportionalInAnyRoom_data();
     void barsProportionalInAnyRoom();
     void barHeights_data();
@@ -283,6 +284,29 @@ void TestRiseDownPaint::narrowPanelKeepsLimitLabels()
     QVERIFY(texts.contains(QStringLiteral("0")));
     QVERIFY(texts.contains(QStringLiteral("涨停")));
     QVERIFY(!texts.contains(QStringLiteral("-18")));
+}
+
+void TestRiseDownPaint::wideNumberStandsWhereThereIsRoom()
+{
+    // The rise/fall histogram of a 1024-pixel dashboard: slots of 11 pixels.
+    RiseDownServices services;
+    CDrawRiseDownWidget probe(nullptr);
+    const QFont font = probe.labelFont();
+    BarMap bars;
+    for (int i = 0; i < BarCount; ++i)
+        bars[i] = 5;
+    bars[11] = 753; // a tall bar between low ones: room above the neighbours
+    bars[4] = 600;
+    bars[5] = 590;  // two tall neighbours: their numbers would meet
+    const CRiseDownHistogramLayout layout(QSize(338, 151), font, tenPercentLabels(), bars, {0, 0, 0, 0, 0, 0, 753});
+    QCOMPARE(layout.step(), 14);
+    const QFontMetrics smallest(layout.fontAt(CRiseDownHistogramLayout::minNumberPixelSize));
+    QVERIFY2(smallest.horizontalAdvance(QStringLiteral("753")) > layout.step() - 3, "wider than its slot even at 8 pixels");
+    QVERIFY(layout.bars().at(11).numberPixelSize > 0);
+    // Of two neighbours of nearly the same height, the larger keeps its number.
+    QVERIFY(layout.bars().at(4).numberPixelSize > 0);
+    QCOMPARE(layout.bars().at(5).numberPixelSize, 0);
+    QVERIFY(layout.bars().at(0).numberPixelSize > 0);
 }
 
 void TestRiseDownPaint::barsProportionalInAnyRoom_data()
