@@ -5,9 +5,7 @@
 #include "SimHost.h"
 #include "SimMarketDataSource.h"
 
-#include "dashboard/CWideDataView.h"
-#include "risedown/CDrawRiseDownWidget.h"
-#include "risedown/RiseDownTypes.h"
+#include "CWideDataView.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -35,19 +33,13 @@ int DemoReport::run()
     m_host.marketData().holdDeliveries(true);
     QV::CWideDataView dashboard;
     dashboard.resize(m_options.size);
-    auto* histogram = dashboard.findChild<QV::CDrawRiseDownWidget*>();
-    if (!histogram) {
-        std::fprintf(stderr, "widedata-demo: the dashboard has no rise/fall histogram\n");
-        return 1;
-    }
     QElapsedTimer sinceUpdate;
     sinceUpdate.start();
     bool anyToday = false;
-    QObject::connect(histogram, &QV::CDrawRiseDownWidget::sigUpdateData, &dashboard,
-                     [&](bool isYesterday, int, QMap<int, int>, int, int, int, int, int, int, int) {
-                         anyToday |= !isYesterday;
-                         sinceUpdate.restart();
-                     }, Qt::QueuedConnection);
+    QObject::connect(&dashboard, &QV::CWideDataView::riseDownFiguresChanged, &dashboard, [&](bool isYesterday, int) {
+        anyToday |= !isYesterday;
+        sinceUpdate.restart();
+    });
     m_host.marketData().holdDeliveries(false);
     dashboard.show();
 
@@ -62,8 +54,8 @@ int DemoReport::run()
     if (!done)
         std::fprintf(stderr, "widedata-demo: the rise/fall statistics did not complete in time; printing what arrived\n");
 
-    const QV::RiseDownDay today = histogram->figures(false);
-    const QV::RiseDownDay yesterday = histogram->figures(true);
+    const QV::RiseDownDay today = dashboard.riseDownFigures(false);
+    const QV::RiseDownDay yesterday = dashboard.riseDownFigures(true);
     QTextStream out(stdout);
     out.setCodec("UTF-8");
     if (m_options.report == DemoOptions::ReportJson) {

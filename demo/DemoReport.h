@@ -5,7 +5,7 @@
 // stocks behind each bar and count).
 #include "DemoOptions.h"
 
-#include "risedown/RiseDownFigures.h"
+#include "RiseDownFigures.h"
 
 #include <QJsonObject>
 #include <QString>

@@ -5,11 +5,7 @@
 #include "SimHost.h"
 #include "SimTradingClock.h"
 
-#include "dashboard/CWideDataView.h"
-#include "indicator/CWideDataViewData.h"
-#include "panel/CWideDataViewItemWidget.h"
-#include "risedown/CDrawRiseDownWidget.h"
-#include "risedown/CRiseDownWidget.h"
+#include "CWideDataView.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,23 +24,7 @@ DemoScreenshot::DemoScreenshot(SimHost& host, const DemoOptions& options)
 
 bool DemoScreenshot::panelsFilled(const QV::CWideDataView& dashboard)
 {
-    // The panel class has no meta-object of its own, so findChildren<> cannot tell it apart.
-    QList<const QV::CWideDataViewItemWidget*> panels;
-    for (const QWidget* child : dashboard.findChildren<QWidget*>()) {
-        if (auto* panel = dynamic_cast<const QV::CWideDataViewItemWidget*>(child))
-            panels.append(panel);
-    }
-    if (panels.isEmpty())
-        return false;
-    for (const QV::CWideDataViewItemWidget* panel : panels) {
-        if (auto* riseDown = dynamic_cast<const QV::CRiseDownWidget*>(panel)) {
-            if (!riseDown->histogram() || !riseDown->histogram()->hasFigures(false))
-                return false;
-        } else if (!panel->data() || panel->data()->maxBarCount() == 0) {
-            return false;
-        }
-    }
-    return true;
+    return dashboard.hasData();
 }
 
 QSize DemoScreenshot::devicePixels(const QSize& size, double dpr, QString& why)

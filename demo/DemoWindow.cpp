@@ -2,7 +2,7 @@
 
 #include "SimTradingClock.h"
 
-#include "dashboard/CWideDataView.h"
+#include "CWideDataView.h"
 
 #include "CSingletonT.h"
 #include "CUiResource.h"

@@ -14,7 +14,7 @@
 #include "SimHost.h"
 #include "SimSnapshotCsvReader.h"
 
-#include "dashboard/CWideDataView.h"
+#include "CWideDataView.h"
 
 #include "CSingletonT.h"
 #include "CUiResource.h"

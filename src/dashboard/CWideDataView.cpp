@@ -48,6 +48,7 @@ void CWideDataView::createUi()
     // The inherited panel painting stays off under the histogram.
     riseDown->setGraphVisible(false);
     connect(riseDown, &CRiseDownWidget::stockActivated, this, &CWideDataView::stockActivated);
+    connect(riseDown, &CRiseDownWidget::figuresChanged, this, &CWideDataView::riseDownFiguresChanged);
     addPanel(row1, riseDown);
     addPanel(row1, new CWideDataViewItemWidget(PanelStrongStocks, row1));
     top->addStretchWidget(row1, equalStretch, fillAnchor, false);
@@ -95,6 +96,26 @@ void CWideDataView::setParam(const QString&)
 QString CWideDataView::param() const
 {
     return QString();
+}
+
+RiseDownDay CWideDataView::riseDownFigures(bool yesterday) const
+{
+    for (const CWideDataViewItemWidget* panel : panels) {
+        if (auto* riseDown = qobject_cast<const CRiseDownWidget*>(panel))
+            return riseDown->figures(yesterday);
+    }
+    return RiseDownDay();
+}
+
+bool CWideDataView::hasData() const
+{
+    if (panels.isEmpty())
+        return false;
+    for (const CWideDataViewItemWidget* panel : panels) {
+        if (!panel || !panel->hasData())
+            return false;
+    }
+    return true;
 }
 
 } // namespace QV

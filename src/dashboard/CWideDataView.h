@@ -11,6 +11,7 @@
 #include "WideDataViewExport.h"
 
 #include "CBaseWidget.h"
+#include "RiseDownFigures.h"
 
 #include <QMap>
 #include <QString>
@@ -36,9 +37,18 @@ public:
     void request();
     void unRequest();
 
+    // The rise/fall figures of a day for every group, with the stocks behind
+    // each bar and count (GUI thread; empty until the first statistics run).
+    RiseDownDay riseDownFigures(bool yesterday) const;
+    // Every panel holds data: bars for the indicator panels, today's figures
+    // for the rise/fall panel.
+    bool hasData() const;
+
 Q_SIGNALS:
     // A stock chosen in the rise/fall panel's stock list, for the host to open.
     void stockActivated(QString market, QString code);
+    // The rise/fall panel stored a group's figures of a day.
+    void riseDownFiguresChanged(bool isYesterday, int group);
 
 protected:
     void createUi();

@@ -229,4 +229,9 @@ void CWideDataViewItemWidget::themeChanged()
     UF::CBaseWidget::themeChanged();
 }
 
+bool CWideDataViewItemWidget::hasData() const
+{
+    return viewData && viewData->maxBarCount() > 0;
+}
+
 } // namespace QV

@@ -56,6 +56,8 @@ public:
     virtual void request();
     virtual void unRequest();
     virtual void setCode(const QString& code);
+    // Whether the panel has something to show: bars of its formulas.
+    virtual bool hasData() const;
 
     static QString indexCodeFor(int id);
 

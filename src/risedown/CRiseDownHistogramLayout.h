@@ -25,7 +25,7 @@
 
 namespace QV {
 
-class WIDEDATAVIEW_EXPORT CRiseDownHistogramLayout
+class CRiseDownHistogramLayout
 {
 public:
     struct Label

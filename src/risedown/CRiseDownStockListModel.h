@@ -17,7 +17,7 @@ namespace QV {
 
 class RiseDownStockTable;
 
-class WIDEDATAVIEW_EXPORT CRiseDownStockListModel : public QAbstractTableModel
+class CRiseDownStockListModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:

@@ -9,10 +9,10 @@
 // row emits stockActivated(); Ctrl+C copies the selected rows as
 // tab-separated text under a header line; Escape closes it. Colours and the
 // font come from the theme and follow a switch.
-#include "dashboard/WideDataViewExport.h"
+#include "WideDataViewExport.h"
 
-#include "risedown/RiseDownBucket.h"
-#include "risedown/RiseDownFigures.h"
+#include "RiseDownBucket.h"
+#include "RiseDownFigures.h"
 
 #include "CUiResourceChangeHandler.h"
 

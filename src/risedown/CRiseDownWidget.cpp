@@ -60,6 +60,7 @@ void CRiseDownWidget::createChildren()
     connect(distributionWidget, &CDrawRiseDownWidget::sigBucketClicked, this,
             [this](int kind, int index) { openStockList({static_cast<RiseDownBucket::Kind>(kind), index}); });
     connect(distributionWidget, &CDrawRiseDownWidget::sigFiguresChanged, this, &CRiseDownWidget::followRefresh);
+    connect(distributionWidget, &CDrawRiseDownWidget::sigFiguresChanged, this, &CRiseDownWidget::figuresChanged);
 }
 
 void CRiseDownWidget::openStockList(const RiseDownBucket& bucket)
@@ -132,6 +133,21 @@ void CRiseDownWidget::layoutChildren()
         groupButtons->setFixedWidth(std::max(0, stripWidth));
         groupButtons->setGeometry(0, h - stripHeight, groupButtons->width(), stripHeight);
     }
+}
+
+RiseDownDay CRiseDownWidget::figures(bool yesterday) const
+{
+    return distributionWidget->figures(yesterday);
+}
+
+bool CRiseDownWidget::hasFigures(bool yesterday) const
+{
+    return distributionWidget->hasFigures(yesterday);
+}
+
+bool CRiseDownWidget::hasData() const
+{
+    return hasFigures(false);
 }
 
 } // namespace QV

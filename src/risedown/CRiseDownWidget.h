@@ -13,8 +13,9 @@
 
 #include "CWideDataViewItemWidget.h"
 
-#include "risedown/CRiseDownStockListWindow.h"
-#include "risedown/RiseDownBucket.h"
+#include "CRiseDownStockListWindow.h"
+#include "RiseDownBucket.h"
+#include "RiseDownFigures.h"
 
 #include <QPointer>
 #include <QString>
@@ -46,6 +47,13 @@ public:
     CDrawRiseDownWidget* histogram() const { return distributionWidget; }
     int checkedGroup() const { return currentGroupId; }
 
+    // The figures of a day for every group, with the stocks behind them, as
+    // the panel last received them (GUI thread).
+    RiseDownDay figures(bool yesterday) const;
+    bool hasFigures(bool yesterday) const;
+    // Has today's figures; the day's figures alone may come later.
+    bool hasData() const override;
+
     // Opens (or turns) the stock list to a bucket of the shown group and day.
     void openStockList(const RiseDownBucket& bucket);
     // The list window while it exists, else null.
@@ -54,6 +62,8 @@ public:
 Q_SIGNALS:
     // A stock chosen in the list (double-click or Enter).
     void stockActivated(QString market, QString code);
+    // A group's figures of a day were stored (GUI thread).
+    void figuresChanged(bool isYesterday, int group);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

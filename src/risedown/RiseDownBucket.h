@@ -2,9 +2,9 @@
 // One bucket of the rise/fall distribution as a trader picks it: a bar of
 // the histogram or one of the six header counts, with the texts that name it
 // in tooltips and list titles.
-#include "dashboard/WideDataViewExport.h"
+#include "WideDataViewExport.h"
 
-#include "risedown/RiseDownTypes.h"
+#include "RiseDownTypes.h"
 
 #include <QString>
 

@@ -6,7 +6,7 @@
 // same position, the classifier and its revision and the "沪深300" members
 // are unchanged; clear() drops everything (new trading day: names change).
 // Not thread-safe: one cache per thread of runs.
-#include "dashboard/WideDataViewExport.h"
+#include "WideDataViewExport.h"
 
 #include <cstddef>
 #include <memory>

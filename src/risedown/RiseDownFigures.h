@@ -2,8 +2,8 @@
 // The public result of the rise/fall statistics: for one group on one day,
 // the 22 bars, the seven counts, the date and, when computed with lists,
 // which stocks are behind each bar and count.
-#include "risedown/RiseDownStockTable.h"
-#include "risedown/RiseDownTypes.h"
+#include "RiseDownStockTable.h"
+#include "RiseDownTypes.h"
 
 #include <QMap>
 #include <QMetaType>

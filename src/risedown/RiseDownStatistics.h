@@ -3,9 +3,9 @@
 // stock classifier in, the figures of each market group out. They keep no
 // state beyond an optional classification cache, touch no widget and run on
 // the calling thread.
-#include "risedown/RiseDownClassCache.h"
-#include "risedown/RiseDownFigures.h"
-#include "risedown/RiseDownTypes.h"
+#include "RiseDownClassCache.h"
+#include "RiseDownFigures.h"
+#include "RiseDownTypes.h"
 
 #include <QSet>
 #include <QString>

@@ -4,7 +4,7 @@
 // snapshot order. Built on the worker thread that runs the statistics, then
 // shared read-only (std::shared_ptr<const RiseDownStockTable>), so the GUI
 // thread reads it without a lock.
-#include "dashboard/WideDataViewExport.h"
+#include "WideDataViewExport.h"
 
 #include <QString>
 
