@@ -16,15 +16,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <mutex>
 #include <unistd.h>
 
 namespace {
 constexpr int simulatedMinuteS = 60;
 constexpr int mouseStepMs = 40;
 constexpr int checkMs = 200;
-// All groups of one refresh have arrived when none came for this long.
-constexpr int settleMs = 1500;
+// All groups of one refresh arrive in one burst; it is over when none came for this long.
+constexpr int settleMs = 300;
+// The histogram's refresh period, real seconds.
+constexpr int refreshPeriodS = 10;
+// Real seconds a rollover's previous-day fetch may take.
+constexpr int rolloverWaitS = 5;
 constexpr int mousePathSteps = 400;
 constexpr double kiBPerMiB = 1024.0;
 const char* const markets[] = {"SH", "SZ"};
@@ -37,6 +40,15 @@ QString rowText(const QVector<int>& row)
     return parts.join(QLatin1Char(' '));
 }
 
+// Stocks a group's figures cover: rising, falling, flat and suspended.
+int stocksIn(const QVector<int>& row)
+{
+    using namespace QV::RiseDown;
+    if (row.size() != BarCount + CountTotal)
+        return 0;
+    return row[BarCount + CountRise] + row[BarCount + CountFall] + row[BarCount + CountFlat] + row[BarCount + CountSuspended];
+}
+
 QDateTime closeOf(const QDate& day)
 {
     return QDateTime(day, QTime(SimTradingClock::closeMinute / 60, SimTradingClock::closeMinute % 60));
@@ -47,7 +59,7 @@ SoakRun::SoakRun(SimHost& host, QV::CWideDataView& dashboard, const Options& opt
     : m_host(host)
     , m_dashboard(dashboard)
     , m_histogram(dashboard.findChild<QV::CDrawRiseDownWidget*>())
-    , m_reference(new QV::CDrawRiseDownWidget(nullptr))
+    , m_reference(std::make_unique<QV::CDrawRiseDownWidget>(nullptr))
     , m_options(options)
 {
     const double speed = std::max(host.clock().speed(), 1.0);
@@ -67,10 +79,7 @@ SoakRun::SoakRun(SimHost& host, QV::CWideDataView& dashboard, const Options& opt
     m_csv.setFileName(options.memoryCsv);
 }
 
-SoakRun::~SoakRun()
-{
-    delete m_reference;
-}
+SoakRun::~SoakRun() = default;
 
 int SoakRun::run()
 {
@@ -174,7 +183,7 @@ SoakRun::Figures SoakRun::fresh()
     CSingletonT<CMarketDataSource>::instance()->getWholeQuoter(wanted, list);
     Figures figures;
     const QMetaObject::Connection collect = connect(
-        m_reference, &QV::CDrawRiseDownWidget::sigUpdateData, m_reference,
+        m_reference.get(), &QV::CDrawRiseDownWidget::sigUpdateData, m_reference.get(),
         [&figures](bool, int group, QMap<int, int> bars, int rise, int limitUp, int fall, int limitDown, int flat, int suspended, int maxBar) {
             QVector<int> row;
             for (int bar = 0; bar < QV::RiseDown::BarCount; ++bar)
@@ -192,10 +201,7 @@ bool SoakRun::compare(const char* what, const QDate& day, const Figures& got, co
 {
     const bool same = got == want && !want.isEmpty();
     std::printf("soak: %s %s: %s (%d groups, %d stocks in 沪深A股)\n", what, qPrintable(day.toString(Qt::ISODate)),
-                same ? "figures match" : "FIGURES DIFFER", int(want.size()),
-                want.contains(0) ? want[0][QV::RiseDown::BarCount] + want[0][QV::RiseDown::BarCount + 2]
-                                       + want[0][QV::RiseDown::BarCount + 4] + want[0][QV::RiseDown::BarCount + 5]
-                                 : 0);
+                same ? "figures match" : "FIGURES DIFFER", int(want.size()), stocksIn(want.value(QV::RiseDown::GroupAllA)));
     if (!same) {
         for (auto it = want.cbegin(); it != want.cend(); ++it) {
             if (got.value(it.key()) != it.value())
@@ -225,6 +231,23 @@ void SoakRun::checkRollover(const QDate& day)
     compare("rollover, yesterday of", day, stored(*m_histogram, true), m_closeFigures.value(previous));
 }
 
+// Closes and rollovers of the run with time for their check before the end: a refresh period
+// after a close (before the next midnight), a few seconds after a rollover.
+void SoakRun::expectedChecks(int& closes, int& rollovers) const
+{
+    const double speed = m_host.clock().speed();
+    const qint64 closeMargin = qint64((refreshPeriodS + 1) * speed);
+    const qint64 rolloverMargin = qint64(rolloverWaitS * speed);
+    for (QDate day = m_start.date(); day <= m_options.end.date(); day = day.addDays(1)) {
+        if (SimTradingClock::tradingDateOf(QDateTime(day, QTime(12, 0))) != day)
+            continue;
+        const QDateTime checkedBy = closeOf(day).addSecs(closeMargin);
+        closes += closeOf(day) >= m_start && checkedBy <= m_options.end && checkedBy < QDateTime(day.addDays(1), QTime(0, 0));
+        const QDate previous = SimTradingClock::previousTradingDate(day, 1);
+        rollovers += closeOf(previous) >= m_start && QDateTime(day, QTime(0, 0)).addSecs(rolloverMargin) <= m_options.end;
+    }
+}
+
 void SoakRun::finish()
 {
     m_sampleTimer.stop();
@@ -249,10 +272,13 @@ void SoakRun::finish()
                 int(m_samples.size()), atHour / kiBPerMiB, low / kiBPerMiB, high / kiBPerMiB,
                 m_samples.isEmpty() ? 0.0 : m_samples.last().second / kiBPerMiB, spreadMiB, flat ? "flat" : "GROWING",
                 m_options.flatLimitMiB);
-    std::printf("soak: %d closes and %d rollovers checked, %d failed\n", m_closesChecked, m_rolloversChecked, m_failures);
+    int closesDue = 0, rolloversDue = 0;
+    expectedChecks(closesDue, rolloversDue);
+    std::printf("soak: %d closes (%d due) and %d rollovers (%d due) checked, %d failed\n", m_closesChecked, closesDue,
+                m_rolloversChecked, rolloversDue, m_failures);
     if (!flat)
         ++m_failures;
-    if (m_closesChecked == 0)
+    if (m_closesChecked < closesDue || m_rolloversChecked < rolloversDue || m_closesChecked == 0)
         ++m_failures;
     std::fflush(stdout);
     QCoreApplication::exit(0);

@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QVector>
 
+#include <memory>
+
 class SimHost;
 class QWidget;
 
@@ -48,6 +50,7 @@ private:
     void checkClose(const QDate& day);
     void checkRollover(const QDate& day);
     void finish();
+    void expectedChecks(int& closes, int& rollovers) const;
 
     static long residentKiB();
     static Figures stored(const QV::CDrawRiseDownWidget& histogram, bool yesterday);
@@ -57,7 +60,7 @@ private:
     SimHost& m_host;
     QV::CWideDataView& m_dashboard;
     QV::CDrawRiseDownWidget* m_histogram = nullptr;
-    QV::CDrawRiseDownWidget* m_reference = nullptr; // never shown: computes the fresh figures
+    std::unique_ptr<QV::CDrawRiseDownWidget> m_reference; // never shown: computes the fresh figures
     Options m_options;
     QTimer m_sampleTimer;
     QTimer m_mouseTimer;
