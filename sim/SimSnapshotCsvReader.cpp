@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <map>
@@ -192,8 +193,18 @@ bool SimSnapshotCsvReader::read(const QString& path, std::vector<SimSnapshotRow>
         m_error = QStringLiteral("cannot read snapshot file %1: %2").arg(path, file.errorString());
         return false;
     }
-    // One byte more than allowed tells a file that grew since it was measured.
-    QByteArray data = file.read(maxFileBytes + 1);
+    // Read in chunks: one read of the whole cap would allocate and clear 256 MiB
+    // for every file. One byte more than allowed tells a file that grew since
+    // it was measured.
+    constexpr qint64 chunkBytes = 1024 * 1024;
+    QByteArray data;
+    data.reserve(int(std::min<qint64>(info.size(), maxFileBytes) + 1));
+    while (data.size() <= maxFileBytes) {
+        const QByteArray chunk = file.read(std::min<qint64>(chunkBytes, maxFileBytes + 1 - data.size()));
+        if (chunk.isEmpty())
+            break;
+        data.append(chunk);
+    }
     if (file.error() != QFileDevice::NoError) {
         m_error = QStringLiteral("cannot read snapshot file %1: %2").arg(path, file.errorString());
         return false;
