@@ -4,6 +4,33 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <deque>
+
+struct CEventDeliverer::QueuedDelivery
+{
+    std::weak_ptr<Life> receiver;
+    int event = 0;
+    int a = 0;
+    int b = 0;
+    QString text;
+    void* data = nullptr;
+};
+
+namespace {
+std::mutex& queueMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+template <typename T>
+std::deque<T>& queuedDeliveries()
+{
+    static std::deque<T> queue;
+    return queue;
+}
+} // namespace
+
 CEventDeliverer::CEventDeliverer(CEventDeliverer* parent)
     : m_life(std::make_shared<Life>())
 {
@@ -65,7 +92,23 @@ void CEventDeliverer::deliverEvent(int event, int a, int b, const QString& text,
         dispatch(receiver, event, a, b, text, data);
         return;
     }
-    QMetaObject::invokeMethod(
-        app, [receiver, event, a, b, text, data]() { dispatch(receiver, event, a, b, text, data); },
-        Qt::QueuedConnection);
+    {
+        std::lock_guard<std::mutex> lock(queueMutex());
+        queuedDeliveries<QueuedDelivery>().push_back(QueuedDelivery{receiver, event, a, b, text, data});
+    }
+    QMetaObject::invokeMethod(app, &CEventDeliverer::dispatchNext, Qt::QueuedConnection);
+}
+
+void CEventDeliverer::dispatchNext()
+{
+    QueuedDelivery next;
+    {
+        std::lock_guard<std::mutex> lock(queueMutex());
+        std::deque<QueuedDelivery>& queue = queuedDeliveries<QueuedDelivery>();
+        if (queue.empty())
+            return;
+        next = std::move(queue.front());
+        queue.pop_front();
+    }
+    dispatch(next.receiver, next.event, next.a, next.b, next.text, next.data);
 }
