@@ -96,19 +96,18 @@ void CEventDeliverer::deliverEvent(int event, int a, int b, const QString& text,
         std::lock_guard<std::mutex> lock(queueMutex());
         queuedDeliveries<QueuedDelivery>().push_back(QueuedDelivery{receiver, event, a, b, text, data});
     }
-    QMetaObject::invokeMethod(app, &CEventDeliverer::dispatchNext, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(app, &CEventDeliverer::dispatchQueued, Qt::QueuedConnection);
 }
 
-void CEventDeliverer::dispatchNext()
+// Delivers everything queued so far, in order: a posted call that Qt drops
+// leaves nothing behind, and the calls that find the queue empty do nothing.
+void CEventDeliverer::dispatchQueued()
 {
-    QueuedDelivery next;
+    std::deque<QueuedDelivery> due;
     {
         std::lock_guard<std::mutex> lock(queueMutex());
-        std::deque<QueuedDelivery>& queue = queuedDeliveries<QueuedDelivery>();
-        if (queue.empty())
-            return;
-        next = std::move(queue.front());
-        queue.pop_front();
+        due.swap(queuedDeliveries<QueuedDelivery>());
     }
-    dispatch(next.receiver, next.event, next.a, next.b, next.text, next.data);
+    for (const QueuedDelivery& d : due)
+        dispatch(d.receiver, d.event, d.a, d.b, d.text, d.data);
 }

@@ -46,7 +46,7 @@ private:
     // Queued deliveries wait in a queue of ours, under a lock of ours, and
     // the GUI thread is sent a call that carries nothing: the hand-over of
     // the values is then ordered by that lock, not only by Qt's event queue.
-    static void dispatchNext();
+    static void dispatchQueued();
 
     std::shared_ptr<Life> m_life;
     mutable std::mutex m_parentMutex;
