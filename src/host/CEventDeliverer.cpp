@@ -1,7 +1,7 @@
 #include "CEventDeliverer.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
+#include <QEvent>
 #include <QThread>
 
 #include <deque>
@@ -14,6 +14,25 @@ struct CEventDeliverer::QueuedDelivery
     int b = 0;
     QString text;
     void* data = nullptr;
+};
+
+// Lives on the GUI thread and runs the queue when its event arrives.
+class CEventDeliverer::QueueRunner : public QObject
+{
+public:
+    static QEvent::Type eventType()
+    {
+        static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+
+    bool event(QEvent* event) override
+    {
+        if (event->type() != eventType())
+            return QObject::event(event);
+        CEventDeliverer::dispatchQueued();
+        return true;
+    }
 };
 
 namespace {
@@ -92,15 +111,24 @@ void CEventDeliverer::deliverEvent(int event, int a, int b, const QString& text,
         dispatch(receiver, event, a, b, text, data);
         return;
     }
+    // Kept for the life of the process (it holds nothing), so that an event
+    // posted to it never finds it gone.
+    static QueueRunner* runner = nullptr;
+    QueueRunner* target = nullptr;
     {
         std::lock_guard<std::mutex> lock(queueMutex());
         queuedDeliveries<QueuedDelivery>().push_back(QueuedDelivery{receiver, event, a, b, text, data});
+        if (!runner) {
+            runner = new QueueRunner;
+            runner->moveToThread(app->thread());
+        }
+        target = runner;
     }
-    QMetaObject::invokeMethod(app, &CEventDeliverer::dispatchQueued, Qt::QueuedConnection);
+    QCoreApplication::postEvent(target, new QEvent(QueueRunner::eventType()));
 }
 
-// Delivers everything queued so far, in order: a posted call that Qt drops
-// leaves nothing behind, and the calls that find the queue empty do nothing.
+// Delivers everything queued so far, in order: an event that Qt drops
+// leaves nothing behind, and the events that find the queue empty do nothing.
 void CEventDeliverer::dispatchQueued()
 {
     std::deque<QueuedDelivery> due;

@@ -61,7 +61,7 @@ private slots:
     void queuedDeliveryToDestroyedReceiverIsDropped();
     void senderDestroyedBeforeQueueRunsStillDelivers();
     void workerDeliveriesKeepTheirOrder();
-    void deliveryWhosePostedCallWasDroppedStillArrives();
+    void deliveryWhosePostedEventWasDroppedStillArrives();
     void detachedOrParentlessDeliversNothing();
     void defaultHandlerDoesNotHandle();
 };
@@ -146,13 +146,13 @@ void tst_EventDeliverer::workerDeliveriesKeepTheirOrder()
         QCOMPARE(panel.deliveries[i].a, i);
 }
 
-void tst_EventDeliverer::deliveryWhosePostedCallWasDroppedStillArrives()
+void tst_EventDeliverer::deliveryWhosePostedEventWasDroppedStillArrives()
 {
     Receiver panel;
     CEventDeliverer dataObject(&panel);
     onWorker([&] { dataObject.deliverEvent(3029, 1, 0, QStringLiteral("first"), nullptr); });
-    // The call posted for it is lost (as when a host flushes the queue).
-    QCoreApplication::removePostedEvents(QCoreApplication::instance());
+    // The event posted for it is lost (as when a host flushes the queue).
+    QCoreApplication::removePostedEvents(nullptr);
     onWorker([&] { dataObject.deliverEvent(3151, 2, 0, QStringLiteral("second"), nullptr); });
     QTRY_COMPARE(panel.deliveries.size(), 2);
     QCOMPARE(panel.deliveries[0].text, QStringLiteral("first"));
