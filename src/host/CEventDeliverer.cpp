@@ -1,8 +1,54 @@
 #include "CEventDeliverer.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
+#include <QEvent>
 #include <QThread>
+
+#include <deque>
+
+struct CEventDeliverer::QueuedDelivery
+{
+    std::weak_ptr<Life> receiver;
+    int event = 0;
+    int a = 0;
+    int b = 0;
+    QString text;
+    void* data = nullptr;
+};
+
+// Lives on the GUI thread and runs the queue when its event arrives.
+class CEventDeliverer::QueueRunner : public QObject
+{
+public:
+    static QEvent::Type eventType()
+    {
+        static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+
+    bool event(QEvent* event) override
+    {
+        if (event->type() != eventType())
+            return QObject::event(event);
+        CEventDeliverer::dispatchQueued();
+        return true;
+    }
+};
+
+namespace {
+std::mutex& queueMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+template <typename T>
+std::deque<T>& queuedDeliveries()
+{
+    static std::deque<T> queue;
+    return queue;
+}
+} // namespace
 
 CEventDeliverer::CEventDeliverer(CEventDeliverer* parent)
     : m_life(std::make_shared<Life>())
@@ -65,7 +111,31 @@ void CEventDeliverer::deliverEvent(int event, int a, int b, const QString& text,
         dispatch(receiver, event, a, b, text, data);
         return;
     }
-    QMetaObject::invokeMethod(
-        app, [receiver, event, a, b, text, data]() { dispatch(receiver, event, a, b, text, data); },
-        Qt::QueuedConnection);
+    // Kept for the life of the process (it holds nothing), so that an event
+    // posted to it never finds it gone.
+    static QueueRunner* runner = nullptr;
+    QueueRunner* target = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(queueMutex());
+        queuedDeliveries<QueuedDelivery>().push_back(QueuedDelivery{receiver, event, a, b, text, data});
+        if (!runner) {
+            runner = new QueueRunner;
+            runner->moveToThread(app->thread());
+        }
+        target = runner;
+    }
+    QCoreApplication::postEvent(target, new QEvent(QueueRunner::eventType()));
+}
+
+// Delivers everything queued so far, in order: an event that Qt drops
+// leaves nothing behind, and the events that find the queue empty do nothing.
+void CEventDeliverer::dispatchQueued()
+{
+    std::deque<QueuedDelivery> due;
+    {
+        std::lock_guard<std::mutex> lock(queueMutex());
+        due.swap(queuedDeliveries<QueuedDelivery>());
+    }
+    for (const QueuedDelivery& d : due)
+        dispatch(d.receiver, d.event, d.a, d.b, d.text, d.data);
 }

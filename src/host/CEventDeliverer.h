@@ -40,7 +40,15 @@ private:
         CEventDeliverer* target = nullptr;
     };
 
+    struct QueuedDelivery;
+    class QueueRunner;
+
     static void dispatch(const std::weak_ptr<Life>& receiver, int event, int a, int b, const QString& text, void* data);
+    // Queued deliveries wait in a queue of ours, under a lock of ours, and
+    // the GUI thread is sent a plain event that carries nothing: the
+    // hand-over of the values is then ordered by that lock, not only by
+    // Qt's event queue.
+    static void dispatchQueued();
 
     std::shared_ptr<Life> m_life;
     mutable std::mutex m_parentMutex;

@@ -35,22 +35,26 @@ CWideDataViewData::CWideDataViewData(int type, RenderCopyTag)
     initCatalogue();
 }
 
-// Everything rebuildCache() reads. Called with both mutexes held.
+// Everything rebuildCache() reads. Called with both mutexes held. The
+// results are shared with the live ones until a merge writes them; the rest
+// is small and copied.
 void CWideDataViewData::copyRenderState(CWideDataViewData& target) const
 {
     Lock lock(mutex);
     target.leftMargin = leftMargin;
     target.rightMargin = rightMargin;
     target.barCount = barCount;
-    target.sessions = sessions;
+    target.sessions = QVector<QPair<int, int>>(sessions.cbegin(), sessions.cend());
     target.plotWidth = plotWidth;
     target.results = results;
     target.ranges = ranges;
     target.maxValue = maxValue;
     target.minValue = minValue;
-    target.yTicks = yTicks;
-    target.gridX = gridX;
-    target.hiddenOutputs = hiddenOutputs;
+    target.yTicks = QVector<QPair<double, int>>(yTicks.cbegin(), yTicks.cend());
+    target.gridX = QVector<int>(gridX.cbegin(), gridX.cend());
+    target.hiddenOutputs.clear();
+    for (auto it = hiddenOutputs.cbegin(); it != hiddenOutputs.cend(); ++it)
+        target.hiddenOutputs.insert(it.key(), it.value());
     if (target.graphRect != graphRect || target.cacheRatio != cacheRatio || target.graphCache.isNull()) {
         target.graphRect = graphRect;
         target.cacheRatio = cacheRatio;
@@ -59,7 +63,8 @@ void CWideDataViewData::copyRenderState(CWideDataViewData& target) const
 }
 
 // The snapshot's series are shared with the live ones: let them go, so that
-// the next merge need not copy them.
+// the next merge need not copy them. Called with both mutexes held: a merge
+// that finds them unshared writes them in place.
 void CWideDataViewData::dropRenderState()
 {
     Lock lock(mutex);

@@ -12,7 +12,7 @@
 // its way at a time, later merges fold their flags into it, and the thread
 // that raises it repaints a stale cache once before delivering it. The panel
 // takes the folded merges with takePendingUpdate() when the event arrives,
-// paints with drawGraph() and answers a range exceeded with refitRange();
+// paints with drawGraph() and answers a range exceeded with requestRefit();
 // unRequest() + clearResults() + refreshCache() cancel and empty the chart;
 // a theme switch calls recolourOutputs() + refreshCache();
 // the panel's destructor calls detachEventTarget() and unRequest().
@@ -131,8 +131,8 @@ public:
     // repaints when no update event is on its way to do it.
     bool armIdleRender();
     bool renderIfIdle();
-    // Detaches the panel as event target, under the mutex, so that no merge
-    // is half-way through a delivery while the panel goes away.
+    // Detaches the panel as event target: later deliveries go nowhere, and
+    // those already queued find the panel gone.
     void detachEventTarget();
     // Packs the output colours of every stored result again from the current
     // theme: the painters draw with the packed colours, so after a theme

@@ -209,8 +209,8 @@ bool CWideDataViewData::renderStaleCache()
             shownVersion = version;
             swapped = true;
         }
+        renderCopy->dropRenderState();
     }
-    renderCopy->dropRenderState();
     return swapped;
 }
 

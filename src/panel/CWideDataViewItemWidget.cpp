@@ -10,8 +10,6 @@
 #include <QResizeEvent>
 #include <QTimer>
 
-#include <boost/weak_ptr.hpp>
-
 namespace QV {
 
 namespace {
@@ -117,10 +115,8 @@ bool CWideDataViewItemWidget::handleEvent(int event, int a, int b, QString text,
             // A refit or merges that came after the cache was repainted: the
             // next event repaints it, or, if the feed has gone quiet, the panel does.
             if (viewData->isCacheStale() && viewData->armIdleRender()) {
-                const boost::weak_ptr<CWideDataViewData> data = viewData;
-                QTimer::singleShot(idleRenderDelayMs, this, [this, data]() {
-                    const boost::shared_ptr<CWideDataViewData> d = data.lock();
-                    if (d && d->renderIfIdle())
+                QTimer::singleShot(idleRenderDelayMs, this, [this]() {
+                    if (viewData->renderIfIdle())
                         update();
                 });
             }

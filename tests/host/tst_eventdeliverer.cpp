@@ -61,6 +61,7 @@ private slots:
     void queuedDeliveryToDestroyedReceiverIsDropped();
     void senderDestroyedBeforeQueueRunsStillDelivers();
     void workerDeliveriesKeepTheirOrder();
+    void deliveryWhosePostedEventWasDroppedStillArrives();
     void detachedOrParentlessDeliversNothing();
     void defaultHandlerDoesNotHandle();
 };
@@ -143,6 +144,21 @@ void tst_EventDeliverer::workerDeliveriesKeepTheirOrder()
     QTRY_COMPARE(panel.deliveries.size(), count);
     for (int i = 0; i < count; ++i)
         QCOMPARE(panel.deliveries[i].a, i);
+}
+
+void tst_EventDeliverer::deliveryWhosePostedEventWasDroppedStillArrives()
+{
+    Receiver panel;
+    CEventDeliverer dataObject(&panel);
+    onWorker([&] { dataObject.deliverEvent(3029, 1, 0, QStringLiteral("first"), nullptr); });
+    // The event posted for it is lost (as when a host flushes the queue).
+    QCoreApplication::removePostedEvents(nullptr);
+    onWorker([&] { dataObject.deliverEvent(3151, 2, 0, QStringLiteral("second"), nullptr); });
+    QTRY_COMPARE(panel.deliveries.size(), 2);
+    QCOMPARE(panel.deliveries[0].text, QStringLiteral("first"));
+    QCOMPARE(panel.deliveries[1].text, QStringLiteral("second"));
+    QCoreApplication::processEvents();
+    QCOMPARE(panel.deliveries.size(), 2);
 }
 
 void tst_EventDeliverer::detachedOrParentlessDeliversNothing()

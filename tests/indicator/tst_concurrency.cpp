@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -21,6 +22,7 @@ class TestConcurrency : public QObject
 private Q_SLOTS:
     void callbacksRaceRequestsAndPaint();
     void panelCatchesUpWithFoldedMerges();
+    void rangeRefitLeftToTheFeed();
 };
 
 void TestConcurrency::callbacksRaceRequestsAndPaint()
@@ -149,6 +151,48 @@ void TestConcurrency::panelCatchesUpWithFoldedMerges()
     const QImage caughtUp = data->cacheSnapshot();
     data->refreshCache();
     QCOMPARE(caughtUp, data->cacheSnapshot());
+}
+
+// A range exceeded is refit and repainted by the service thread that raises
+// the next event; when none follows, by the panel.
+void TestConcurrency::rangeRefitLeftToTheFeed()
+{
+    using Range = CWideDataViewData::Range;
+    Services services;
+    QV::CWideDataViewItemWidget panel(4, nullptr);
+    panel.resize(450, 300);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    panel.request();
+    const QString id = QString::fromStdString(services.formulas.subscription(0).params.first().requestId);
+    const boost::shared_ptr<CWideDataViewData> data = panel.data();
+    const auto onService = [&](const std::function<void()>& delivery) {
+        std::thread t(delivery);
+        t.join();
+    };
+
+    onService([&] { services.formulas.deliverHistory(id, meta({"A"}), result({{1, 5, 3}})); });
+    QTRY_VERIFY(!data->isUpdatePending() && !data->isCacheStale());
+    onService([&] { services.formulas.deliverInstant(id, 1, bar(timeOfBar(3), {50})); });
+    QCOMPARE(data->valueRange(), Range(5, 1));
+    // The panel takes the 3151 and asks for a refit (no timer runs here).
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(!data->isUpdatePending());
+    QCOMPARE(data->valueRange(), Range(5, 1));
+    QVERIFY(data->isCacheStale());
+
+    onService([&] { services.formulas.deliverInstant(id, 2, bar(timeOfBar(3), {4})); });
+    QCOMPARE(data->valueRange(), Range(50, 1));
+    QVERIFY(!data->isCacheStale());
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(!data->isUpdatePending());
+
+    onService([&] { services.formulas.deliverInstant(id, 1, bar(timeOfBar(4), {500})); });
+    QTRY_COMPARE(data->valueRange(), Range(500, 1));
+    QTRY_VERIFY(!data->isCacheStale());
+    const QImage refit = data->cacheSnapshot();
+    data->refreshCache();
+    QCOMPARE(refit, data->cacheSnapshot());
 }
 
 QTEST_MAIN(TestConcurrency)
