@@ -34,6 +34,7 @@
 #include <QMap>
 #include <QPair>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 #include <QVector>
 
@@ -42,6 +43,7 @@
 #include <memory>
 
 class QPainter;
+class QPen;
 
 namespace QV {
 
@@ -118,6 +120,8 @@ public:
     void rebuildCache(const QRect& rect);
     void refreshCache();
     void drawGraph(QPainter* painter, const QRect& area);
+    // The same, for a repaint of `region` only: what lies outside it is not drawn.
+    void drawGraph(QPainter* painter, const QRect& area, const QRegion& region);
     void drawValueAxis(QPainter* painter, const QRect& rect);
     // The text of a value-axis label of this panel type.
     QString axisLabelText(double value) const;
@@ -130,6 +134,8 @@ public:
     int yAtIndex(int index, const QRect& area) const;
     int maxBarCount() const;
     QDateTime timeAtIndex(int index) const;
+    // timeAtIndex(index) as "hh:mm", without building a date.
+    QString clockTextAtIndex(int index) const;
     QList<LegendEntry> legendEntries() const;
     QList<LegendItem> legendItems() const;
     // The range the axis shows and the shared outputs are scaled to:
@@ -160,6 +166,8 @@ private:
     static void withdrawIds(const QVector<QString>& ids);
     void colourOutputs(RPCFormulaMetaResult& meta, const QString& formulaName) const;
     void recreateCache();
+    void drawDottedGrid(QPainter* painter, const QPen& pen, int height);
+    bool overlayMeets(const QRegion& region, const QRect& area, int from) const;
     // drawOutputs with the text styles limited to what is not yet drawn:
     // texts of bars from textFrom, and the newest-bar label only when newestText.
     void paintOutputs(QPainter* painter, const QRect& area, int from, int to, int last, int textFrom, bool newestText);

@@ -221,9 +221,7 @@ void CWideDataViewData::rebuildCache(const QRect& rect)
 
     QPen dotted = cachePen(keyGrid);
     dotted.setDashPattern({1, 1});
-    painter.setPen(dotted);
-    for (int x : qAsConst(gridX))
-        painter.drawLine(x, 0, x, rect.height());
+    drawDottedGrid(&painter, dotted, rect.height());
 
     painter.setPen(cachePen(keyGrid));
     for (const auto& tick : qAsConst(yTicks))
@@ -241,6 +239,33 @@ void CWideDataViewData::rebuildCache(const QRect& rect)
         }
     }
     painter.end();
+}
+
+// Every dotted line runs from the top, so all are alike: one is dashed and
+// the others are copies of it (a dashed pen is slow), at whole-pixel ratios.
+void CWideDataViewData::drawDottedGrid(QPainter* painter, const QPen& pen, int height)
+{
+    if (gridX.isEmpty())
+        return;
+    const int ratio = static_cast<int>(cacheRatio);
+    if (ratio != cacheRatio || ratio < 1) {
+        painter->setPen(pen);
+        for (int x : qAsConst(gridX))
+            painter->drawLine(x, 0, x, height);
+        return;
+    }
+    constexpr int columnWidth = 3; // the line and a pixel either side
+    QImage column(QSize(columnWidth, height + 1) * ratio, QImage::Format_ARGB32_Premultiplied);
+    column.setDevicePixelRatio(ratio);
+    column.fill(Qt::transparent);
+    {
+        QPainter p(&column);
+        p.setRenderHints(painter->renderHints());
+        p.setPen(pen);
+        p.drawLine(1, 0, 1, height);
+    }
+    for (int x : qAsConst(gridX))
+        painter->drawImage(QPoint(x - 1, 0), column);
 }
 
 void CWideDataViewData::refreshCache()
@@ -395,25 +420,55 @@ void CWideDataViewData::paintOutputs(QPainter* painter, const QRect& area, int f
 
 void CWideDataViewData::drawGraph(QPainter* painter, const QRect& area)
 {
+    drawGraph(painter, area, QRegion(area));
+}
+
+void CWideDataViewData::drawGraph(QPainter* painter, const QRect& area, const QRegion& region)
+{
     Lock lock(mutex);
     // A panel too short for a chart shows none: the cache is of an older size.
     if (graphCache.isNull() || area.isEmpty() || graphRect.isEmpty())
         return;
     const QSize shown = graphRect.size().boundedTo(area.size());
-    if (shown == graphRect.size()) {
+    const int ratio = static_cast<int>(cacheRatio);
+    if (ratio == cacheRatio && ratio >= 1) {
+        // Only the parts being repainted: the copy is the same pixel for pixel.
+        for (const QRect& r : region & QRect(area.topLeft(), shown)) {
+            const QRect source = r.translated(-area.topLeft());
+            painter->drawImage(r.topLeft(), graphCache, QRect(source.topLeft() * ratio, source.size() * ratio));
+        }
+    } else if (shown == graphRect.size()) {
         painter->drawImage(area.topLeft(), graphCache);
     } else {
         const QSize pixels(qRound(shown.width() * cacheRatio), qRound(shown.height() * cacheRatio));
         painter->drawImage(QRect(area.topLeft(), shown), graphCache, QRect(QPoint(0, 0), pixels));
     }
     const int n = maxBarCount();
-    if (n >= 2) {
+    if (n >= 2 && overlayMeets(region, area, std::max(n - 3, 0))) {
         // The newest bars stay inside the chart, off the legend and time axis.
         ScopedPainterSave state(painter);
         painter->setClipRect(area, Qt::IntersectClip);
         // Texts the cache holds are not drawn again: antialiased twice they look bold.
         paintOutputs(painter, area, std::max(n - 3, 0), n - 2, barCount - 1, cachedThrough + 1, true);
     }
+}
+
+// Whether the newest-bar overlay from bar `from` can reach `region`: bars
+// are drawn about their x, a few pixels wide; texts may lie anywhere.
+bool CWideDataViewData::overlayMeets(const QRegion& region, const QRect& area, int from) const
+{
+    for (auto it = results.cbegin(); it != results.cend(); ++it) {
+        for (const RPCFormulaOutput& output : it->meta.outputs) {
+            if (output.style == StyleText || output.style == StyleNumber || output.style == StyleTextEx)
+                return true;
+        }
+    }
+    constexpr double barReach = 8; // sticks, dots and icons either side of their bar
+    const int plotLeft = leftMargin + 1;
+    const double step = static_cast<double>(static_cast<int>(plotWidth - 2)) / std::max(barCount - 1, 1);
+    const int left = clampToInt(std::floor(plotLeft + from * step - barReach - 2 * std::fabs(step)));
+    const QRect band(QPoint(std::max(left, area.left()), area.top()), area.bottomRight());
+    return region.intersects(band);
 }
 
 bool CWideDataViewData::isOutputHidden(const QString& name) const
@@ -525,6 +580,27 @@ QDateTime CWideDataViewData::timeAtIndex(int index) const
         k -= bars;
     }
     return QDateTime(today, QTime(0, 0));
+}
+
+QString CWideDataViewData::clockTextAtIndex(int index) const
+{
+    int minute = 0;
+    if (index >= 0 && barCount > 0) {
+        int k = std::min(index, barCount - 1);
+        for (const auto& session : sessions) {
+            const int bars = session.second - session.first + 1;
+            if (k < bars) {
+                minute = session.first + k;
+                break;
+            }
+            k -= bars;
+        }
+    }
+    constexpr int minutesPerDay = 24 * 60;
+    if (minute < 0 || minute >= minutesPerDay)
+        return QString(); // as an invalid clock time prints
+    const QChar zero(QLatin1Char('0'));
+    return QStringLiteral("%1:%2").arg(minute / 60, 2, 10, zero).arg(minute % 60, 2, 10, zero);
 }
 
 QList<CWideDataViewData::LegendItem> CWideDataViewData::legendItems() const

@@ -167,8 +167,16 @@ QRect CWideDataViewItemWidget::timelineRect() const
     return QRect(0, height() - timelineHeight, width(), timelineHeight);
 }
 
+void CWideDataViewItemWidget::clearPaintCaches()
+{
+    textCache.clear();
+    crossCached = false;
+    legendFitValid = false;
+}
+
 void CWideDataViewItemWidget::relayout()
 {
+    clearPaintCaches();
     if (selectorGroup)
         selectorGroup->move(qMax(width() - selectorGroup->width(), selectorMinX), (titleHeight - selectorGroup->height()) / 2);
     if (viewData) {
@@ -188,6 +196,7 @@ bool CWideDataViewItemWidget::event(QEvent* event)
 {
     const bool handled = UF::CBaseWidget::event(event);
     if (event->type() == QEvent::ScreenChangeInternal && viewData) {
+        clearPaintCaches();
         syncDevicePixelRatio();
         update();
     }
@@ -202,6 +211,7 @@ void CWideDataViewItemWidget::syncDevicePixelRatio()
 void CWideDataViewItemWidget::themeChanged()
 {
     // The cache and the packed output colours hold the old theme's colours.
+    clearPaintCaches();
     if (viewData) {
         viewData->recolourOutputs();
         viewData->refreshCache();

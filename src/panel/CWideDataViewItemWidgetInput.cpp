@@ -158,7 +158,7 @@ QRegion CWideDataViewItemWidget::crossRegion() const
     if (!viewData)
         return region;
     const QRect area = crossArea();
-    const CrossLayout c = crossLayout(area);
+    const CrossLayout& c = crossLayout(area);
     if (c.lines) {
         if (c.lineY >= 0)
             region += QRect(0, c.lineY - lineMargin, width(), 1 + 2 * lineMargin);
@@ -172,11 +172,14 @@ QRegion CWideDataViewItemWidget::crossRegion() const
     return region & area;
 }
 
-// Only the old and new cross and the legend, whose values follow the index:
-// the rest of the panel is unchanged by a cross move.
+// Only the old and new cross, and the legend when the index it shows has
+// changed: the rest of the panel is unchanged by a cross move.
 void CWideDataViewItemWidget::updateCross(const QRegion& before)
 {
-    update(before | crossRegion() | legendRect());
+    QRegion region = before | crossRegion();
+    if (viewData->crossIndex != legendPaintedIndex)
+        region |= legendRect();
+    update(region);
 }
 
 } // namespace QV
