@@ -122,6 +122,8 @@ public:
     void drawGraph(QPainter* painter, const QRect& area);
     // The same, for a repaint of `region` only: what lies outside it is not drawn.
     void drawGraph(QPainter* painter, const QRect& area, const QRegion& region);
+    // Lets go of the frame kept for partial repaints (the cross left the panel).
+    void dropFrame();
     void drawValueAxis(QPainter* painter, const QRect& rect);
     // The text of a value-axis label of this panel type.
     QString axisLabelText(double value) const;
@@ -168,6 +170,7 @@ private:
     void recreateCache();
     void drawDottedGrid(QPainter* painter, const QPen& pen, int height);
     bool overlayMeets(const QRegion& region, const QRect& area, int from) const;
+    quint64 frameStamp() const;
     // drawOutputs with the text styles limited to what is not yet drawn:
     // texts of bars from textFrom, and the newest-bar label only when newestText.
     void paintOutputs(QPainter* painter, const QRect& area, int from, int to, int last, int textFrom, bool newestText);
@@ -205,6 +208,9 @@ private:
     QHash<QString, bool> hiddenOutputs;
     qreal cacheRatio = 1.0;       // device pixel ratio of the cache
     int cachedThrough = -1;       // last bar whose outputs the cache holds
+    quint64 cacheVersion = 0;     // counts cache repaints
+    QImage graphFrame;            // the cache with the newest bars, for partial repaints
+    quint64 graphFrameStamp = 0;
 };
 
 } // namespace QV

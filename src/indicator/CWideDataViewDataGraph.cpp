@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace QV {
@@ -209,6 +210,7 @@ void CWideDataViewData::rebuildCache(const QRect& rect)
     Lock lock(mutex);
     if (rect.isEmpty() || graphCache.isNull())
         return;
+    ++cacheVersion;
     QPainter painter;
     if (!painter.begin(&graphCache))
         return;
@@ -431,6 +433,31 @@ void CWideDataViewData::drawGraph(QPainter* painter, const QRect& area, const QR
         return;
     const QSize shown = graphRect.size().boundedTo(area.size());
     const int ratio = static_cast<int>(cacheRatio);
+    const int n = maxBarCount();
+    // A partial repaint (a cross-line move) copies the chart with its newest
+    // bars from a kept frame, rather than drawing those bars again.
+    if (ratio == cacheRatio && ratio >= 1 && area.size() == graphRect.size()
+        && !QRegion(area).subtracted(region).isEmpty()) {
+        const quint64 stamp = frameStamp();
+        if (graphFrame.isNull() || stamp != graphFrameStamp) {
+            graphFrame = graphCache.copy();
+            graphFrame.setDevicePixelRatio(cacheRatio);
+            graphFrameStamp = stamp;
+            if (n >= 2) {
+                QPainter framePainter(&graphFrame);
+                framePainter.setRenderHints(painter->renderHints());
+                // Drawn where the panel draws them, so the same pixels result.
+                framePainter.translate(-area.topLeft());
+                framePainter.setClipRect(area);
+                paintOutputs(&framePainter, area, std::max(n - 3, 0), n - 2, barCount - 1, cachedThrough + 1, true);
+            }
+        }
+        for (const QRect& r : region & area) {
+            const QRect source = r.translated(-area.topLeft());
+            painter->drawImage(r.topLeft(), graphFrame, QRect(source.topLeft() * ratio, source.size() * ratio));
+        }
+        return;
+    }
     if (ratio == cacheRatio && ratio >= 1) {
         // Only the parts being repainted: the copy is the same pixel for pixel.
         for (const QRect& r : region & QRect(area.topLeft(), shown)) {
@@ -443,7 +470,6 @@ void CWideDataViewData::drawGraph(QPainter* painter, const QRect& area, const QR
         const QSize pixels(qRound(shown.width() * cacheRatio), qRound(shown.height() * cacheRatio));
         painter->drawImage(QRect(area.topLeft(), shown), graphCache, QRect(QPoint(0, 0), pixels));
     }
-    const int n = maxBarCount();
     if (n >= 2 && overlayMeets(region, area, std::max(n - 3, 0))) {
         // The newest bars stay inside the chart, off the legend and time axis.
         ScopedPainterSave state(painter);
@@ -451,6 +477,38 @@ void CWideDataViewData::drawGraph(QPainter* painter, const QRect& area, const QR
         // Texts the cache holds are not drawn again: antialiased twice they look bold.
         paintOutputs(painter, area, std::max(n - 3, 0), n - 2, barCount - 1, cachedThrough + 1, true);
     }
+}
+
+// What the newest-bar overlay draws from: the cache and the newest bars.
+quint64 CWideDataViewData::frameStamp() const
+{
+    quint64 h = cacheVersion * 1000003u + static_cast<quint64>(cachedThrough + 2);
+    auto mix = [&h](quint64 v) { h = (h ^ v) * 0x100000001b3ull; };
+    for (auto it = results.cbegin(); it != results.cend(); ++it) {
+        const RPCFormulaResult& r = it->result;
+        mix(static_cast<quint64>(r.times.size()));
+        for (int s = 0; s < r.values.size(); ++s) {
+            const QVector<double>& series = r.values[s];
+            mix(static_cast<quint64>(series.size()));
+            for (int k = std::max(0, series.size() - newestBarsDrawnOver - 1); k < series.size(); ++k) {
+                quint64 bits = 0;
+                std::memcpy(&bits, &series[k], sizeof bits);
+                mix(bits);
+            }
+            if (s < r.texts.size()) {
+                const QVector<QString>& texts = r.texts[s];
+                for (int k = std::max(0, texts.size() - newestBarsDrawnOver - 1); k < texts.size(); ++k)
+                    mix(qHash(texts[k]));
+            }
+        }
+    }
+    return h;
+}
+
+void CWideDataViewData::dropFrame()
+{
+    Lock lock(mutex);
+    graphFrame = QImage();
 }
 
 // Whether the newest-bar overlay from bar `from` can reach `region`: bars

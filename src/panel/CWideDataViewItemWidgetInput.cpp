@@ -150,6 +150,7 @@ void CWideDataViewItemWidget::leaveEvent(QEvent* event)
     viewData->crossY = -1;
     viewData->crossX = -1;
     updateCross(before);
+    viewData->dropFrame();
 }
 
 QRegion CWideDataViewItemWidget::crossRegion() const

@@ -360,10 +360,23 @@ void CWideDataViewItemWidget::drawCrossLine(QPainter* painter, const QRect& area
     const CWideDataViewData& d = *viewData;
     const CrossLayout& c = crossLayout(area);
     if (c.lines) {
-        painter->setPen(crossPen());
-        if (c.lineY >= 0)
-            painter->drawLine(d.leftMargin, c.lineY, width() - d.rightMargin, c.lineY);
-        painter->drawLine(d.crossX, c.top, d.crossX, c.bottom);
+        const QPen pen = crossPen();
+        // At one device pixel per pixel a 1-pixel line along a row or column
+        // covers just the pixels from end to end: filled, it is the same and
+        // costs no stroking.
+        const QTransform t = painter->deviceTransform();
+        const bool whole = t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy());
+        if (whole) {
+            const QColor colour = pen.color();
+            if (c.lineY >= 0)
+                painter->fillRect(QRect(QPoint(d.leftMargin, c.lineY), QPoint(width() - d.rightMargin, c.lineY)), colour);
+            painter->fillRect(QRect(QPoint(d.crossX, c.top), QPoint(d.crossX, c.bottom)), colour);
+        } else {
+            painter->setPen(pen);
+            if (c.lineY >= 0)
+                painter->drawLine(d.leftMargin, c.lineY, width() - d.rightMargin, c.lineY);
+            painter->drawLine(d.crossX, c.top, d.crossX, c.bottom);
+        }
     }
     if (!c.labels)
         return;
