@@ -9,6 +9,8 @@
 // exact (a scaled painter, a fractional pixel ratio, a device that is not
 // an image), the text is drawn directly. The owner clears the cache on
 // resize, pixel-ratio and theme change; it also empties itself when full.
+#include "dashboard/WideDataViewExport.h"
+
 #include <QColor>
 #include <QFont>
 #include <QHash>
@@ -25,7 +27,7 @@ class QTextLayout;
 
 namespace QV {
 
-class CTextImageCache
+class WIDEDATAVIEW_EXPORT CTextImageCache
 {
 public:
     // The font as `painter` would use it, with every property fixed, so that
