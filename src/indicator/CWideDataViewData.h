@@ -46,6 +46,10 @@ class QPainter;
 class QPen;
 
 namespace QV {
+class CTextImageCache;
+}
+
+namespace QV {
 
 class WIDEDATAVIEW_EXPORT CWideDataViewData : public IndexBaseData, public boost::enable_shared_from_this<CWideDataViewData>
 {
@@ -169,6 +173,7 @@ private:
     void colourOutputs(RPCFormulaMetaResult& meta, const QString& formulaName) const;
     void recreateCache();
     void drawDottedGrid(QPainter* painter, const QPen& pen, int height);
+    void drawBorder(QPainter* painter, const QRect& rect);
     bool overlayMeets(const QRegion& region, const QRect& area, int from) const;
     quint64 frameStamp() const;
     // drawOutputs with the text styles limited to what is not yet drawn:
@@ -210,6 +215,7 @@ private:
     int cachedThrough = -1;       // last bar whose outputs the cache holds
     quint64 cacheVersion = 0;     // counts cache repaints
     QImage graphFrame;            // the cache with the newest bars, for partial repaints
+    std::shared_ptr<CTextImageCache> axisTexts; // value-axis label layouts (shared: a complete type here is not needed)
     quint64 graphFrameStamp = 0;
 };
 

@@ -8,6 +8,7 @@
 #include "FormatNumber.h"
 #include "IndicatorCatalogue.h"
 #include "ScopedPainterSave.h"
+#include "panel/CTextImageCache.h"
 
 #include <boost/thread/lock_guard.hpp>
 
@@ -216,8 +217,7 @@ void CWideDataViewData::rebuildCache(const QRect& rect)
         return;
 
     painter.fillRect(graphRect, colorOf(keyBackground));
-    painter.setPen(cachePen(keyBorder));
-    painter.drawRect(0, 0, rect.width() - 1, rect.height() - 1);
+    drawBorder(&painter, rect);
 
     drawValueAxis(&painter, graphRect);
 
@@ -241,6 +241,25 @@ void CWideDataViewData::rebuildCache(const QRect& rect)
         }
     }
     painter.end();
+}
+
+// At one device pixel per pixel the 1-pixel outline is its four edges,
+// filled rather than stroked.
+void CWideDataViewData::drawBorder(QPainter* painter, const QRect& rect)
+{
+    const QPen pen = cachePen(keyBorder);
+    if (cacheRatio != 1.0 || rect.width() < 2 || rect.height() < 2) {
+        painter->setPen(pen);
+        painter->drawRect(0, 0, rect.width() - 1, rect.height() - 1);
+        return;
+    }
+    const QColor colour = pen.color();
+    const int right = rect.width() - 1;
+    const int bottom = rect.height() - 1;
+    painter->fillRect(QRect(0, 0, rect.width(), 1), colour);
+    painter->fillRect(QRect(0, bottom, rect.width(), 1), colour);
+    painter->fillRect(QRect(0, 1, 1, bottom - 1), colour);
+    painter->fillRect(QRect(right, 1, 1, bottom - 1), colour);
 }
 
 // Every dotted line runs from the top, so all are alike: one is dashed and
@@ -281,6 +300,9 @@ void CWideDataViewData::drawValueAxis(QPainter* painter, const QRect& /*rect*/)
     Lock lock(mutex);
     ScopedPainterSave state(painter);
     painter->setFont(fontOf(keyAxisFont));
+    // The same labels come back at every repaint: laid out once.
+    if (!axisTexts)
+        axisTexts = std::make_shared<CTextImageCache>();
     const int fh = axisFontHeight();
     const int c = yTicks.size();
     for (int i = 0; i < c; ++i) {
@@ -290,17 +312,17 @@ void CWideDataViewData::drawValueAxis(QPainter* painter, const QRect& /*rect*/)
 
         if (c < 2) {
             painter->setPen(colorOf(keyAxisSingle));
-            painter->drawText(QRect(0, y - fh, axisLabelWidth, 2 * fh), Qt::AlignRight | Qt::AlignVCenter, text);
+            axisTexts->drawLine(painter, QRect(0, y - fh, axisLabelWidth, 2 * fh), Qt::AlignRight | Qt::AlignVCenter, text);
             continue;
         }
         const QString& key = i < c / 2 ? keyAxisRise : (i > c / 2 ? keyAxisFall : keyAxisMiddle);
         painter->setPen(colorOf(key));
         if (i == 0)
-            painter->drawText(QRect(0, y, axisLabelWidth, fh), Qt::AlignRight | Qt::AlignTop, text);
+            axisTexts->drawLine(painter, QRect(0, y, axisLabelWidth, fh), Qt::AlignRight | Qt::AlignTop, text);
         else if (i == c - 1)
-            painter->drawText(QRect(0, y - fh, axisLabelWidth, fh), Qt::AlignRight | Qt::AlignBottom, text);
+            axisTexts->drawLine(painter, QRect(0, y - fh, axisLabelWidth, fh), Qt::AlignRight | Qt::AlignBottom, text);
         else
-            painter->drawText(QRect(0, y - fh, axisLabelWidth, 2 * fh), Qt::AlignRight | Qt::AlignVCenter, text);
+            axisTexts->drawLine(painter, QRect(0, y - fh, axisLabelWidth, 2 * fh), Qt::AlignRight | Qt::AlignVCenter, text);
     }
 }
 
@@ -452,8 +474,11 @@ void CWideDataViewData::drawGraph(QPainter* painter, const QRect& area, const QR
                 paintOutputs(&framePainter, area, std::max(n - 3, 0), n - 2, barCount - 1, cachedThrough + 1, true);
             }
         }
+        // One rectangle at a time: a rectangular clip takes the engine's fast copy.
+        ScopedPainterSave state(painter);
         for (const QRect& r : region & area) {
             const QRect source = r.translated(-area.topLeft());
+            painter->setClipRect(r);
             painter->drawImage(r.topLeft(), graphFrame, QRect(source.topLeft() * ratio, source.size() * ratio));
         }
         return;

@@ -13,7 +13,7 @@ namespace QV {
 
 namespace {
 // Text images kept per panel; beyond this the cache starts again.
-constexpr qint64 maxTextBytes = 2 * 1024 * 1024;
+constexpr qint64 maxTextBytes = 4 * 1024 * 1024;
 constexpr int maxWidthsPerFont = 4096;
 constexpr int maxLinesPerFont = 2048;
 constexpr qreal unboundedLine = 0x01000000; // as drawText lays out a line that does not wrap
@@ -239,6 +239,12 @@ void CTextImageCache::drawLayer(QPainter* painter, const QRect& rect, const QVec
         paint(&p);
     }
     painter->drawImage(rect.topLeft(), layer->image);
+}
+
+void CTextImageCache::dropTextImages()
+{
+    texts.clear();
+    textBytes = 0;
 }
 
 void CTextImageCache::clear()

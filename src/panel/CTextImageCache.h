@@ -56,6 +56,8 @@ public:
     // A small number that stands for `font` while the cache lives.
     int fontId(const QFont& font);
 
+    // Lets go of the text images only (the layouts and widths stay).
+    void dropTextImages();
     void clear();
 
 private:

@@ -150,7 +150,9 @@ void CWideDataViewItemWidget::leaveEvent(QEvent* event)
     viewData->crossY = -1;
     viewData->crossX = -1;
     updateCross(before);
+    // What sped up the cross moves over this panel is not needed until it comes back.
     viewData->dropFrame();
+    textCache.dropTextImages();
 }
 
 QRegion CWideDataViewItemWidget::crossRegion() const

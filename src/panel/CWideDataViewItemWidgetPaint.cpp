@@ -208,9 +208,17 @@ void CWideDataViewItemWidget::paintEvent(QPaintEvent* event)
     // Only what meets the region is painted: the rest would be clipped away.
     const QRegion& region = event->region();
     QPainter painter(this);
-    const QColor ground = themeColor("ic_clr_wide_data_item_widet_graph_bg");
-    for (const QRect& r : region)
-        painter.fillRect(r & rect(), ground);
+    // The strips and the chart are opaque copies: the ground goes only where they are not.
+    QRegion ground = region & rect();
+    ground -= titleRect();
+    if (viewData) {
+        ground -= timelineRect();
+        if (viewData->currentGraphRect().size() == graphArea().size())
+            ground -= graphArea();
+    }
+    const QColor groundColour = themeColor("ic_clr_wide_data_item_widet_graph_bg");
+    for (const QRect& r : ground)
+        painter.fillRect(r, groundColour);
     if (region.intersects(titleRect()))
         drawTitleStrip(&painter);
     if (!viewData)
@@ -385,11 +393,11 @@ void CWideDataViewItemWidget::drawCrossLine(QPainter* painter, const QRect& area
 
     painter->setFont(panelFont("fnt_graph_axis_text"));
     painter->setPen(textColor);
-    textCache.drawText(painter, c.valueBox, Qt::AlignCenter, c.valueText, boxColor, area, true, false);
+    textCache.drawText(painter, c.valueBox, Qt::AlignCenter, c.valueText, boxColor, area, true, true);
 
     painter->setFont(panelFont("fnt_timeline_text_default"));
     painter->setPen(textColor);
-    textCache.drawText(painter, c.timeBox, Qt::AlignCenter, c.timeText, boxColor, area, true, false);
+    textCache.drawText(painter, c.timeBox, Qt::AlignCenter, c.timeText, boxColor, area, true, true);
 }
 
 void CWideDataViewItemWidget::drawLegend(QPainter* painter, const QRect& row)
@@ -468,7 +476,7 @@ void CWideDataViewItemWidget::drawOneLineLegend(QPainter* painter, const QRect& 
         painter->setPen(hidden ? cancel
                                : themeColor(item.value > riseThreshold ? "ic_clr_wide_data_item_widet_title_rise"
                                                                   : "ic_clr_wide_data_item_widet_title_fall"));
-        drawLegendText(painter, QRect(xr, y0, vw, legendHeight), valueText, ground, row, plainGround, false);
+        drawLegendText(painter, QRect(xr, y0, vw, legendHeight), valueText, ground, row, plainGround, true);
 
         const QString& label = legendFitLabels[j];
         const int nw = textCache.advance(f, label) + legendTextPadding;
@@ -554,7 +562,7 @@ void CWideDataViewItemWidget::drawTwoLineLegend(QPainter* painter, const QRect& 
         painter->setFont(panelFont("fnt_wide_data_item_widet_title_text2"));
         painter->setPen(themeColor(item.value > riseThreshold ? "ic_clr_wide_data_item_widet_title_rise"
                                                          : "ic_clr_wide_data_item_widet_title_fall"));
-        drawLegendText(painter, valueBox, valueTexts[j], ground, row, plainGround, false);
+        drawLegendText(painter, valueBox, valueTexts[j], ground, row, plainGround, true);
         paintedLegend.append(LegendPaint{item.name, label, nameBox | valueBox});
         drawn += nameBox | valueBox;
 
