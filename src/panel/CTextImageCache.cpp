@@ -14,6 +14,7 @@ namespace QV {
 namespace {
 // Text images kept per panel; beyond this the cache starts again.
 constexpr qint64 maxTextBytes = 4 * 1024 * 1024;
+constexpr int maxSeenTexts = 8192;
 constexpr int maxWidthsPerFont = 4096;
 constexpr int maxLinesPerFont = 2048;
 constexpr qreal unboundedLine = 0x01000000; // as drawText lays out a line that does not wrap
@@ -101,13 +102,6 @@ QImage CTextImageCache::newImage(QPainter* painter, const QSize& size, int ratio
     return image;
 }
 
-void CTextImageCache::drop(qint64 bytes)
-{
-    if (textBytes + bytes <= maxTextBytes)
-        return;
-    texts.clear();
-    textBytes = 0;
-}
 
 const CTextImageCache::KeptLine& CTextImageCache::keptLine(const QFont& font, const QString& text)
 {
@@ -190,6 +184,18 @@ void CTextImageCache::drawText(QPainter* painter, const QRect& box, int flags, c
     const Key key{text, fontId(font), painter->pen().color().rgba(), background.rgba(), part.translated(-box.topLeft()),
                   box.size(), flags, ratio, int(format), fill};
     auto it = texts.constFind(key);
+    // Full: what is kept stays, new texts are drawn as they come.
+    if (it == texts.cend() && (textBytes >= maxTextBytes || !seen.contains(key))) {
+        // Kept as an image once it comes back: a text seen once (a number
+        // under a moving cross) would only cost an image more.
+        if (seen.size() >= maxSeenTexts)
+            seen.clear();
+        seen.insert(key);
+        if (fill)
+            painter->fillRect(box, background);
+        drawLine(painter, box, flags, text);
+        return;
+    }
     if (it == texts.cend()) {
         QImage image = newImage(painter, part.size(), ratio, format);
         image.fill(background);
@@ -201,9 +207,7 @@ void CTextImageCache::drawText(QPainter* painter, const QRect& box, int flags, c
             p.translate(-part.topLeft());
             drawLine(&p, box, flags, text);
         }
-        const qint64 bytes = image.sizeInBytes();
-        drop(bytes);
-        textBytes += bytes;
+        textBytes += image.sizeInBytes();
         it = texts.insert(key, image);
     }
     painter->drawImage(part.topLeft(), *it);
@@ -244,12 +248,14 @@ void CTextImageCache::drawLayer(QPainter* painter, const QRect& rect, const QVec
 void CTextImageCache::dropTextImages()
 {
     texts.clear();
+    seen.clear();
     textBytes = 0;
 }
 
 void CTextImageCache::clear()
 {
     texts.clear();
+    seen.clear();
     widths.clear();
     lines.clear();
     fonts.clear();

@@ -7,13 +7,16 @@
 // paints it over a box of one colour, so copying it gives the same pixels;
 // callers guarantee that colour under the box. Where a copy could not be
 // exact (a scaled painter, a fractional pixel ratio, a device that is not
-// an image), the text is drawn directly. The owner clears the cache on
-// resize, pixel-ratio and theme change; it also empties itself when full.
+// an image), the text is drawn directly. A text becomes an image the
+// second time it is drawn; once the images fill their budget, further texts
+// are drawn from their kept layouts. The owner clears the cache on resize,
+// pixel-ratio and theme change.
 #include "dashboard/WideDataViewExport.h"
 
 #include <QColor>
 #include <QFont>
 #include <QHash>
+#include <QSet>
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -86,7 +89,6 @@ private:
 
     static bool canCopy(QPainter* painter, int& ratio, QImage::Format& format);
     static QImage newImage(QPainter* painter, const QSize& size, int ratio, QImage::Format format);
-    void drop(qint64 bytes);
 
     struct KeptLine
     {
@@ -98,6 +100,7 @@ private:
     const KeptLine& keptLine(const QFont& font, const QString& text);
 
     QHash<Key, QImage> texts;
+    QSet<Key> seen;                                             // drawn once, not yet kept
     QVector<QFont> fonts;                                       // by id
     QHash<int, QHash<QString, std::shared_ptr<KeptLine>>> lines; // font id -> text -> layout
     QHash<int, QHash<QString, int>> widths;     // font id -> text -> width
