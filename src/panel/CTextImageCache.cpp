@@ -133,7 +133,7 @@ const CTextImageCache::KeptLine& CTextImageCache::keptLine(const QFont& font, co
 void CTextImageCache::drawLine(QPainter* painter, const QRect& box, int flags, const QString& text)
 {
     if (text.isEmpty() || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('&')) || text.contains(QLatin1Char('\t'))
-        || painter->layoutDirection() != Qt::LeftToRight) {
+        || painter->layoutDirection() == Qt::RightToLeft) {
         painter->drawText(box, flags, text);
         return;
     }
@@ -202,6 +202,7 @@ void CTextImageCache::drawText(QPainter* painter, const QRect& box, int flags, c
         {
             QPainter p(&image);
             p.setRenderHints(painter->renderHints());
+            p.setLayoutDirection(painter->layoutDirection());
             p.setFont(font);
             p.setPen(painter->pen());
             p.translate(-part.topLeft());
@@ -238,6 +239,7 @@ void CTextImageCache::drawLayer(QPainter* painter, const QRect& rect, const QVec
         layer->key = fullKey;
         QPainter p(&layer->image);
         p.setRenderHints(painter->renderHints());
+        p.setLayoutDirection(painter->layoutDirection());
         p.setFont(painter->font());
         p.translate(-rect.topLeft());
         paint(&p);
