@@ -251,6 +251,7 @@ void CTextImageCache::dropTextImages()
 {
     texts.clear();
     seen.clear();
+    lines.clear();
     textBytes = 0;
 }
 

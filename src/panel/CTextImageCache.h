@@ -59,7 +59,7 @@ public:
     // A small number that stands for `font` while the cache lives.
     int fontId(const QFont& font);
 
-    // Lets go of the text images only (the layouts and widths stay).
+    // Lets go of the text images and layouts (the widths and strips stay).
     void dropTextImages();
     void clear();
 
