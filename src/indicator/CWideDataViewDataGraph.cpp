@@ -12,7 +12,9 @@
 
 #include <boost/thread/lock_guard.hpp>
 
+#include <QCoreApplication>
 #include <QFontMetrics>
+#include <QThread>
 #include <QPainter>
 #include <QPen>
 
@@ -300,9 +302,18 @@ void CWideDataViewData::drawValueAxis(QPainter* painter, const QRect& /*rect*/)
     Lock lock(mutex);
     ScopedPainterSave state(painter);
     painter->setFont(fontOf(keyAxisFont));
-    // The same labels come back at every repaint: laid out once.
-    if (!axisTexts)
+    // The same labels come back at every repaint: laid out once, on the GUI
+    // thread only (a text layout holds font engines of the thread that made it).
+    const QCoreApplication* app = QCoreApplication::instance();
+    const bool guiThread = app && QThread::currentThread() == app->thread();
+    if (guiThread && !axisTexts)
         axisTexts = std::make_shared<CTextImageCache>();
+    auto label = [&](const QRect& box, int flags, const QString& text) {
+        if (guiThread)
+            axisTexts->drawLine(painter, box, flags, text);
+        else
+            painter->drawText(box, flags, text);
+    };
     const int fh = axisFontHeight();
     const int c = yTicks.size();
     for (int i = 0; i < c; ++i) {
@@ -312,17 +323,17 @@ void CWideDataViewData::drawValueAxis(QPainter* painter, const QRect& /*rect*/)
 
         if (c < 2) {
             painter->setPen(colorOf(keyAxisSingle));
-            axisTexts->drawLine(painter, QRect(0, y - fh, axisLabelWidth, 2 * fh), Qt::AlignRight | Qt::AlignVCenter, text);
+            label(QRect(0, y - fh, axisLabelWidth, 2 * fh), Qt::AlignRight | Qt::AlignVCenter, text);
             continue;
         }
         const QString& key = i < c / 2 ? keyAxisRise : (i > c / 2 ? keyAxisFall : keyAxisMiddle);
         painter->setPen(colorOf(key));
         if (i == 0)
-            axisTexts->drawLine(painter, QRect(0, y, axisLabelWidth, fh), Qt::AlignRight | Qt::AlignTop, text);
+            label(QRect(0, y, axisLabelWidth, fh), Qt::AlignRight | Qt::AlignTop, text);
         else if (i == c - 1)
-            axisTexts->drawLine(painter, QRect(0, y - fh, axisLabelWidth, fh), Qt::AlignRight | Qt::AlignBottom, text);
+            label(QRect(0, y - fh, axisLabelWidth, fh), Qt::AlignRight | Qt::AlignBottom, text);
         else
-            axisTexts->drawLine(painter, QRect(0, y - fh, axisLabelWidth, 2 * fh), Qt::AlignRight | Qt::AlignVCenter, text);
+            label(QRect(0, y - fh, axisLabelWidth, 2 * fh), Qt::AlignRight | Qt::AlignVCenter, text);
     }
 }
 
