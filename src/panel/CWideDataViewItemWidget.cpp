@@ -38,6 +38,8 @@ CWideDataViewItemWidget::CWideDataViewItemWidget(int type, QWidget* parent)
     timelineHeight = defaultTimelineHeight;
     createSelector();
     setFocusPolicy(Qt::StrongFocus);
+    // The paint covers every pixel of its region: no background under it.
+    setAttribute(Qt::WA_OpaquePaintEvent, graphVisible);
 }
 
 CWideDataViewItemWidget::~CWideDataViewItemWidget()
@@ -53,6 +55,7 @@ CWideDataViewItemWidget::~CWideDataViewItemWidget()
 void CWideDataViewItemWidget::setGraphVisible(bool visible)
 {
     graphVisible = visible;
+    setAttribute(Qt::WA_OpaquePaintEvent, graphVisible);
     update();
 }
 
