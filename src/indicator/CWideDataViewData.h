@@ -41,6 +41,7 @@
 #include <QMap>
 #include <QPair>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 #include <QVector>
 
@@ -49,6 +50,11 @@
 #include <memory>
 
 class QPainter;
+class QPen;
+
+namespace QV {
+class CTextImageCache;
+}
 
 namespace QV {
 
@@ -147,6 +153,10 @@ public:
     void rebuildCache(const QRect& rect);
     void refreshCache();
     void drawGraph(QPainter* painter, const QRect& area);
+    // The same, for a repaint of `region` only: what lies outside it is not drawn.
+    void drawGraph(QPainter* painter, const QRect& area, const QRegion& region);
+    // Lets go of the frame kept for partial repaints (the cross left the panel).
+    void dropFrame();
     void drawValueAxis(QPainter* painter, const QRect& rect);
     // The text of a value-axis label of this panel type.
     QString axisLabelText(double value) const;
@@ -159,6 +169,8 @@ public:
     int yAtIndex(int index, const QRect& area) const;
     int maxBarCount() const;
     QDateTime timeAtIndex(int index) const;
+    // timeAtIndex(index) as "hh:mm", without building a date.
+    QString clockTextAtIndex(int index) const;
     QList<LegendEntry> legendEntries() const;
     QList<LegendItem> legendItems() const;
     // The range the axis shows and the shared outputs are scaled to:
@@ -205,6 +217,11 @@ private:
     static void withdrawIds(const QVector<QString>& ids);
     void colourOutputs(RPCFormulaMetaResult& meta, const QString& formulaName) const;
     void recreateCache();
+    void drawDottedGrid(QPainter* painter, const QPen& pen, int height);
+    void drawBorder(QPainter* painter, const QRect& rect);
+    bool overlayMeets(const QRegion& region, const QRect& area, int from) const;
+    quint64 frameStamp() const;
+    int overlayFrom(int n) const;
     // drawOutputs with the text styles limited to what is not yet drawn:
     // texts of bars from textFrom, and the newest-bar label only when newestText.
     void paintOutputs(QPainter* painter, const QRect& area, int from, int to, int last, int textFrom, bool newestText);
@@ -242,6 +259,10 @@ private:
     QHash<QString, bool> hiddenOutputs;
     qreal cacheRatio = 1.0;       // device pixel ratio of the cache
     int cachedThrough = -1;       // last bar whose outputs the cache holds
+    quint64 cacheVersion = 0;     // counts cache repaints
+    QImage graphFrame;            // the cache with the newest bars, for partial repaints
+    std::shared_ptr<CTextImageCache> axisTexts; // value-axis label layouts (shared: a complete type here is not needed)
+    quint64 graphFrameStamp = 0;
 
     // Update events and cache state, under the mutex.
     int pendingFlags = 0;         // merges folded since the last take

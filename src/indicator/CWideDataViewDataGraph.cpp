@@ -8,15 +8,19 @@
 #include "FormatNumber.h"
 #include "IndicatorCatalogue.h"
 #include "ScopedPainterSave.h"
+#include "panel/CTextImageCache.h"
 
 #include <boost/thread/lock_guard.hpp>
 
+#include <QCoreApplication>
 #include <QFontMetrics>
+#include <QThread>
 #include <QPainter>
 #include <QPen>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace QV {
@@ -209,21 +213,19 @@ void CWideDataViewData::rebuildCache(const QRect& rect)
     Lock lock(mutex);
     if (rect.isEmpty() || graphCache.isNull())
         return;
+    ++cacheVersion;
     QPainter painter;
     if (!painter.begin(&graphCache))
         return;
 
     painter.fillRect(graphRect, colorOf(keyBackground));
-    painter.setPen(cachePen(keyBorder));
-    painter.drawRect(0, 0, rect.width() - 1, rect.height() - 1);
+    drawBorder(&painter, rect);
 
     drawValueAxis(&painter, graphRect);
 
     QPen dotted = cachePen(keyGrid);
     dotted.setDashPattern({1, 1});
-    painter.setPen(dotted);
-    for (int x : qAsConst(gridX))
-        painter.drawLine(x, 0, x, rect.height());
+    drawDottedGrid(&painter, dotted, rect.height());
 
     painter.setPen(cachePen(keyGrid));
     for (const auto& tick : qAsConst(yTicks))
@@ -244,6 +246,52 @@ void CWideDataViewData::rebuildCache(const QRect& rect)
     markCacheCurrent();
 }
 
+// At one device pixel per pixel the 1-pixel outline is its four edges,
+// filled rather than stroked.
+void CWideDataViewData::drawBorder(QPainter* painter, const QRect& rect)
+{
+    const QPen pen = cachePen(keyBorder);
+    if (cacheRatio != 1.0 || rect.width() < 2 || rect.height() < 2) {
+        painter->setPen(pen);
+        painter->drawRect(0, 0, rect.width() - 1, rect.height() - 1);
+        return;
+    }
+    const QColor colour = pen.color();
+    const int right = rect.width() - 1;
+    const int bottom = rect.height() - 1;
+    painter->fillRect(QRect(0, 0, rect.width(), 1), colour);
+    painter->fillRect(QRect(0, bottom, rect.width(), 1), colour);
+    painter->fillRect(QRect(0, 1, 1, bottom - 1), colour);
+    painter->fillRect(QRect(right, 1, 1, bottom - 1), colour);
+}
+
+// Every dotted line runs from the top, so all are alike: one is dashed and
+// the others are copies of it (a dashed pen is slow), at whole-pixel ratios.
+void CWideDataViewData::drawDottedGrid(QPainter* painter, const QPen& pen, int height)
+{
+    if (gridX.isEmpty())
+        return;
+    const int ratio = static_cast<int>(cacheRatio);
+    if (ratio != cacheRatio || ratio < 1) {
+        painter->setPen(pen);
+        for (int x : qAsConst(gridX))
+            painter->drawLine(x, 0, x, height);
+        return;
+    }
+    constexpr int columnWidth = 3; // the line and a pixel either side
+    QImage column(QSize(columnWidth, height + 1) * ratio, QImage::Format_ARGB32_Premultiplied);
+    column.setDevicePixelRatio(ratio);
+    column.fill(Qt::transparent);
+    {
+        QPainter p(&column);
+        p.setRenderHints(painter->renderHints());
+        p.setPen(pen);
+        p.drawLine(1, 0, 1, height);
+    }
+    for (int x : qAsConst(gridX))
+        painter->drawImage(QPoint(x - 1, 0), column);
+}
+
 void CWideDataViewData::refreshCache()
 {
     Lock lock(mutex);
@@ -255,6 +303,18 @@ void CWideDataViewData::drawValueAxis(QPainter* painter, const QRect& /*rect*/)
     Lock lock(mutex);
     ScopedPainterSave state(painter);
     painter->setFont(fontOf(keyAxisFont));
+    // The same labels come back at every repaint: laid out once, on the GUI
+    // thread only (a text layout holds font engines of the thread that made it).
+    const QCoreApplication* app = QCoreApplication::instance();
+    const bool guiThread = app && QThread::currentThread() == app->thread();
+    if (guiThread && !axisTexts)
+        axisTexts = std::make_shared<CTextImageCache>();
+    auto label = [&](const QRect& box, int flags, const QString& text) {
+        if (guiThread)
+            axisTexts->drawLine(painter, box, flags, text);
+        else
+            painter->drawText(box, flags, text);
+    };
     const int fh = axisFontHeight();
     const int c = yTicks.size();
     for (int i = 0; i < c; ++i) {
@@ -264,17 +324,17 @@ void CWideDataViewData::drawValueAxis(QPainter* painter, const QRect& /*rect*/)
 
         if (c < 2) {
             painter->setPen(colorOf(keyAxisSingle));
-            painter->drawText(QRect(0, y - fh, axisLabelWidth, 2 * fh), Qt::AlignRight | Qt::AlignVCenter, text);
+            label(QRect(0, y - fh, axisLabelWidth, 2 * fh), Qt::AlignRight | Qt::AlignVCenter, text);
             continue;
         }
         const QString& key = i < c / 2 ? keyAxisRise : (i > c / 2 ? keyAxisFall : keyAxisMiddle);
         painter->setPen(colorOf(key));
         if (i == 0)
-            painter->drawText(QRect(0, y, axisLabelWidth, fh), Qt::AlignRight | Qt::AlignTop, text);
+            label(QRect(0, y, axisLabelWidth, fh), Qt::AlignRight | Qt::AlignTop, text);
         else if (i == c - 1)
-            painter->drawText(QRect(0, y - fh, axisLabelWidth, fh), Qt::AlignRight | Qt::AlignBottom, text);
+            label(QRect(0, y - fh, axisLabelWidth, fh), Qt::AlignRight | Qt::AlignBottom, text);
         else
-            painter->drawText(QRect(0, y - fh, axisLabelWidth, 2 * fh), Qt::AlignRight | Qt::AlignVCenter, text);
+            label(QRect(0, y - fh, axisLabelWidth, 2 * fh), Qt::AlignRight | Qt::AlignVCenter, text);
     }
 }
 
@@ -396,25 +456,122 @@ void CWideDataViewData::paintOutputs(QPainter* painter, const QRect& area, int f
 
 void CWideDataViewData::drawGraph(QPainter* painter, const QRect& area)
 {
+    drawGraph(painter, area, QRegion(area));
+}
+
+void CWideDataViewData::drawGraph(QPainter* painter, const QRect& area, const QRegion& region)
+{
     Lock lock(mutex);
     // A panel too short for a chart shows none: the cache is of an older size.
     if (graphCache.isNull() || area.isEmpty() || graphRect.isEmpty())
         return;
     const QSize shown = graphRect.size().boundedTo(area.size());
-    if (shown == graphRect.size()) {
+    const int ratio = static_cast<int>(cacheRatio);
+    const int n = maxBarCount();
+    // A partial repaint (a cross-line move) copies the chart with its newest
+    // bars from a kept frame, rather than drawing those bars again.
+    if (ratio == cacheRatio && ratio >= 1 && area.size() == graphRect.size()
+        && !QRegion(area).subtracted(region).isEmpty()) {
+        const quint64 stamp = frameStamp();
+        if (graphFrame.isNull() || stamp != graphFrameStamp) {
+            graphFrame = graphCache.copy();
+            graphFrame.setDevicePixelRatio(cacheRatio);
+            graphFrameStamp = stamp;
+            if (n >= 2) {
+                QPainter framePainter(&graphFrame);
+                framePainter.setRenderHints(painter->renderHints());
+                // Drawn where the panel draws them, so the same pixels result.
+                framePainter.translate(-area.topLeft());
+                framePainter.setClipRect(area);
+                paintOutputs(&framePainter, area, overlayFrom(n), n - 2, barCount - 1, cachedThrough + 1, true);
+            }
+        }
+        // One rectangle at a time: a rectangular clip takes the engine's fast copy.
+        ScopedPainterSave state(painter);
+        for (const QRect& r : region & area) {
+            const QRect source = r.translated(-area.topLeft());
+            painter->setClipRect(r);
+            painter->drawImage(r.topLeft(), graphFrame, QRect(source.topLeft() * ratio, source.size() * ratio));
+        }
+        return;
+    }
+    if (ratio == cacheRatio && ratio >= 1) {
+        // Only the parts being repainted: the copy is the same pixel for pixel.
+        for (const QRect& r : region & QRect(area.topLeft(), shown)) {
+            const QRect source = r.translated(-area.topLeft());
+            painter->drawImage(r.topLeft(), graphCache, QRect(source.topLeft() * ratio, source.size() * ratio));
+        }
+    } else if (shown == graphRect.size()) {
         painter->drawImage(area.topLeft(), graphCache);
     } else {
         const QSize pixels(qRound(shown.width() * cacheRatio), qRound(shown.height() * cacheRatio));
         painter->drawImage(QRect(area.topLeft(), shown), graphCache, QRect(QPoint(0, 0), pixels));
     }
-    const int n = maxBarCount();
-    if (n >= 2) {
+    if (n >= 2 && overlayMeets(region, area, overlayFrom(n))) {
         // The newest bars stay inside the chart, off the legend and time axis.
         ScopedPainterSave state(painter);
         painter->setClipRect(area, Qt::IntersectClip);
         // Texts the cache holds are not drawn again: antialiased twice they look bold.
-        paintOutputs(painter, area, std::max(n - 3, 0), n - 2, barCount - 1, cachedThrough + 1, true);
+        paintOutputs(painter, area, overlayFrom(n), n - 2, barCount - 1, cachedThrough + 1, true);
     }
+}
+
+// The first bar the overlay draws: the newest bars, and every bar after the
+// last one the cache holds, should bars have arrived since it was painted
+// (under a fast feed the cache is repainted at most once per update event).
+int CWideDataViewData::overlayFrom(int n) const
+{
+    return std::max(0, std::min(n - newestBarsDrawnOver, cachedThrough - 1));
+}
+
+// What the newest-bar overlay draws from: the cache and the newest bars.
+quint64 CWideDataViewData::frameStamp() const
+{
+    quint64 h = cacheVersion * 1000003u + static_cast<quint64>(cachedThrough + 2);
+    auto mix = [&h](quint64 v) { h = (h ^ v) * 0x100000001b3ull; };
+    for (auto it = results.cbegin(); it != results.cend(); ++it) {
+        const RPCFormulaResult& r = it->result;
+        mix(static_cast<quint64>(r.times.size()));
+        for (int s = 0; s < r.values.size(); ++s) {
+            const QVector<double>& series = r.values[s];
+            mix(static_cast<quint64>(series.size()));
+            for (int k = std::max(0, series.size() - newestBarsDrawnOver - 1); k < series.size(); ++k) {
+                quint64 bits = 0;
+                std::memcpy(&bits, &series[k], sizeof bits);
+                mix(bits);
+            }
+            if (s < r.texts.size()) {
+                const QVector<QString>& texts = r.texts[s];
+                for (int k = std::max(0, texts.size() - newestBarsDrawnOver - 1); k < texts.size(); ++k)
+                    mix(qHash(texts[k]));
+            }
+        }
+    }
+    return h;
+}
+
+void CWideDataViewData::dropFrame()
+{
+    Lock lock(mutex);
+    graphFrame = QImage();
+}
+
+// Whether the newest-bar overlay from bar `from` can reach `region`: bars
+// are drawn about their x, a few pixels wide; texts may lie anywhere.
+bool CWideDataViewData::overlayMeets(const QRegion& region, const QRect& area, int from) const
+{
+    for (auto it = results.cbegin(); it != results.cend(); ++it) {
+        for (const RPCFormulaOutput& output : it->meta.outputs) {
+            if (output.style == StyleText || output.style == StyleNumber || output.style == StyleTextEx)
+                return true;
+        }
+    }
+    constexpr double barReach = 8; // sticks, dots and icons either side of their bar
+    const int plotLeft = leftMargin + 1;
+    const double step = static_cast<double>(static_cast<int>(plotWidth - 2)) / std::max(barCount - 1, 1);
+    const int left = clampToInt(std::floor(plotLeft + from * step - barReach - 2 * std::fabs(step)));
+    const QRect band(QPoint(std::max(left, area.left()), area.top()), area.bottomRight());
+    return region.intersects(band);
 }
 
 bool CWideDataViewData::isOutputHidden(const QString& name) const
@@ -526,6 +683,27 @@ QDateTime CWideDataViewData::timeAtIndex(int index) const
         k -= bars;
     }
     return QDateTime(today, QTime(0, 0));
+}
+
+QString CWideDataViewData::clockTextAtIndex(int index) const
+{
+    int minute = 0;
+    if (index >= 0 && barCount > 0) {
+        int k = std::min(index, barCount - 1);
+        for (const auto& session : sessions) {
+            const int bars = session.second - session.first + 1;
+            if (k < bars) {
+                minute = session.first + k;
+                break;
+            }
+            k -= bars;
+        }
+    }
+    constexpr int minutesPerDay = 24 * 60;
+    if (minute < 0 || minute >= minutesPerDay)
+        return QString(); // as an invalid clock time prints
+    const QChar zero(QLatin1Char('0'));
+    return QStringLiteral("%1:%2").arg(minute / 60, 2, 10, zero).arg(minute % 60, 2, 10, zero);
 }
 
 QList<CWideDataViewData::LegendItem> CWideDataViewData::legendItems() const

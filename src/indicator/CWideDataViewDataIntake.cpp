@@ -206,6 +206,9 @@ bool CWideDataViewData::renderStaleCache()
         if (version > shownVersion && graphRect == renderCopy->graphRect && cacheRatio == renderCopy->cacheRatio
             && graphCache.size() == renderCopy->graphCache.size()) {
             graphCache.swap(renderCopy->graphCache);
+            // What the new picture holds, so the overlay and the kept frame follow it.
+            cachedThrough = renderCopy->cachedThrough;
+            ++cacheVersion;
             shownVersion = version;
             swapped = true;
         }

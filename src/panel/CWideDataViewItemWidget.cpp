@@ -40,6 +40,8 @@ CWideDataViewItemWidget::CWideDataViewItemWidget(int type, QWidget* parent)
     timelineHeight = defaultTimelineHeight;
     createSelector();
     setFocusPolicy(Qt::StrongFocus);
+    // The paint covers every pixel of its region: no background under it.
+    setAttribute(Qt::WA_OpaquePaintEvent, graphVisible);
 }
 
 CWideDataViewItemWidget::~CWideDataViewItemWidget()
@@ -55,6 +57,7 @@ CWideDataViewItemWidget::~CWideDataViewItemWidget()
 void CWideDataViewItemWidget::setGraphVisible(bool visible)
 {
     graphVisible = visible;
+    setAttribute(Qt::WA_OpaquePaintEvent, graphVisible);
     update();
 }
 
@@ -179,8 +182,16 @@ QRect CWideDataViewItemWidget::timelineRect() const
     return QRect(0, height() - timelineHeight, width(), timelineHeight);
 }
 
+void CWideDataViewItemWidget::clearPaintCaches()
+{
+    textCache.clear();
+    crossCached = false;
+    legendFitValid = false;
+}
+
 void CWideDataViewItemWidget::relayout()
 {
+    clearPaintCaches();
     if (selectorGroup) {
         // Narrower than title and selector: the choices shrink alike, never past the edge.
         const int preferred = type == PanelBullBear ? indexSelectorWidth : dayWidth;
@@ -204,6 +215,7 @@ bool CWideDataViewItemWidget::event(QEvent* event)
 {
     const bool handled = UF::CBaseWidget::event(event);
     if (event->type() == QEvent::ScreenChangeInternal && viewData) {
+        clearPaintCaches();
         syncDevicePixelRatio();
         update();
     }
@@ -218,6 +230,7 @@ void CWideDataViewItemWidget::syncDevicePixelRatio()
 void CWideDataViewItemWidget::themeChanged()
 {
     // The cache and the packed output colours hold the old theme's colours.
+    clearPaintCaches();
     if (viewData) {
         viewData->recolourOutputs();
         viewData->refreshCache();

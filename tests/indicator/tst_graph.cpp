@@ -103,6 +103,8 @@ private Q_SLOTS:
     void textStylesDrawnOnce_data();
     void textStylesDrawnOnce();
     void shortAreaDrawsNoChart();
+    void partialRepaintFollowsNewestBar_data();
+    void partialRepaintFollowsNewestBar();
 };
 
 void TestGraph::ticks_data()
@@ -707,6 +709,52 @@ void TestGraph::shortAreaDrawsNoChart()
     }
     QCOMPARE(countColour(screen, Qt::black, QRect(0, 30, 300, 70)), 300 * 70);
     QCOMPARE(QColor(screen.pixel(0, 10)), themeColor("ic_clr_realtime_axis_line_border"));
+}
+
+void TestGraph::partialRepaintFollowsNewestBar_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("mode 1 at the newest bar's time") << 1;
+    QTest::newRow("mode 2 a minute later") << 2;
+}
+
+// A partial repaint (a cross move) shows what a full one shows, also after a
+// live bar changed the newest bars without a cache repaint.
+void TestGraph::partialRepaintFollowsNewestBar()
+{
+    QFETCH(int, mode);
+    Chart chart;
+    QVector<double> values(10, 10.0);
+    values[9] = 50;
+    chart.history({"A"}, {values});
+    const QRect area(0, 40, 450, 228);
+    chart.data->setGraphRect(QRect(QPoint(0, 0), area.size()));
+    // The cross line's rows and columns, and the right part where the newest bars are.
+    const QRegion partial = QRegion(0, 100, 450, 3) + QRegion(60, 40, 3, 228) + QRegion(50, 40, 40, 228);
+    auto paint = [&](const QRegion& region) {
+        QImage screen(450, 300, QImage::Format_ARGB32_Premultiplied);
+        screen.fill(Qt::black);
+        QPainter painter(&screen);
+        painter.setClipRegion(region);
+        chart.data->drawGraph(&painter, area, region);
+        return screen;
+    };
+    // The full repaint seen through the partial region.
+    auto fullThroughPartial = [&]() {
+        const QImage full = paint(QRegion(area));
+        QImage masked(full.size(), full.format());
+        masked.fill(Qt::black);
+        QPainter p(&masked);
+        p.setClipRegion(partial);
+        p.drawImage(0, 0, full);
+        return masked;
+    };
+    const QImage before = paint(partial);
+    QCOMPARE(before, fullThroughPartial());
+    chart.services.formulas.deliverInstant(chart.id, mode, bar(timeOfBar(mode == 1 ? 9 : 10), {30}));
+    const QImage after = paint(partial);
+    QVERIFY(after != before);
+    QCOMPARE(after, fullThroughPartial());
 }
 
 QTEST_MAIN(TestGraph)

@@ -87,6 +87,8 @@ private Q_SLOTS:
     void mergesFoldIntoOnePendingEvent_data();
     void mergesFoldIntoOnePendingEvent();
     void liveBarsMarkCacheStaleUntilOneRender();
+    void overlayFollowsAnOffLockRender_data();
+    void overlayFollowsAnOffLockRender();
     void destroyedPanelReceivesNothing();
     void detachedPanelReceivesNothing();
 };
@@ -676,6 +678,67 @@ void TestIntake::liveBarsMarkCacheStaleUntilOneRender()
     QVERIFY(caughtUp != afterHistory);
     data->refreshCache();
     QCOMPARE(caughtUp, data->cacheSnapshot());
+}
+
+void TestIntake::overlayFollowsAnOffLockRender_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("liveBars");
+    // Number labels of the cached bars drawn again by the overlay would look bold.
+    QTest::newRow("number labels, cache just painted off the lock") << 28 << 0;
+    // Bars that came after the last repaint are drawn over the older cache, not left out.
+    QTest::newRow("line, bars folded after the last repaint") << 0 << 6;
+}
+
+void TestIntake::overlayFollowsAnOffLockRender()
+{
+    QFETCH(int, style);
+    QFETCH(int, liveBars);
+    constexpr int historyBars = 100;
+    const QRect area(0, 0, 300, 200);
+    Services services;
+    EventRecorder panel;
+    auto data = makeData(4, &panel);
+    data->setGraphRect(area);
+    const QString id = requestOne(services, data);
+    QVector<double> values;
+    for (int b = 0; b < historyBars; ++b)
+        values << double((b * 37) % 23);
+    std::thread history([&] { services.formulas.deliverHistory(id, meta({"A"}, {style}), result({values})); });
+    history.join();
+    QTRY_COMPARE(panel.count(), 1);
+    data->takePendingUpdate();
+    // The first bar raises an event and repaints; the rest fold into it.
+    std::thread bars([&] {
+        for (int b = historyBars; b < historyBars + liveBars; ++b)
+            services.formulas.deliverInstant(id, 1, bar(timeOfBar(b), {double(b % 23)}));
+    });
+    bars.join();
+
+    auto paint = [&] {
+        QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        data->drawGraph(&painter, area);
+        return image;
+    };
+    const QImage shown = paint();
+    data->takePendingUpdate();
+    data->refreshCache();
+    const QImage current = paint();
+    if (liveBars == 0) {
+        QCOMPARE(shown, current);
+        return;
+    }
+    const QRgb ground = current.pixel(area.width() - 1, area.height() / 2 + 1);
+    int missing = 0;
+    for (int y = 0; y < area.height(); ++y) {
+        for (int x = 0; x < area.width(); ++x) {
+            if (current.pixel(x, y) != ground && shown.pixel(x, y) == ground)
+                ++missing;
+        }
+    }
+    QCOMPARE(missing, 0);
 }
 
 void TestIntake::destroyedPanelReceivesNothing()
