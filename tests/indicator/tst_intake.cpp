@@ -722,6 +722,7 @@ void TestIntake::overlayFollowsAnOffLockRender()
         data->drawGraph(&painter, area);
         return image;
     };
+    QCOMPARE(data->isCacheStale(), liveBars > 1);
     const QImage shown = paint();
     data->takePendingUpdate();
     data->refreshCache();
@@ -730,11 +731,12 @@ void TestIntake::overlayFollowsAnOffLockRender()
         QCOMPARE(shown, current);
         return;
     }
-    const QRgb ground = current.pixel(area.width() - 1, area.height() / 2 + 1);
+    // The output's colour is bright; the ground, the grid and the border are dark.
+    auto lit = [](QRgb p) { return qRed(p) + qGreen(p) > 300; };
     int missing = 0;
     for (int y = 0; y < area.height(); ++y) {
         for (int x = 0; x < area.width(); ++x) {
-            if (current.pixel(x, y) != ground && shown.pixel(x, y) == ground)
+            if (lit(current.pixel(x, y)) && !lit(shown.pixel(x, y)))
                 ++missing;
         }
     }
