@@ -73,7 +73,7 @@ void TestDashboardFit::initTestCase()
 void TestDashboardFit::everythingFits_data()
 {
     QTest::addColumn<QSize>("window");
-    QTest::addColumn<bool>("roomy"); // the Parts' sizes fit
+    QTest::addColumn<bool>("roomy"); // the designed sizes fit
     QTest::newRow("1920x1080") << QSize(1920, 1080) << true;
     QTest::newRow("1600x900") << QSize(1600, 900) << true;
     QTest::newRow("1366x768") << QSize(1366, 768) << false;

@@ -153,7 +153,7 @@ void tst_PanelFit::dashboardSizes()
             QVERIFY2(b.left() >= 0 && b.right() < w, qPrintable(where + QStringLiteral(", entry ") + painted[k].key));
             QCOMPARE(painted[k].key, items.at(items.size() - 1 - k).name);
         }
-        // Where the Parts' layout fits it is kept, whole names and every entry.
+        // Where the designed layout fits it is kept, whole names and every entry.
         if (!isTwoLine(type)) {
             const QFontMetrics fm(themeFont(QStringLiteral("fnt_wide_data_item_widet_title_text")));
             int full = -5;
