@@ -4,6 +4,7 @@
 // Then paints, reads the legend and maps coordinates. Nothing may read or
 // write out of bounds or convert a non-finite double to int.
 #include "FuzzFormula.h"
+#include "FuzzServices.h"
 
 #include "CSingletonT.h"
 #include "FakeFormulaManager.h"
@@ -21,24 +22,8 @@ using namespace FuzzFormula;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_intake";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
-    }();
-    (void)app;
-    static FakeFormulaManager formulas;
-    static FakeFormulaOperateManager store;
-    static bool installed = [] {
-        for (int t = 0; t < QV::PanelTypeCount; ++t)
-            store.addPlainFormula(QV::panelFormulaName(t));
-        CSingletonT<CFormulaManager>::setInstance(&formulas);
-        CSingletonT<CFormulaOperateManager>::setInstance(&store);
-        return true;
-    }();
-    (void)installed;
+    FuzzServices::ensureApplication<QGuiApplication>("fuzz_intake");
+    FakeFormulaManager& formulas = FuzzServices::formulas();
 
     FuzzInput in(data, size);
     const int type = in.small(QV::PanelTypeCount);

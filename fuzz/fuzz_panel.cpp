@@ -4,6 +4,7 @@
 // choices and theme switches, in any order. Nothing may read or write out of
 // bounds, convert a non-finite double to int or reach a released object.
 #include "FuzzFormula.h"
+#include "FuzzServices.h"
 
 #include "FakeFormulaManager.h"
 #include "FakeFormulaOperateManager.h"
@@ -156,24 +157,8 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_panel";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-    static FakeFormulaManager formulas;
-    static FakeFormulaOperateManager store;
-    static bool installed = [] {
-        for (int t = 0; t < QV::PanelTypeCount; ++t)
-            store.addPlainFormula(QV::panelFormulaName(t));
-        CSingletonT<CFormulaManager>::setInstance(&formulas);
-        CSingletonT<CFormulaOperateManager>::setInstance(&store);
-        return true;
-    }();
-    (void)installed;
+    FuzzServices::ensureApplication<QApplication>("fuzz_panel");
+    FakeFormulaManager& formulas = FuzzServices::formulas();
 
     FuzzInput in(data, size);
     {
