@@ -29,11 +29,13 @@ bool CTextImageCache::Key::operator==(const Key& o) const
 
 uint qHash(const CTextImageCache::Key& key, uint seed)
 {
-    uint h = qHash(key.text, seed) ^ (uint(key.font) * 2654435761u);
-    h ^= key.pen * 131u + key.background * 7u;
-    h ^= uint(key.part.x() * 73856093) ^ uint(key.part.y() * 19349663) ^ uint(key.part.width() << 16) ^ uint(key.part.height());
-    h ^= uint(key.box.width() * 83492791) ^ uint(key.box.height() << 8) ^ uint(key.flags << 3) ^ uint(key.ratio << 24)
-        ^ uint(key.format << 20) ^ uint(key.fill);
+    // Unsigned throughout: a fuzzed box or part may be of any size or sign.
+    auto u = [](int v) { return static_cast<uint>(v); };
+    uint h = qHash(key.text, seed) ^ (u(key.font) * 2654435761u);
+    h ^= u(key.pen) * 131u + u(key.background) * 7u;
+    h ^= (u(key.part.x()) * 73856093u) ^ (u(key.part.y()) * 19349663u) ^ (u(key.part.width()) << 16) ^ u(key.part.height());
+    h ^= (u(key.box.width()) * 83492791u) ^ (u(key.box.height()) << 8) ^ (u(key.flags) << 3) ^ (u(key.ratio) << 24)
+        ^ (u(key.format) << 20) ^ u(key.fill);
     return h;
 }
 
