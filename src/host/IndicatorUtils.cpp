@@ -1,5 +1,6 @@
 #include "IndicatorUtils.h"
 
+#include "ExchangeTime.h"
 #include "FormatNumber.h"
 
 #include <QDateTime>
@@ -46,7 +47,8 @@ void setPythonDir(const QString& dir)
 
 long long millisecondsToTime(long long ms)
 {
-    const QDateTime t = QDateTime::fromMSecsSinceEpoch(ms);
+    // Exchange time, so a log line reads the same on any PC.
+    const QDateTime t = ExchangeTime::toExchange(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC));
     const QDate d = t.date();
     const QTime c = t.time();
     return ((d.year() * 100LL + d.month()) * 100 + d.day()) * 1000000LL + c.hour() * 10000LL + c.minute() * 100 + c.second();

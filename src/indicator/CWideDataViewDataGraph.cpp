@@ -4,6 +4,7 @@
 #include "CDrawStyle.h"
 #include "CDrawStyleScale.h"
 #include "CSingletonT.h"
+#include "ExchangeTime.h"
 #include "CUiResource.h"
 #include "FormatNumber.h"
 #include "IndicatorCatalogue.h"
@@ -670,19 +671,20 @@ int CWideDataViewData::maxBarCount() const
 
 QDateTime CWideDataViewData::timeAtIndex(int index) const
 {
-    const QDate today = QDate::currentDate();
+    // The bar slots are the exchange's clock, on its trading date.
+    const QDate today = ExchangeTime::today();
     if (index < 0 || barCount <= 0)
-        return QDateTime(today, QTime(0, 0));
+        return ExchangeTime::at(today, QTime(0, 0));
     int k = std::min(index, barCount - 1);
     for (const auto& session : sessions) {
         const int bars = session.second - session.first + 1;
         if (k < bars) {
             const int minute = session.first + k;
-            return QDateTime(today, QTime(minute / 60, minute % 60));
+            return ExchangeTime::at(today, QTime(minute / 60, minute % 60));
         }
         k -= bars;
     }
-    return QDateTime(today, QTime(0, 0));
+    return ExchangeTime::at(today, QTime(0, 0));
 }
 
 QString CWideDataViewData::clockTextAtIndex(int index) const

@@ -6,6 +6,7 @@
 #include "CMarketDataSource.h"
 #include "CStockManager.h"
 #include "ExchangeTime.h"
+#include "IndicatorUtils.h"
 
 #include <QtTest>
 
@@ -37,6 +38,8 @@ private Q_SLOTS:
     void datesAndSlotsAreTheExchanges();
     void defaultCalendarMidnightsAreTheExchanges_data();
     void defaultCalendarMidnightsAreTheExchanges();
+    void logTimesAreTheExchanges_data();
+    void logTimesAreTheExchanges();
     void clockRefusesAnUnusableSpeed_data();
     void clockRefusesAnUnusableSpeed();
 
@@ -107,6 +110,20 @@ void TestExchangeTime::defaultCalendarMidnightsAreTheExchanges()
     CStockManager stocks;
     const int day = stocks.getLastTradingDay(QStringLiteral("SH"));
     QCOMPARE(qint64(day) * 1000, ExchangeTime::midnightMs(ExchangeTime::today()));
+}
+
+void TestExchangeTime::logTimesAreTheExchanges_data()
+{
+    datesAndSlotsAreTheExchanges_data();
+}
+
+void TestExchangeTime::logTimesAreTheExchanges()
+{
+    QFETCH(QByteArray, zone);
+    setProcessZone(zone);
+    // 04:00 UTC on Christmas is noon in Shanghai; the request log reads exchange time.
+    const qint64 ms = QDateTime(QDate(2026, 12, 25), QTime(4, 0), Qt::UTC).toMSecsSinceEpoch();
+    QCOMPARE(millisecondsToTime(ms), 20261225120000LL);
 }
 
 void TestExchangeTime::clockRefusesAnUnusableSpeed_data()
