@@ -51,6 +51,9 @@ QRect inPanel(const QWidget* child, const QWidget* panel)
 }
 } // namespace
 
+// The simulated host answers on its own threads; slow under a sanitizer on a busy machine.
+constexpr int simHostDataWaitMs = 30000;
+
 class TestDashboardFit : public QObject
 {
     Q_OBJECT
@@ -94,7 +97,7 @@ void TestDashboardFit::everythingFits()
     auto* riseDown = dynamic_cast<QV::CRiseDownWidget*>(panels.value(QV::PanelRiseDown));
     QVERIFY(riseDown);
     QV::CDrawRiseDownWidget* histogram = riseDown->histogram();
-    QTRY_VERIFY(histogram->counts()[QV::RiseDown::CountMaxBar] > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(histogram->counts()[QV::RiseDown::CountMaxBar] > 0, simHostDataWaitMs);
 
     // The six group buttons, whole, side by side, inside the panel.
     UF::CPushButtonGroup* strip = riseDown->groupStrip();
@@ -183,7 +186,7 @@ void TestDashboardFit::stockListOverDashboard()
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     view.request();
     auto* riseDown = dynamic_cast<QV::CRiseDownWidget*>(panelsOf(view).value(QV::PanelRiseDown));
-    QTRY_VERIFY(riseDown->histogram()->shownFigures().hasStocks());
+    QTRY_VERIFY_WITH_TIMEOUT(riseDown->histogram()->shownFigures().hasStocks(), simHostDataWaitMs);
     riseDown->openStockList(QV::RiseDownBucket::count(QV::RiseDown::CountLimitUp));
     QV::CRiseDownStockListWindow* list = riseDown->stockList();
     QVERIFY(QTest::qWaitForWindowExposed(list));
@@ -192,7 +195,7 @@ void TestDashboardFit::stockListOverDashboard()
     list->tableView()->selectRow(1);
 
     // The indicator panels behind it filled, as a trader sees them.
-    QTRY_VERIFY(panelsOf(view).value(QV::PanelBullBear)->data()->maxBarCount() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(panelsOf(view).value(QV::PanelBullBear)->data()->maxBarCount() > 0, simHostDataWaitMs);
     QImage screen = view.grab().toImage();
     {
         // Where a window manager would put it: over the upper middle of the dashboard.
