@@ -13,8 +13,14 @@ CDrawStyleScale::CDrawStyleScale(const QRect& rect, int last, double largest, do
     , m_bottom(rect.top() + std::max(rect.height(), 1) - 1)
     , m_largest(largest)
     , m_span(largest - smallest)
-    , m_flat(isMissingValue(largest) || isMissingValue(smallest) || !std::isfinite(m_span) || !(m_span > 0.0))
+    , m_flat(isFlatRange(largest, smallest))
 {
+}
+
+bool CDrawStyleScale::isFlatRange(double largest, double smallest)
+{
+    const double span = largest - smallest;
+    return isMissingValue(largest) || isMissingValue(smallest) || !std::isfinite(span) || !(span > 0.0);
 }
 
 double CDrawStyleScale::y(double value) const

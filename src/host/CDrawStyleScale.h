@@ -24,6 +24,9 @@ public:
     // Pixels from one bar slot to the next.
     double step() const { return m_step; }
     bool isFlat() const { return m_flat; }
+    // The one rule for a range too flat to scale (also used by the value
+    // axis and the cross line, so that they agree with the painters).
+    static bool isFlatRange(double largest, double smallest);
 
     double top() const { return m_top; }
     double bottom() const { return m_bottom; }

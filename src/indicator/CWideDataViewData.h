@@ -34,6 +34,7 @@
 #include <QMap>
 #include <QPair>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 #include <QVector>
 
@@ -42,6 +43,11 @@
 #include <memory>
 
 class QPainter;
+class QPen;
+
+namespace QV {
+class CTextImageCache;
+}
 
 namespace QV {
 
@@ -118,6 +124,10 @@ public:
     void rebuildCache(const QRect& rect);
     void refreshCache();
     void drawGraph(QPainter* painter, const QRect& area);
+    // The same, for a repaint of `region` only: what lies outside it is not drawn.
+    void drawGraph(QPainter* painter, const QRect& area, const QRegion& region);
+    // Lets go of the frame kept for partial repaints (the cross left the panel).
+    void dropFrame();
     void drawValueAxis(QPainter* painter, const QRect& rect);
     // The text of a value-axis label of this panel type.
     QString axisLabelText(double value) const;
@@ -130,6 +140,8 @@ public:
     int yAtIndex(int index, const QRect& area) const;
     int maxBarCount() const;
     QDateTime timeAtIndex(int index) const;
+    // timeAtIndex(index) as "hh:mm", without building a date.
+    QString clockTextAtIndex(int index) const;
     QList<LegendEntry> legendEntries() const;
     QList<LegendItem> legendItems() const;
     // The range the axis shows and the shared outputs are scaled to:
@@ -160,6 +172,13 @@ private:
     static void withdrawIds(const QVector<QString>& ids);
     void colourOutputs(RPCFormulaMetaResult& meta, const QString& formulaName) const;
     void recreateCache();
+    void drawDottedGrid(QPainter* painter, const QPen& pen, int height);
+    void drawBorder(QPainter* painter, const QRect& rect);
+    bool overlayMeets(const QRegion& region, const QRect& area, int from) const;
+    quint64 frameStamp() const;
+    // drawOutputs with the text styles limited to what is not yet drawn:
+    // texts of bars from textFrom, and the newest-bar label only when newestText.
+    void paintOutputs(QPainter* painter, const QRect& area, int from, int to, int last, int textFrom, bool newestText);
     double barStep() const;
 
     // Members in declaration order.
@@ -193,6 +212,11 @@ private:
     QVector<int> gridX;
     QHash<QString, bool> hiddenOutputs;
     qreal cacheRatio = 1.0;       // device pixel ratio of the cache
+    int cachedThrough = -1;       // last bar whose outputs the cache holds
+    quint64 cacheVersion = 0;     // counts cache repaints
+    QImage graphFrame;            // the cache with the newest bars, for partial repaints
+    std::shared_ptr<CTextImageCache> axisTexts; // value-axis label layouts (shared: a complete type here is not needed)
+    quint64 graphFrameStamp = 0;
 };
 
 } // namespace QV

@@ -2,20 +2,25 @@
 #include "CWideDataViewData.h"
 
 #include "CDrawStyle.h"
+#include "CDrawStyleScale.h"
 #include "CSingletonT.h"
 #include "CUiResource.h"
 #include "FormatNumber.h"
 #include "IndicatorCatalogue.h"
 #include "ScopedPainterSave.h"
+#include "panel/CTextImageCache.h"
 
 #include <boost/thread/lock_guard.hpp>
 
+#include <QCoreApplication>
 #include <QFontMetrics>
+#include <QThread>
 #include <QPainter>
 #include <QPen>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace QV {
@@ -118,12 +123,16 @@ void CWideDataViewData::setGraphRect(const QRect& rect)
 {
     Lock lock(mutex);
     graphRect = rect;
+    // The bar coordinates follow the width even when no chart fits below the
+    // legend: the time axis and the cross still use them.
+    if (rect.width() > 0) {
+        plotWidth = rect.width() - rightMargin - leftMargin;
+        updateGridX(graphRect);
+    }
     if (rect.width() == 0 || rect.height() == 0)
         return;
     recreateCache();
-    plotWidth = rect.width() - rightMargin - leftMargin;
     updateYTicks(graphRect);
-    updateGridX(graphRect);
     rebuildCache(rect);
 }
 
@@ -142,6 +151,10 @@ void CWideDataViewData::setDevicePixelRatio(qreal ratio)
 CWideDataViewData::Range CWideDataViewData::axisRange() const
 {
     Lock lock(mutex);
+    // Without ranges nothing is drawn: the shared range left from a cancelled
+    // request must not reach the axis or the cross label.
+    if (ranges.isEmpty())
+        return qMakePair(0.0, 0.0);
     return qMakePair(std::max(maxValue, 0.0), std::min(minValue, 0.0));
 }
 
@@ -149,18 +162,22 @@ void CWideDataViewData::updateYTicks(const QRect& rect)
 {
     Lock lock(mutex);
     yTicks.clear();
-    double hi = 0;
-    double lo = 0;
-    for (auto it = ranges.cbegin(); it != ranges.cend(); ++it) {
-        hi = std::max(hi, it->first);
-        lo = std::min(lo, it->second);
+    // The range the outputs and the cross line are scaled to.
+    const Range axis = axisRange();
+    const double hi = axis.first;
+    const double lo = axis.second;
+    // An empty range has one zero line, not a column of equal labels.
+    if (CDrawStyleScale::isFlatRange(hi, lo)) {
+        yTicks.append(qMakePair(0.0, rect.height() / 2));
+        return;
     }
     const int fh = axisFontHeight();
     int n = fh > 0 ? static_cast<int>(rect.height() / (fh * tickSpacingInFonts)) : 0;
     if (n % 2 != 0)
         n -= 1;
     if (n < 2) {
-        yTicks.append(qMakePair(0.0, rect.height() / 2));
+        // Room for one label: at half height, so it reads the middle of the range.
+        yTicks.append(qMakePair((hi + lo) / 2, rect.height() / 2));
         return;
     }
     for (int i = 0; i < n; ++i)
@@ -196,21 +213,19 @@ void CWideDataViewData::rebuildCache(const QRect& rect)
     Lock lock(mutex);
     if (rect.isEmpty() || graphCache.isNull())
         return;
+    ++cacheVersion;
     QPainter painter;
     if (!painter.begin(&graphCache))
         return;
 
     painter.fillRect(graphRect, colorOf(keyBackground));
-    painter.setPen(cachePen(keyBorder));
-    painter.drawRect(0, 0, rect.width() - 1, rect.height() - 1);
+    drawBorder(&painter, rect);
 
     drawValueAxis(&painter, graphRect);
 
     QPen dotted = cachePen(keyGrid);
     dotted.setDashPattern({1, 1});
-    painter.setPen(dotted);
-    for (int x : qAsConst(gridX))
-        painter.drawLine(x, 0, x, rect.height());
+    drawDottedGrid(&painter, dotted, rect.height());
 
     painter.setPen(cachePen(keyGrid));
     for (const auto& tick : qAsConst(yTicks))
@@ -219,12 +234,61 @@ void CWideDataViewData::rebuildCache(const QRect& rect)
     // The newest bar stays out of the cache: a live bar that rewrites it does
     // not repaint the cache, and the old state would show under the new one.
     // drawGraph draws it over the cache at every paint.
+    cachedThrough = -1;
     if (!results.isEmpty()) {
         const int n = maxBarCount();
-        if (n >= newestBarsDrawnOver)
-            drawOutputs(&painter, rect, 0, n - newestBarsDrawnOver, barCount - 1);
+        if (n >= newestBarsDrawnOver) {
+            paintOutputs(&painter, rect, 0, n - newestBarsDrawnOver, barCount - 1, 0, false);
+            cachedThrough = n - newestBarsDrawnOver + 1;
+        }
     }
     painter.end();
+}
+
+// At one device pixel per pixel the 1-pixel outline is its four edges,
+// filled rather than stroked.
+void CWideDataViewData::drawBorder(QPainter* painter, const QRect& rect)
+{
+    const QPen pen = cachePen(keyBorder);
+    if (cacheRatio != 1.0 || rect.width() < 2 || rect.height() < 2) {
+        painter->setPen(pen);
+        painter->drawRect(0, 0, rect.width() - 1, rect.height() - 1);
+        return;
+    }
+    const QColor colour = pen.color();
+    const int right = rect.width() - 1;
+    const int bottom = rect.height() - 1;
+    painter->fillRect(QRect(0, 0, rect.width(), 1), colour);
+    painter->fillRect(QRect(0, bottom, rect.width(), 1), colour);
+    painter->fillRect(QRect(0, 1, 1, bottom - 1), colour);
+    painter->fillRect(QRect(right, 1, 1, bottom - 1), colour);
+}
+
+// Every dotted line runs from the top, so all are alike: one is dashed and
+// the others are copies of it (a dashed pen is slow), at whole-pixel ratios.
+void CWideDataViewData::drawDottedGrid(QPainter* painter, const QPen& pen, int height)
+{
+    if (gridX.isEmpty())
+        return;
+    const int ratio = static_cast<int>(cacheRatio);
+    if (ratio != cacheRatio || ratio < 1) {
+        painter->setPen(pen);
+        for (int x : qAsConst(gridX))
+            painter->drawLine(x, 0, x, height);
+        return;
+    }
+    constexpr int columnWidth = 3; // the line and a pixel either side
+    QImage column(QSize(columnWidth, height + 1) * ratio, QImage::Format_ARGB32_Premultiplied);
+    column.setDevicePixelRatio(ratio);
+    column.fill(Qt::transparent);
+    {
+        QPainter p(&column);
+        p.setRenderHints(painter->renderHints());
+        p.setPen(pen);
+        p.drawLine(1, 0, 1, height);
+    }
+    for (int x : qAsConst(gridX))
+        painter->drawImage(QPoint(x - 1, 0), column);
 }
 
 void CWideDataViewData::refreshCache()
@@ -238,6 +302,18 @@ void CWideDataViewData::drawValueAxis(QPainter* painter, const QRect& /*rect*/)
     Lock lock(mutex);
     ScopedPainterSave state(painter);
     painter->setFont(fontOf(keyAxisFont));
+    // The same labels come back at every repaint: laid out once, on the GUI
+    // thread only (a text layout holds font engines of the thread that made it).
+    const QCoreApplication* app = QCoreApplication::instance();
+    const bool guiThread = app && QThread::currentThread() == app->thread();
+    if (guiThread && !axisTexts)
+        axisTexts = std::make_shared<CTextImageCache>();
+    auto label = [&](const QRect& box, int flags, const QString& text) {
+        if (guiThread)
+            axisTexts->drawLine(painter, box, flags, text);
+        else
+            painter->drawText(box, flags, text);
+    };
     const int fh = axisFontHeight();
     const int c = yTicks.size();
     for (int i = 0; i < c; ++i) {
@@ -247,17 +323,17 @@ void CWideDataViewData::drawValueAxis(QPainter* painter, const QRect& /*rect*/)
 
         if (c < 2) {
             painter->setPen(colorOf(keyAxisSingle));
-            painter->drawText(QRect(0, y - fh, axisLabelWidth, 2 * fh), Qt::AlignRight | Qt::AlignVCenter, text);
+            label(QRect(0, y - fh, axisLabelWidth, 2 * fh), Qt::AlignRight | Qt::AlignVCenter, text);
             continue;
         }
         const QString& key = i < c / 2 ? keyAxisRise : (i > c / 2 ? keyAxisFall : keyAxisMiddle);
         painter->setPen(colorOf(key));
         if (i == 0)
-            painter->drawText(QRect(0, y, axisLabelWidth, fh), Qt::AlignRight | Qt::AlignTop, text);
+            label(QRect(0, y, axisLabelWidth, fh), Qt::AlignRight | Qt::AlignTop, text);
         else if (i == c - 1)
-            painter->drawText(QRect(0, y - fh, axisLabelWidth, fh), Qt::AlignRight | Qt::AlignBottom, text);
+            label(QRect(0, y - fh, axisLabelWidth, fh), Qt::AlignRight | Qt::AlignBottom, text);
         else
-            painter->drawText(QRect(0, y - fh, axisLabelWidth, 2 * fh), Qt::AlignRight | Qt::AlignVCenter, text);
+            label(QRect(0, y - fh, axisLabelWidth, 2 * fh), Qt::AlignRight | Qt::AlignVCenter, text);
     }
 }
 
@@ -272,6 +348,12 @@ QString CWideDataViewData::axisLabelText(double value) const
 }
 
 void CWideDataViewData::drawOutputs(QPainter* painter, const QRect& area, int from, int to, int last)
+{
+    paintOutputs(painter, area, from, to, last, from, true);
+}
+
+void CWideDataViewData::paintOutputs(QPainter* painter, const QRect& area, int from, int to, int last, int textFrom,
+                                     bool newestText)
 {
     Lock lock(mutex);
     if (!drawStyle)
@@ -325,7 +407,7 @@ void CWideDataViewData::drawOutputs(QPainter* painter, const QRect& area, int fr
                 s->drawKLine(painter, rect, cache, range, i, from, to, last, 1, 60, false, 1.0, 2);
                 break;
             case StyleText:
-                s->drawText(painter, rect, cache, range, i, from, to, 1, last);
+                s->drawText(painter, rect, cache, range, i, textFrom, to, 1, last);
                 break;
             case StyleVertSolid:
             case StyleVertSolid2:
@@ -348,13 +430,15 @@ void CWideDataViewData::drawOutputs(QPainter* painter, const QRect& area, int fr
                 s->drawIcon(painter, rect, keyArrowImage, range, cache, from, to, i, 1, last);
                 break;
             case StyleNumber:
-                s->drawNumber(painter, rect, range, cache, from, to, i, 1, false, last);
+                s->drawNumber(painter, rect, range, cache, textFrom, to, i, 1, false, last);
                 break;
             case StyleStickKLine:
                 s->drawStickKline(painter, rect, range, cache, from, to, i, 1, false, last);
                 break;
             case StyleTextEx:
-                s->drawTextEx(painter, rect, cache, range, i, 1, last);
+                // Labels the newest bar only, so it belongs to the overlay.
+                if (newestText)
+                    s->drawTextEx(painter, rect, cache, range, i, 1, last);
                 break;
             case StyleSegmentLine:
                 s->drawSegmentLine(painter, rect, cache, range, i, from, to, last, 1, false);
@@ -371,17 +455,114 @@ void CWideDataViewData::drawOutputs(QPainter* painter, const QRect& area, int fr
 
 void CWideDataViewData::drawGraph(QPainter* painter, const QRect& area)
 {
+    drawGraph(painter, area, QRegion(area));
+}
+
+void CWideDataViewData::drawGraph(QPainter* painter, const QRect& area, const QRegion& region)
+{
     Lock lock(mutex);
-    if (graphCache.isNull())
+    // A panel too short for a chart shows none: the cache is of an older size.
+    if (graphCache.isNull() || area.isEmpty() || graphRect.isEmpty())
         return;
-    painter->drawImage(area.topLeft(), graphCache);
+    const QSize shown = graphRect.size().boundedTo(area.size());
+    const int ratio = static_cast<int>(cacheRatio);
     const int n = maxBarCount();
-    if (n >= 2) {
+    // A partial repaint (a cross-line move) copies the chart with its newest
+    // bars from a kept frame, rather than drawing those bars again.
+    if (ratio == cacheRatio && ratio >= 1 && area.size() == graphRect.size()
+        && !QRegion(area).subtracted(region).isEmpty()) {
+        const quint64 stamp = frameStamp();
+        if (graphFrame.isNull() || stamp != graphFrameStamp) {
+            graphFrame = graphCache.copy();
+            graphFrame.setDevicePixelRatio(cacheRatio);
+            graphFrameStamp = stamp;
+            if (n >= 2) {
+                QPainter framePainter(&graphFrame);
+                framePainter.setRenderHints(painter->renderHints());
+                // Drawn where the panel draws them, so the same pixels result.
+                framePainter.translate(-area.topLeft());
+                framePainter.setClipRect(area);
+                paintOutputs(&framePainter, area, std::max(n - 3, 0), n - 2, barCount - 1, cachedThrough + 1, true);
+            }
+        }
+        // One rectangle at a time: a rectangular clip takes the engine's fast copy.
+        ScopedPainterSave state(painter);
+        for (const QRect& r : region & area) {
+            const QRect source = r.translated(-area.topLeft());
+            painter->setClipRect(r);
+            painter->drawImage(r.topLeft(), graphFrame, QRect(source.topLeft() * ratio, source.size() * ratio));
+        }
+        return;
+    }
+    if (ratio == cacheRatio && ratio >= 1) {
+        // Only the parts being repainted: the copy is the same pixel for pixel.
+        for (const QRect& r : region & QRect(area.topLeft(), shown)) {
+            const QRect source = r.translated(-area.topLeft());
+            painter->drawImage(r.topLeft(), graphCache, QRect(source.topLeft() * ratio, source.size() * ratio));
+        }
+    } else if (shown == graphRect.size()) {
+        painter->drawImage(area.topLeft(), graphCache);
+    } else {
+        const QSize pixels(qRound(shown.width() * cacheRatio), qRound(shown.height() * cacheRatio));
+        painter->drawImage(QRect(area.topLeft(), shown), graphCache, QRect(QPoint(0, 0), pixels));
+    }
+    if (n >= 2 && overlayMeets(region, area, std::max(n - 3, 0))) {
         // The newest bars stay inside the chart, off the legend and time axis.
         ScopedPainterSave state(painter);
         painter->setClipRect(area, Qt::IntersectClip);
-        drawOutputs(painter, area, std::max(n - 3, 0), n - 2, barCount - 1);
+        // Texts the cache holds are not drawn again: antialiased twice they look bold.
+        paintOutputs(painter, area, std::max(n - 3, 0), n - 2, barCount - 1, cachedThrough + 1, true);
     }
+}
+
+// What the newest-bar overlay draws from: the cache and the newest bars.
+quint64 CWideDataViewData::frameStamp() const
+{
+    quint64 h = cacheVersion * 1000003u + static_cast<quint64>(cachedThrough + 2);
+    auto mix = [&h](quint64 v) { h = (h ^ v) * 0x100000001b3ull; };
+    for (auto it = results.cbegin(); it != results.cend(); ++it) {
+        const RPCFormulaResult& r = it->result;
+        mix(static_cast<quint64>(r.times.size()));
+        for (int s = 0; s < r.values.size(); ++s) {
+            const QVector<double>& series = r.values[s];
+            mix(static_cast<quint64>(series.size()));
+            for (int k = std::max(0, series.size() - newestBarsDrawnOver - 1); k < series.size(); ++k) {
+                quint64 bits = 0;
+                std::memcpy(&bits, &series[k], sizeof bits);
+                mix(bits);
+            }
+            if (s < r.texts.size()) {
+                const QVector<QString>& texts = r.texts[s];
+                for (int k = std::max(0, texts.size() - newestBarsDrawnOver - 1); k < texts.size(); ++k)
+                    mix(qHash(texts[k]));
+            }
+        }
+    }
+    return h;
+}
+
+void CWideDataViewData::dropFrame()
+{
+    Lock lock(mutex);
+    graphFrame = QImage();
+}
+
+// Whether the newest-bar overlay from bar `from` can reach `region`: bars
+// are drawn about their x, a few pixels wide; texts may lie anywhere.
+bool CWideDataViewData::overlayMeets(const QRegion& region, const QRect& area, int from) const
+{
+    for (auto it = results.cbegin(); it != results.cend(); ++it) {
+        for (const RPCFormulaOutput& output : it->meta.outputs) {
+            if (output.style == StyleText || output.style == StyleNumber || output.style == StyleTextEx)
+                return true;
+        }
+    }
+    constexpr double barReach = 8; // sticks, dots and icons either side of their bar
+    const int plotLeft = leftMargin + 1;
+    const double step = static_cast<double>(static_cast<int>(plotWidth - 2)) / std::max(barCount - 1, 1);
+    const int left = clampToInt(std::floor(plotLeft + from * step - barReach - 2 * std::fabs(step)));
+    const QRect band(QPoint(std::max(left, area.left()), area.top()), area.bottomRight());
+    return region.intersects(band);
 }
 
 bool CWideDataViewData::isOutputHidden(const QString& name) const
@@ -438,7 +619,7 @@ double CWideDataViewData::valueAtY(int y, const QRect& area) const
     const double lo = axis.second;
     const double h = area.height();
     const double d = y - area.top();
-    if (std::fabs(hi - lo) <= epsilon || h <= 0)
+    if (CDrawStyleScale::isFlatRange(hi, lo) || h <= 0)
         return lo;
     return (h - d) * (hi - lo) / h + lo;
 }
@@ -461,8 +642,8 @@ int CWideDataViewData::yAtIndex(int index, const QRect& area) const
         const double v = values.first()[index];
         if (isMissingValue(v))
             return -1;
-        // A flat range draws its series at half height.
-        if (std::fabs(hi - lo) <= epsilon)
+        // A flat range draws its series at half height, as the painters do.
+        if (CDrawStyleScale::isFlatRange(hi, lo))
             return area.top() + clampToInt(h / 2);
         return area.top() + clampToInt(h - h / (hi - lo) * (v - lo));
     }
@@ -493,6 +674,27 @@ QDateTime CWideDataViewData::timeAtIndex(int index) const
         k -= bars;
     }
     return QDateTime(today, QTime(0, 0));
+}
+
+QString CWideDataViewData::clockTextAtIndex(int index) const
+{
+    int minute = 0;
+    if (index >= 0 && barCount > 0) {
+        int k = std::min(index, barCount - 1);
+        for (const auto& session : sessions) {
+            const int bars = session.second - session.first + 1;
+            if (k < bars) {
+                minute = session.first + k;
+                break;
+            }
+            k -= bars;
+        }
+    }
+    constexpr int minutesPerDay = 24 * 60;
+    if (minute < 0 || minute >= minutesPerDay)
+        return QString(); // as an invalid clock time prints
+    const QChar zero(QLatin1Char('0'));
+    return QStringLiteral("%1:%2").arg(minute / 60, 2, 10, zero).arg(minute % 60, 2, 10, zero);
 }
 
 QList<CWideDataViewData::LegendItem> CWideDataViewData::legendItems() const

@@ -38,6 +38,8 @@ CWideDataViewItemWidget::CWideDataViewItemWidget(int type, QWidget* parent)
     timelineHeight = defaultTimelineHeight;
     createSelector();
     setFocusPolicy(Qt::StrongFocus);
+    // The paint covers every pixel of its region: no background under it.
+    setAttribute(Qt::WA_OpaquePaintEvent, graphVisible);
 }
 
 CWideDataViewItemWidget::~CWideDataViewItemWidget()
@@ -53,6 +55,7 @@ CWideDataViewItemWidget::~CWideDataViewItemWidget()
 void CWideDataViewItemWidget::setGraphVisible(bool visible)
 {
     graphVisible = visible;
+    setAttribute(Qt::WA_OpaquePaintEvent, graphVisible);
     update();
 }
 
@@ -129,8 +132,9 @@ void CWideDataViewItemWidget::unRequest()
         return;
     viewData->unRequest();
     viewData->clearResults();
-    // The cache still shows the old lines until it is repainted without them.
-    viewData->refreshCache();
+    // The cache still shows the old lines and axis until it is repainted
+    // without them; the axis and the cross then read the same empty range.
+    viewData->refitRange();
     update();
 }
 
@@ -166,8 +170,16 @@ QRect CWideDataViewItemWidget::timelineRect() const
     return QRect(0, height() - timelineHeight, width(), timelineHeight);
 }
 
+void CWideDataViewItemWidget::clearPaintCaches()
+{
+    textCache.clear();
+    crossCached = false;
+    legendFitValid = false;
+}
+
 void CWideDataViewItemWidget::relayout()
 {
+    clearPaintCaches();
     if (selectorGroup)
         selectorGroup->move(qMax(width() - selectorGroup->width(), selectorMinX), (titleHeight - selectorGroup->height()) / 2);
     if (viewData) {
@@ -187,6 +199,7 @@ bool CWideDataViewItemWidget::event(QEvent* event)
 {
     const bool handled = UF::CBaseWidget::event(event);
     if (event->type() == QEvent::ScreenChangeInternal && viewData) {
+        clearPaintCaches();
         syncDevicePixelRatio();
         update();
     }
@@ -201,6 +214,7 @@ void CWideDataViewItemWidget::syncDevicePixelRatio()
 void CWideDataViewItemWidget::themeChanged()
 {
     // The cache and the packed output colours hold the old theme's colours.
+    clearPaintCaches();
     if (viewData) {
         viewData->recolourOutputs();
         viewData->refreshCache();

@@ -17,11 +17,14 @@
 #include "dashboard/WideDataViewExport.h"
 
 #include "CBaseWidget.h"
+#include "panel/CTextImageCache.h"
 
 #include <QMap>
+#include <QPair>
 #include <QRect>
 #include <QRegion>
 #include <QString>
+#include <QVector>
 
 #include <boost/shared_ptr.hpp>
 
@@ -72,6 +75,17 @@ public:
     QString crossValueText() const;
     // Text of a legend value of this panel type.
     QString legendValueText(double value) const;
+    // The title as painted: elided where the panel is too narrow for it.
+    QString shownTitle() const;
+
+    // One legend entry as the latest paint placed it.
+    struct LegendPaint
+    {
+        QString key;   // the output name
+        QString label; // the name as shown, elided where the row is too narrow
+        QRect bounds;  // one-line legend: its hit rectangle; two-line: name and value boxes
+    };
+    QVector<LegendPaint> paintedLegendEntries() const { return paintedLegend; }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -110,10 +124,17 @@ private:
         QRect timeBox;
         QString timeText;
     };
-    CrossLayout crossLayout(const QRect& area) const;
+    // Computed once per cross state and kept for the repaint that follows.
+    const CrossLayout& crossLayout(const QRect& area) const;
+    QFont panelFont(const char* key) const;
+    void clearPaintCaches();
 
     void drawTitle(QPainter* painter);
     void drawOneLineLegend(QPainter* painter, const QRect& row);
+    void drawLegendText(QPainter* painter, const QRect& box, const QString& text, const QColor& ground, const QRect& row,
+                        bool plainGround, bool stable);
+    void drawTitleStrip(QPainter* painter);
+    void drawTimelineStrip(QPainter* painter);
     void drawTwoLineLegend(QPainter* painter, const QRect& row);
     void syncDevicePixelRatio();
     // What the cross line and its labels cover, for repainting only that.
@@ -130,6 +151,35 @@ protected:
     boost::shared_ptr<CWideDataViewData> viewData;
     QMap<QString, QRect> legendRects;
     bool graphVisible = true;
+    // The legend's entries as the latest paint placed them: a press on a
+    // one-line legend acts on what the user sees, not on an older entry's rectangle.
+    QVector<LegendPaint> paintedLegend;
+    int legendPaintedIndex = -1;   // cross index of the legend's latest paint
+
+    // Paint caches, cleared on resize, pixel-ratio and theme change.
+    mutable CTextImageCache textCache;
+    struct CrossInputs
+    {
+        QRect area;
+        int index = -1, x = -1, y = -1;
+        bool visible = false;
+        QPair<double, double> range;
+        double plotWidth = 0;
+        bool operator==(const CrossInputs& o) const
+        {
+            return area == o.area && index == o.index && x == o.x && y == o.y && visible == o.visible && range == o.range
+                && plotWidth == o.plotWidth;
+        }
+    };
+    mutable CrossInputs crossInputs;
+    mutable CrossLayout crossCache;
+    mutable bool crossCached = false;
+    // The one-line legend's fit for the texts and width it was found for.
+    bool legendFitValid = false;
+    QVector<QString> legendFitInput;
+    QVector<int> legendFitWidths;
+    int legendFitFirst = 0;
+    QVector<QString> legendFitLabels;
 };
 
 } // namespace QV

@@ -113,13 +113,25 @@ void CWideDataViewItemWidget::mousePressEvent(QMouseEvent* event)
     UF::CBaseWidget::mousePressEvent(event);
     if (!viewData)
         return;
-    for (auto it = legendRects.constBegin(); it != legendRects.constEnd(); ++it) {
-        if (!it.value().contains(event->pos()))
-            continue;
-        viewData->toggleOutputHidden(it.key());
+    auto toggle = [this](const QString& key) {
+        viewData->toggleOutputHidden(key);
         viewData->refreshCache();
         update();
-        return;
+    };
+    // Two-line legends take no clicks.
+    if (!legendRects.isEmpty()) {
+        for (const LegendPaint& entry : qAsConst(paintedLegend)) {
+            if (entry.bounds.contains(event->pos())) {
+                toggle(entry.key);
+                return;
+            }
+        }
+    }
+    for (auto it = legendRects.constBegin(); it != legendRects.constEnd(); ++it) {
+        if (it.value().contains(event->pos())) {
+            toggle(it.key());
+            return;
+        }
     }
 }
 
@@ -138,6 +150,9 @@ void CWideDataViewItemWidget::leaveEvent(QEvent* event)
     viewData->crossY = -1;
     viewData->crossX = -1;
     updateCross(before);
+    // What sped up the cross moves over this panel is not needed until it comes back.
+    viewData->dropFrame();
+    textCache.dropTextImages();
 }
 
 QRegion CWideDataViewItemWidget::crossRegion() const
@@ -146,7 +161,7 @@ QRegion CWideDataViewItemWidget::crossRegion() const
     if (!viewData)
         return region;
     const QRect area = crossArea();
-    const CrossLayout c = crossLayout(area);
+    const CrossLayout& c = crossLayout(area);
     if (c.lines) {
         if (c.lineY >= 0)
             region += QRect(0, c.lineY - lineMargin, width(), 1 + 2 * lineMargin);
@@ -160,11 +175,14 @@ QRegion CWideDataViewItemWidget::crossRegion() const
     return region & area;
 }
 
-// Only the old and new cross and the legend, whose values follow the index:
-// the rest of the panel is unchanged by a cross move.
+// Only the old and new cross, and the legend when the index it shows has
+// changed: the rest of the panel is unchanged by a cross move.
 void CWideDataViewItemWidget::updateCross(const QRegion& before)
 {
-    update(before | crossRegion() | legendRect());
+    QRegion region = before | crossRegion();
+    if (viewData->crossIndex != legendPaintedIndex)
+        region |= legendRect();
+    update(region);
 }
 
 } // namespace QV

@@ -11,10 +11,14 @@
 #include "IndicatorUtils.h"
 
 #include <QFontMetrics>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace QV {
 
@@ -80,6 +84,51 @@ QString formatted(double value, int decimals, int flags)
 {
     return formatDoubleNumber(value, decimals, flags, false, QString::fromUtf8(invalidText));
 }
+
+constexpr int unlimited = std::numeric_limits<int>::max();
+
+// A legend label within `cap` pixels: the whole label, or the name elided
+// with "…" (keeping at least its first character) followed by the label's ": ".
+QString fittedLabel(const QFontMetrics& fm, const QString& name, const QString& label, int cap, int labelWidth)
+{
+    if (cap == unlimited || name.size() <= 1 || labelWidth <= cap)
+        return label;
+    const QString separator = label.mid(name.size());
+    const QString shortest = name.left(1) + QChar(0x2026);
+    QString shown = fm.elidedText(name, Qt::ElideRight, std::max(0, cap - fm.horizontalAdvance(separator)));
+    if (fm.horizontalAdvance(shown) < fm.horizontalAdvance(shortest))
+        shown = shortest;
+    return shown + separator;
+}
+
+// Which entries of a legend are shown and how long their names may be.
+struct LegendFit
+{
+    int first = 0;         // entries before it are left out
+    int cap = unlimited;   // widest name label, in pixels
+};
+
+// The first fit that `fits(first, cap)` accepts: all entries at full length;
+// else names shortened alike; else whole entries left out from the start,
+// never one cut. `longest` is the widest full label.
+template <typename Fits>
+LegendFit fitLegend(int count, int longest, Fits fits)
+{
+    for (int first = 0; first < count; ++first) {
+        if (fits(first, unlimited))
+            return LegendFit{first, unlimited};
+        if (!fits(first, 0))
+            continue;
+        int lo = 0;          // fits
+        int hi = longest;    // does not
+        while (hi - lo > 1) {
+            const int mid = lo + (hi - lo) / 2;
+            (fits(first, mid) ? lo : hi) = mid;
+        }
+        return LegendFit{first, lo};
+    }
+    return LegendFit{count, unlimited};
+}
 } // namespace
 
 QString CWideDataViewItemWidget::legendValueText(double value) const
@@ -102,10 +151,28 @@ QString CWideDataViewItemWidget::crossValueText() const
     return formatted(v, decimals, magnitudeFlags);
 }
 
-CWideDataViewItemWidget::CrossLayout CWideDataViewItemWidget::crossLayout(const QRect& area) const
+QFont CWideDataViewItemWidget::panelFont(const char* key) const
 {
-    CrossLayout c;
+    return CTextImageCache::resolvedFont(themeFont(key), font());
+}
+
+const CWideDataViewItemWidget::CrossLayout& CWideDataViewItemWidget::crossLayout(const QRect& area) const
+{
     const CWideDataViewData& d = *viewData;
+    CrossInputs inputs;
+    inputs.area = area;
+    inputs.index = d.crossIndex;
+    inputs.x = d.crossX;
+    inputs.y = d.crossY;
+    inputs.visible = d.crossVisible;
+    inputs.plotWidth = d.plotWidth;
+    inputs.range = inputs.visible && inputs.y >= 0 ? d.axisRange() : qMakePair(0.0, 0.0);
+    if (crossCached && inputs == crossInputs)
+        return crossCache;
+    crossInputs = inputs;
+    crossCached = true;
+    CrossLayout& c = crossCache;
+    c = CrossLayout();
     c.top = area.top();
     c.bottom = area.bottom();
     c.lines = d.crossVisible && d.crossIndex >= 0;
@@ -114,13 +181,14 @@ CWideDataViewItemWidget::CrossLayout CWideDataViewItemWidget::crossLayout(const 
     c.labels = c.lines && d.crossY >= 0;
     if (!c.labels)
         return c;
+    // The value label reads the axis: the range above is all it depends on.
 
     const int boxY = qMin(qMax(d.crossY - crossLabelHeight, c.top), c.bottom);
     c.valueBox = QRect(0, boxY, d.leftMargin, crossLabelHeight);
     c.valueText = crossValueText();
 
-    c.timeText = d.timeAtIndex(d.crossIndex).toString(QString::fromLatin1(clockFormat));
-    const int w = QFontMetrics(themeFont("fnt_timeline_text_default")).horizontalAdvance(c.timeText) + timeLabelPadding;
+    c.timeText = d.clockTextAtIndex(d.crossIndex);
+    const int w = textCache.advance(themeFont("fnt_timeline_text_default"), c.timeText) + timeLabelPadding;
     // Held inside the plot, whose right edge is leftMargin + plotWidth.
     const int plotRight = d.leftMargin + truncated(d.plotWidth, -pixelLimit, pixelLimit);
     int x = d.crossX - w / 2;
@@ -137,25 +205,81 @@ void CWideDataViewItemWidget::paintEvent(QPaintEvent* event)
     QWidget::paintEvent(event);
     if (!graphVisible)
         return;
+    // Only what meets the region is painted: the rest would be clipped away.
+    const QRegion& region = event->region();
     QPainter painter(this);
-    painter.fillRect(rect(), themeColor("ic_clr_wide_data_item_widet_graph_bg"));
-    painter.fillRect(titleRect(), themeColor("ic_clr_wide_data_item_widet_title_graph_bg"));
-    drawTitle(&painter);
+    // The strips and the chart are opaque copies: the ground goes only where they are not.
+    QRegion ground = region & rect();
+    ground -= titleRect();
+    if (viewData) {
+        ground -= timelineRect();
+        if (viewData->currentGraphRect().size() == graphArea().size())
+            ground -= graphArea();
+    }
+    const QColor groundColour = themeColor("ic_clr_wide_data_item_widet_graph_bg");
+    for (const QRect& r : ground)
+        painter.fillRect(r, groundColour);
+    if (region.intersects(titleRect()))
+        drawTitleStrip(&painter);
     if (!viewData)
         return;
-    drawTimeline(&painter, timelineRect());
+    if (region.intersects(timelineRect()))
+        drawTimelineStrip(&painter);
     painter.setClipRect(rect());
-    viewData->drawGraph(&painter, graphArea());
-    drawCrossLine(&painter, crossArea());
-    drawLegend(&painter, legendRect());
+    if (region.intersects(graphArea()))
+        viewData->drawGraph(&painter, graphArea(), region);
+    if (region.intersects(crossArea()))
+        drawCrossLine(&painter, crossArea());
+    if (region.intersects(legendRect()))
+        drawLegend(&painter, legendRect());
+}
+
+// The strip and its title, painted once while neither changes.
+void CWideDataViewItemWidget::drawTitleStrip(QPainter* painter)
+{
+    const QColor ground = themeColor("ic_clr_wide_data_item_widet_title_graph_bg");
+    const QVector<qint64> key{width(), ground.rgba(), themeColor("ic_clr_wide_data_item_widet_title_text").rgba(),
+                              textCache.fontId(themeFont("fnt_wide_data_item_widet_title_text")), type};
+    textCache.drawLayer(painter, titleRect(), key, [this, ground](QPainter* p) {
+        p->fillRect(titleRect(), ground);
+        drawTitle(p);
+    });
+}
+
+// The time axis depends on the sessions and the plot's width only.
+void CWideDataViewItemWidget::drawTimelineStrip(QPainter* painter)
+{
+    const CWideDataViewData& d = *viewData;
+    const QRect strip = timelineRect();
+    double plot = d.plotWidth;
+    qint64 plotBits = 0;
+    std::memcpy(&plotBits, &plot, sizeof plotBits);
+    QVector<qint64> key{strip.width(),
+                        d.leftMargin,
+                        plotBits,
+                        d.barCount,
+                        themeColor("ic_clr_account_report_timeline_bg").rgba(),
+                        themeColor("ic_clr_timeline_text").rgba(),
+                        themeColor("ic_clr_timeline_time_scale").rgba(),
+                        textCache.fontId(themeFont("fnt_timeline_text_default"))};
+    for (const auto& session : d.sessions)
+        key << session.first << session.second;
+    textCache.drawLayer(painter, strip, key, [this, strip](QPainter* p) { drawTimeline(p, strip); });
+}
+
+QString CWideDataViewItemWidget::shownTitle() const
+{
+    // As much room on the right as on the left.
+    const QFontMetrics fm(themeFont("fnt_wide_data_item_widet_title_text"));
+    return fm.elidedText(panelTitle(type), Qt::ElideRight, std::max(0, width() - 2 * titleLeft));
 }
 
 void CWideDataViewItemWidget::drawTitle(QPainter* painter)
 {
     ScopedPainterSave state(painter);
     const QFont f = themeFont("fnt_wide_data_item_widet_title_text");
-    const QString title = panelTitle(type);
-    painter->setFont(f);
+    const QString title = shownTitle();
+    painter->setFont(panelFont("fnt_wide_data_item_widet_title_text"));
     painter->setPen(themeColor("ic_clr_wide_data_item_widet_title_text"));
     painter->drawText(QRect(titleLeft, 0, QFontMetrics(f).horizontalAdvance(title), titleHeight),
                       Qt::AlignLeft | Qt::AlignVCenter, title);
@@ -169,11 +293,10 @@ void CWideDataViewItemWidget::drawTimeline(QPainter* painter, const QRect& strip
     const int h = strip.height();
     const int left = d.leftMargin;
     const int baseline = top + h - timeLabelBaseline;
-    const QString format = QString::fromLatin1(clockFormat);
 
     painter->fillRect(strip, themeColor("ic_clr_account_report_timeline_bg"));
     const QFont f = themeFont("fnt_timeline_text_default");
-    painter->setFont(f);
+    painter->setFont(panelFont("fnt_timeline_text_default"));
     const QFontMetrics fm(f);
     painter->setClipRect(QRect(left, top, strip.width(), h));
 
@@ -196,7 +319,7 @@ void CWideDataViewItemWidget::drawTimeline(QPainter* painter, const QRect& strip
         const int e = d.sessions[i].second;
         const bool lastSession = i == sessionCount - 1;
         if (i == 0) {
-            const QString text = d.timeAtIndex(0).toString(format);
+            const QString text = d.clockTextAtIndex(0);
             label(static_cast<int>(left + 1.0), text);
             right = left + fm.horizontalAdvance(text) + labelGap;
             tick(left);
@@ -206,7 +329,7 @@ void CWideDataViewItemWidget::drawTimeline(QPainter* painter, const QRect& strip
         while (e - s > minutesPerLabel) {
             const int k = m + minutesPerLabel;
             const int x = d.xAtIndex(k);
-            const QString text = d.timeAtIndex(k).toString(format);
+            const QString text = d.clockTextAtIndex(k);
             const int half = fm.horizontalAdvance(text) / 2;
             if (x - half >= right) {
                 label(x - half, text);
@@ -219,7 +342,7 @@ void CWideDataViewItemWidget::drawTimeline(QPainter* painter, const QRect& strip
         if (e > s && (e - s == minutesPerLabel || lastSession)) {
             const int k = m + (e - s);
             const int x = d.xAtIndex(k);
-            const QString text = d.timeAtIndex(k).toString(format);
+            const QString text = d.clockTextAtIndex(k);
             const int w = fm.horizontalAdvance(text);
             if (lastSession) {
                 // The close ends two pixels left of its tick.
@@ -243,32 +366,44 @@ void CWideDataViewItemWidget::drawCrossLine(QPainter* painter, const QRect& area
     ScopedPainterSave state(painter);
     painter->setClipRect(area);
     const CWideDataViewData& d = *viewData;
-    const CrossLayout c = crossLayout(area);
+    const CrossLayout& c = crossLayout(area);
     if (c.lines) {
-        painter->setPen(crossPen());
-        if (c.lineY >= 0)
-            painter->drawLine(d.leftMargin, c.lineY, width() - d.rightMargin, c.lineY);
-        painter->drawLine(d.crossX, c.top, d.crossX, c.bottom);
+        const QPen pen = crossPen();
+        // At one device pixel per pixel a 1-pixel line along a row or column
+        // covers just the pixels from end to end: filled, it is the same and
+        // costs no stroking.
+        const QTransform t = painter->deviceTransform();
+        const bool whole = t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy());
+        if (whole) {
+            const QColor colour = pen.color();
+            if (c.lineY >= 0)
+                painter->fillRect(QRect(QPoint(d.leftMargin, c.lineY), QPoint(width() - d.rightMargin, c.lineY)), colour);
+            painter->fillRect(QRect(QPoint(d.crossX, c.top), QPoint(d.crossX, c.bottom)), colour);
+        } else {
+            painter->setPen(pen);
+            if (c.lineY >= 0)
+                painter->drawLine(d.leftMargin, c.lineY, width() - d.rightMargin, c.lineY);
+            painter->drawLine(d.crossX, c.top, d.crossX, c.bottom);
+        }
     }
     if (!c.labels)
         return;
     const QColor boxColor = themeColor("ic_clr_realtime_cross_line_bg");
     const QColor textColor = themeColor("ic_clr_realtime_cross_line_text");
 
-    painter->setFont(themeFont("fnt_graph_axis_text"));
-    painter->fillRect(c.valueBox, boxColor);
+    painter->setFont(panelFont("fnt_graph_axis_text"));
     painter->setPen(textColor);
-    painter->drawText(c.valueBox, Qt::AlignCenter, c.valueText);
+    textCache.drawText(painter, c.valueBox, Qt::AlignCenter, c.valueText, boxColor, area, true, true);
 
-    painter->setFont(themeFont("fnt_timeline_text_default"));
-    painter->fillRect(c.timeBox, boxColor);
+    painter->setFont(panelFont("fnt_timeline_text_default"));
     painter->setPen(textColor);
-    painter->drawText(c.timeBox, Qt::AlignCenter, c.timeText);
+    textCache.drawText(painter, c.timeBox, Qt::AlignCenter, c.timeText, boxColor, area, true, true);
 }
 
 void CWideDataViewItemWidget::drawLegend(QPainter* painter, const QRect& row)
 {
     ScopedPainterSave state(painter);
+    legendPaintedIndex = viewData->crossIndex;
     painter->setClipRect(row);
     if (hasTwoLineLegend(type))
         drawTwoLineLegend(painter, row);
@@ -279,41 +414,95 @@ void CWideDataViewItemWidget::drawLegend(QPainter* painter, const QRect& row)
 void CWideDataViewItemWidget::drawOneLineLegend(QPainter* painter, const QRect& row)
 {
     const QFont f = themeFont("fnt_wide_data_item_widet_title_text");
-    painter->setFont(f);
+    painter->setFont(panelFont("fnt_wide_data_item_widet_title_text"));
     const QFontMetrics fm(f);
     const int fh = fm.height();
     const int y0 = row.top() + legendTop;
     int xr = row.right() - legendRightGap;
+    // Texts are copied from kept images only over the plain ground of the row.
+    const bool plainGround = !timelineRect().intersects(row);
+    const QColor ground = themeColor("ic_clr_wide_data_item_widet_graph_bg");
 
     const QList<CWideDataViewData::LegendItem> items = viewData->legendItems();
-    for (int j = items.size() - 1; j >= 0; --j) {
+    const int count = items.size();
+    QVector<QString> valueTexts(count);
+    QVector<int> valueWidths(count);
+    QVector<int> labelWidths(count);
+    int longest = 0;
+    // Entries run leftwards from xr and must not pass the row's left edge.
+    const int room = xr - row.left();
+    QVector<QString> labels(count);
+    for (int j = 0; j < count; ++j) {
+        valueTexts[j] = legendValueText(items.at(j).value);
+        valueWidths[j] = textCache.advance(f, valueTexts[j]) + legendTextPadding;
+        labels[j] = items.at(j).label;
+        labelWidths[j] = textCache.advance(f, labels[j]);
+        longest = std::max(longest, labelWidths[j]);
+    }
+    QVector<int> fitWidths = valueWidths;
+    fitWidths.append(room);
+    if (!legendFitValid || labels != legendFitInput || fitWidths != legendFitWidths) {
+        const LegendFit fit = fitLegend(count, longest, [&](int first, int cap) {
+            int w = 0;
+            for (int j = first; j < count; ++j) {
+                const CWideDataViewData::LegendItem& item = items.at(j);
+                const QString label = fittedLabel(fm, item.name, item.label, cap, labelWidths[j]);
+                w += fh + textCache.advance(f, label) + legendTextPadding + valueWidths[j];
+                if (j > first)
+                    w += legendEntryGap;
+            }
+            return w <= room;
+        });
+        legendFitValid = true;
+        legendFitInput = labels;
+        legendFitWidths = fitWidths;
+        legendFitFirst = fit.first;
+        legendFitLabels.resize(count);
+        for (int j = 0; j < count; ++j)
+            legendFitLabels[j] = fittedLabel(fm, items.at(j).name, items.at(j).label, fit.cap, labelWidths[j]);
+    }
+
+    paintedLegend.clear();
+    const QColor cancel = themeColor("ic_clr_wide_data_item_widet_title_cancel");
+    for (int j = count - 1; j >= legendFitFirst; --j) {
         const CWideDataViewData::LegendItem& item = items.at(j);
         // Keyed by the output's own name: that is what the chart tests when it hides one.
         const QString& key = item.name;
         const bool hidden = viewData->isOutputHidden(key);
-        const QColor cancel = themeColor("ic_clr_wide_data_item_widet_title_cancel");
 
-        const QString valueText = legendValueText(item.value);
-        const int vw = fm.horizontalAdvance(valueText) + legendTextPadding;
+        const QString& valueText = valueTexts[j];
+        const int vw = valueWidths[j];
         xr -= vw;
         painter->setPen(hidden ? cancel
                                : themeColor(item.value > riseThreshold ? "ic_clr_wide_data_item_widet_title_rise"
                                                                   : "ic_clr_wide_data_item_widet_title_fall"));
-        painter->drawText(QRect(xr, y0, vw, legendHeight), Qt::AlignCenter, valueText);
+        drawLegendText(painter, QRect(xr, y0, vw, legendHeight), valueText, ground, row, plainGround, true);
 
-        const int nw = fm.horizontalAdvance(item.label) + legendTextPadding;
+        const QString& label = legendFitLabels[j];
+        const int nw = textCache.advance(f, label) + legendTextPadding;
         xr -= nw;
         painter->setPen(hidden ? cancel : themeColor("ic_clr_wide_data_item_widet_title_text"));
-        painter->drawText(QRect(xr, y0, nw, legendHeight), Qt::AlignCenter, item.label);
+        drawLegendText(painter, QRect(xr, y0, nw, legendHeight), label, ground, row, plainGround, true);
 
         xr -= fh;
         const QRect swatch(xr, y0 + (legendHeight - fh) / 2, fh, fh);
         // The colour the intake gave this output, whatever its place in the legend.
         painter->fillRect(swatch, hidden ? cancel : *CSingletonT<CUiResource>::instance()->getColor(graphIndexColorKey(item.output)));
 
-        legendRects.insert(key, QRect(swatch.left(), swatch.top(), fh + nw + vw, fh));
+        const QRect hit(swatch.left(), swatch.top(), fh + nw + vw, fh);
+        legendRects.insert(key, hit);
+        paintedLegend.append(LegendPaint{key, label, hit});
         xr -= legendEntryGap;
     }
+}
+
+void CWideDataViewItemWidget::drawLegendText(QPainter* painter, const QRect& box, const QString& text, const QColor& ground,
+                                             const QRect& row, bool plainGround, bool stable)
+{
+    if (plainGround)
+        textCache.drawText(painter, box, Qt::AlignCenter, text, ground, row, false, stable);
+    else
+        textCache.drawLine(painter, box, Qt::AlignCenter, text);
 }
 
 void CWideDataViewItemWidget::drawTwoLineLegend(QPainter* painter, const QRect& row)
@@ -325,22 +514,57 @@ void CWideDataViewItemWidget::drawTwoLineLegend(QPainter* painter, const QRect& 
     const int y0 = row.top() + legendTop;
     const int xr = row.right() - legendRightGap;
     int x = row.left();
+    const QColor ground = themeColor("ic_clr_wide_data_item_widet_graph_bg");
+    const bool plainRow = !timelineRect().intersects(row);
 
     const QList<CWideDataViewData::LegendItem> items = viewData->legendItems();
-    for (int j = items.size() - 1; j >= 0; --j) {
-        const CWideDataViewData::LegendItem& item = items.at(j);
-        const int nw = nameMetrics.horizontalAdvance(item.label) + legendTextPadding;
-        painter->setFont(nameFont);
-        painter->setPen(themeColor("ic_clr_wide_data_item_widet_title_text"));
-        painter->drawText(QRect(x, y0, nw, nameMetrics.height()), Qt::AlignCenter, item.label);
+    const int count = items.size();
+    QVector<QString> valueTexts(count);
+    QVector<int> valueWidths(count);
+    QVector<int> labelWidths(count);
+    int longest = 0;
+    for (int j = 0; j < count; ++j) {
+        valueTexts[j] = legendValueText(items.at(j).value);
+        valueWidths[j] = textCache.advance(valueFont, valueTexts[j]) + legendTextPadding;
+        labelWidths[j] = textCache.advance(nameFont, items.at(j).label);
+        longest = std::max(longest, labelWidths[j]);
+    }
+    // Columns go rightwards from the row's left edge, the last entry first;
+    // what would pass the right edge gives way as in the one-line legend.
+    const int rowEnd = row.right() + 1;
+    const LegendFit fit = fitLegend(count, longest, [&](int first, int cap) {
+        int at = row.left();
+        for (int j = count - 1; j >= first; --j) {
+            const CWideDataViewData::LegendItem& item = items.at(j);
+            const QString label = fittedLabel(nameMetrics, item.name, item.label, cap, labelWidths[j]);
+            const int nw = textCache.advance(nameFont, label) + legendTextPadding;
+            if (at < row.left() || at + std::max(nw, valueWidths[j]) > rowEnd)
+                return false;
+            at = at + nw + (xr - 3 * nw) / 2;
+        }
+        return true;
+    });
 
-        const QString valueText = legendValueText(item.value);
-        painter->setFont(valueFont);
+    paintedLegend.clear();
+    QRegion drawn;
+    for (int j = count - 1; j >= fit.first; --j) {
+        const CWideDataViewData::LegendItem& item = items.at(j);
+        const QString label = fittedLabel(nameMetrics, item.name, item.label, fit.cap, labelWidths[j]);
+        const int nw = textCache.advance(nameFont, label) + legendTextPadding;
+        const QRect nameBox(x, y0, nw, nameMetrics.height());
+        const QRect valueBox(x, y0 + nameMetrics.height() + valueLineGap, valueWidths[j], valueMetrics.height());
+        // Columns that overlap draw text over text: no kept images there.
+        const bool plainGround = plainRow && !drawn.intersects(nameBox | valueBox);
+        painter->setFont(panelFont("fnt_wide_data_item_widet_title_text1"));
+        painter->setPen(themeColor("ic_clr_wide_data_item_widet_title_text"));
+        drawLegendText(painter, nameBox, label, ground, row, plainGround, true);
+
+        painter->setFont(panelFont("fnt_wide_data_item_widet_title_text2"));
         painter->setPen(themeColor(item.value > riseThreshold ? "ic_clr_wide_data_item_widet_title_rise"
                                                          : "ic_clr_wide_data_item_widet_title_fall"));
-        painter->drawText(QRect(x, y0 + nameMetrics.height() + valueLineGap,
-                                valueMetrics.horizontalAdvance(valueText) + legendTextPadding, valueMetrics.height()),
-                          Qt::AlignCenter, valueText);
+        drawLegendText(painter, valueBox, valueTexts[j], ground, row, plainGround, true);
+        paintedLegend.append(LegendPaint{item.name, label, nameBox | valueBox});
+        drawn += nameBox | valueBox;
 
         x = x + nw + (xr - 3 * nw) / 2;
     }

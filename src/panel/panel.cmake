@@ -3,4 +3,6 @@ list(APPEND WDV_MODULE_SOURCES
   panel/CWideDataViewItemWidget.cpp
   panel/CWideDataViewItemWidgetInput.cpp
   panel/CWideDataViewItemWidgetPaint.cpp
+  panel/CTextImageCache.h
+  panel/CTextImageCache.cpp
 )

@@ -85,6 +85,8 @@ private Q_SLOTS:
     void yAtIndex_data();
     void yAtIndex();
     void lineReadsAgainstAxis();
+    void crossFollowsTheLinesScale_data();
+    void crossFollowsTheLinesScale();
     void styleDrawn_data();
     void styleDrawn();
     void hiddenOutputAbsentAndBack();
@@ -98,6 +100,11 @@ private Q_SLOTS:
     void legendEntries();
     void legendItemsKeepOutputColours();
     void fullDayRendersEveryOutput();
+    void textStylesDrawnOnce_data();
+    void textStylesDrawnOnce();
+    void shortAreaDrawsNoChart();
+    void partialRepaintFollowsNewestBar_data();
+    void partialRepaintFollowsNewestBar();
 };
 
 void TestGraph::ticks_data()
@@ -109,8 +116,9 @@ void TestGraph::ticks_data()
     QTest::newRow("four ticks, positive range from 50 to 0") << QVector<double>{10, 50} << 228.0 / 14 << QVector<double>{50, 37.5, 25, 12.5};
     QTest::newRow("negative range runs from 0") << QVector<double>{-40, -8} << 228.0 / 14 << QVector<double>{0, -10, -20, -30};
     QTest::newRow("mixed range") << QVector<double>{-20, 20} << 228.0 / 14 << QVector<double>{20, 10, 0, -10};
-    QTest::newRow("single tick in a low area") << QVector<double>{10, 50} << 6.0 << QVector<double>{0};
-    QTest::newRow("no data: axis 0 to 0") << QVector<double>{} << 228.0 / 14 << QVector<double>{0, 0, 0, 0};
+    // One label fits: at half height it reads the middle of the range the lines are scaled to.
+    QTest::newRow("single tick in a low area") << QVector<double>{10, 50} << 6.0 << QVector<double>{25};
+    QTest::newRow("no data: one zero line") << QVector<double>{} << 228.0 / 14 << QVector<double>{0};
 }
 
 void TestGraph::ticks()
@@ -207,8 +215,8 @@ void TestGraph::cacheBackgroundAndBorder()
     QCOMPARE(QColor(cache.pixel(0, 100)), themeColor("ic_clr_realtime_axis_line_border"));
     QCOMPARE(QColor(cache.pixel(449, 227)), themeColor("ic_clr_realtime_axis_line_border"));
     QCOMPARE(QColor(cache.pixel(200, 30)), themeColor("ic_clr_realtime_graph_bg"));
-    // A solid grid line at every tick right of the label column.
-    const int tickY = chart.data->yTicksSnapshot().at(1).second;
+    // A solid grid line at every tick right of the label column (no data: one, at half height).
+    const int tickY = chart.data->yTicksSnapshot().last().second;
     QCOMPARE(QColor(cache.pixel(120, tickY)), themeColor("ic_clr_realtime_axis_line"));
     // The dotted grid line alternates.
     const int gridX = chart.data->gridXSnapshot().first();
@@ -377,6 +385,34 @@ void TestGraph::lineReadsAgainstAxis()
     QVERIFY(std::fabs(chart.data->valueAtY(lineY, area) - 30) <= 3 * 50.0 / 228);
     // The tick nearest the line reads about the same.
     QCOMPARE(chart.data->axisRange(), Range(50, 0));
+}
+
+void TestGraph::crossFollowsTheLinesScale_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::newRow("axis 0 to 50") << 1.0;
+    // Painters scale any range wider than 0; the cross must too.
+    QTest::newRow("axis 0 to 8e-6, under the old flat threshold") << 1.6e-7;
+}
+
+// yAtIndex and valueAtY put a value where the painters draw it.
+void TestGraph::crossFollowsTheLinesScale()
+{
+    QFETCH(double, scale);
+    Chart chart(4, QRect(0, 0, 450, 228));
+    chart.history({"A", "B"}, {QVector<double>(100, 30 * scale), {10 * scale, 50 * scale}});
+    const QImage cache = chart.data->cacheSnapshot();
+    const QRect area(0, 0, 450, 228);
+    const int x = chart.data->xAtIndex(50);
+    int lineY = -1;
+    for (int y = 0; y < 228 && lineY < 0; ++y) {
+        if (QColor(cache.pixel(x, y)) == themeColor(firstOutputKey))
+            lineY = y;
+    }
+    QVERIFY(lineY >= 0);
+    QVERIFY2(std::abs(lineY - chart.data->yAtIndex(50, area)) <= 3,
+             qPrintable(QStringLiteral("line at %1, yAtIndex %2").arg(lineY).arg(chart.data->yAtIndex(50, area))));
+    QVERIFY(std::fabs(chart.data->valueAtY(lineY, area) - 30 * scale) <= 3 * 50.0 * scale / 228);
 }
 
 void TestGraph::styleDrawn_data()
@@ -602,6 +638,123 @@ void TestGraph::fullDayRendersEveryOutput()
     QVERIFY(countColour(screen, themeColor(secondOutputKey), plot) > 50);
     QVERIFY(countColour(screen, themeColor("ic_clr_index_default_rise"), plot) > 0);
     QVERIFY(countColour(screen, themeColor("ic_clr_index_default_fall"), plot) > 0);
+}
+
+void TestGraph::textStylesDrawnOnce_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("bars");
+    QTest::addColumn<int>("labelled");     // the bar with the label, drawn by cache and overlay alike
+    QTest::addColumn<int>("referenceBars");
+    QTest::addColumn<int>("reference");    // a bar whose label is drawn by one of them only
+    QTest::addColumn<int>("shift");        // pixels from the reference to the labelled text
+    // 532 px wide: 2 px per bar, so labels five bars apart are the same pixels 10 px apart.
+    QTest::newRow("text, style 13") << 13 << 20 << 18 << 20 << 13 << 10;
+    QTest::newRow("number, style 28") << 28 << 20 << 18 << 20 << 13 << 10;
+    // The newest label at the right edge; with two bars only the overlay draws.
+    QTest::newRow("newest text, style 31") << 31 << 20 << 19 << 2 << 1 << 0;
+}
+
+// Antialiased text drawn twice looks bold: each bar's label is drawn once,
+// by the cache or by the newest-bar overlay.
+void TestGraph::textStylesDrawnOnce()
+{
+    QFETCH(int, style);
+    QFETCH(int, bars);
+    QFETCH(int, labelled);
+    QFETCH(int, referenceBars);
+    QFETCH(int, reference);
+    QFETCH(int, shift);
+    const QRect area(0, 0, 532, 228);
+    auto paintLabelAt = [&](int count, int at) {
+        Chart chart(4, area);
+        QVector<double> values(count, missing);
+        values[at] = 20;
+        auto r = result({values});
+        r->texts[0][at] = QStringLiteral("B20");
+        chart.services.formulas.deliverHistory(chart.id, meta({"T"}, {style}), r);
+        QImage screen(area.size(), QImage::Format_ARGB32_Premultiplied);
+        screen.fill(Qt::black);
+        QPainter painter(&screen);
+        chart.data->drawGraph(&painter, area);
+        return screen;
+    };
+    const QImage twice = paintLabelAt(bars, labelled);
+    const QImage once = paintLabelAt(referenceBars, reference);
+    // Clear of the grid line at bar 30 (x = 110) and of the axis labels.
+    const int x = style == 31 ? area.width() - 20 : 51 + 2 * labelled;
+    const QRect patch(x - 20, 0, 40, area.height());
+    QCOMPARE(twice.copy(patch), once.copy(patch.translated(-shift, 0)));
+    QVERIFY(countColour(twice, themeColor(firstOutputKey), patch) > 0);
+}
+
+// A resize to no height leaves the old cache: it is not drawn, and the bar
+// coordinates follow the new width.
+void TestGraph::shortAreaDrawsNoChart()
+{
+    Chart chart(4, QRect(0, 0, 450, 228));
+    chart.history({"A"}, {{1, 5, 3, 4}});
+    chart.data->setGraphRect(QRect(0, 0, 300, 0));
+    QCOMPARE(chart.data->plotWidth, 250.0);
+    QCOMPARE(chart.data->xAtIndex(240), 298);
+    QCOMPARE(chart.data->gridXSnapshot().first(), chart.data->xAtIndex(30));
+    QImage screen(300, 100, QImage::Format_ARGB32_Premultiplied);
+    screen.fill(Qt::black);
+    {
+        QPainter painter(&screen);
+        chart.data->drawGraph(&painter, QRect(0, 50, 300, 0));
+        // An area smaller than the cache gets only its own part of it.
+        chart.data->setGraphRect(QRect(0, 0, 300, 40));
+        chart.data->drawGraph(&painter, QRect(0, 0, 300, 30));
+    }
+    QCOMPARE(countColour(screen, Qt::black, QRect(0, 30, 300, 70)), 300 * 70);
+    QCOMPARE(QColor(screen.pixel(0, 10)), themeColor("ic_clr_realtime_axis_line_border"));
+}
+
+void TestGraph::partialRepaintFollowsNewestBar_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("mode 1 at the newest bar's time") << 1;
+    QTest::newRow("mode 2 a minute later") << 2;
+}
+
+// A partial repaint (a cross move) shows what a full one shows, also after a
+// live bar changed the newest bars without a cache repaint.
+void TestGraph::partialRepaintFollowsNewestBar()
+{
+    QFETCH(int, mode);
+    Chart chart;
+    QVector<double> values(10, 10.0);
+    values[9] = 50;
+    chart.history({"A"}, {values});
+    const QRect area(0, 40, 450, 228);
+    chart.data->setGraphRect(QRect(QPoint(0, 0), area.size()));
+    // The cross line's rows and columns, and the right part where the newest bars are.
+    const QRegion partial = QRegion(0, 100, 450, 3) + QRegion(60, 40, 3, 228) + QRegion(50, 40, 40, 228);
+    auto paint = [&](const QRegion& region) {
+        QImage screen(450, 300, QImage::Format_ARGB32_Premultiplied);
+        screen.fill(Qt::black);
+        QPainter painter(&screen);
+        painter.setClipRegion(region);
+        chart.data->drawGraph(&painter, area, region);
+        return screen;
+    };
+    // The full repaint seen through the partial region.
+    auto fullThroughPartial = [&]() {
+        const QImage full = paint(QRegion(area));
+        QImage masked(full.size(), full.format());
+        masked.fill(Qt::black);
+        QPainter p(&masked);
+        p.setClipRegion(partial);
+        p.drawImage(0, 0, full);
+        return masked;
+    };
+    const QImage before = paint(partial);
+    QCOMPARE(before, fullThroughPartial());
+    chart.services.formulas.deliverInstant(chart.id, mode, bar(timeOfBar(mode == 1 ? 9 : 10), {30}));
+    const QImage after = paint(partial);
+    QVERIFY(after != before);
+    QCOMPARE(after, fullThroughPartial());
 }
 
 QTEST_MAIN(TestGraph)

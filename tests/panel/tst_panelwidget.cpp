@@ -44,6 +44,14 @@ QVector<Output> dayOutputs(int bars)
     return {Output{QStringLiteral("up"), 0, ramp(bars, 10, 50)}, Output{QStringLiteral("flat"), 0, constant(bars, 20)}};
 }
 
+// Sent straight to the panel: QTest's own mouse state would carry over to later tests.
+void sendMouse(QWidget& widget, QEvent::Type type, const QPoint& at)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, widget.mapToGlobal(at), button, button, Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &event);
+}
+
 } // namespace
 
 class tst_PanelWidget : public QObject
@@ -67,6 +75,9 @@ private slots:
     void rangeExceededRefits();
     void cancelEmptiesTheChart_data();
     void cancelEmptiesTheChart();
+    void crossAndAxisShareTheRange();
+    void shortPanelShowsNoOldChart_data();
+    void shortPanelShowsNoOldChart();
     void crossKeys_data();
     void crossKeys();
     void homeKeepsCrossY();
@@ -77,6 +88,7 @@ private slots:
     void legendPress_data();
     void legendPress();
     void legendPressHidesNamesWithSeparators();
+    void legendPressActsOnPaintedEntry();
     void themeChangeRepaintsCache();
     void themeChangeRecoloursLines();
     void destructionLetsGo_data();
@@ -521,6 +533,61 @@ void tst_PanelWidget::leaveKeepsIndex()
     QCOMPARE(d.legendItems().first().value, ramp(241, 10, 50)[120]);
 }
 
+// After a cancel and a resize before new data, the axis and the cross label
+// read the same (empty) range, not the cancelled one.
+void tst_PanelWidget::crossAndAxisShareTheRange()
+{
+    Services services;
+    CWideDataViewItemWidget panel(4, nullptr);
+    panel.resize(450, 300);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QVERIFY(feed(services, panel, dayOutputs(241)));
+    sendMouse(panel, QEvent::MouseButtonDblClick, QPoint(200, 80));
+    panel.unRequest();
+    panel.resize(450, 320);
+    const QRect area = panel.graphArea();
+    for (const auto& tick : panel.data()->yTicksSnapshot())
+        QCOMPARE(panel.data()->valueAtY(area.top() + tick.second, area) + 1, tick.first + 1);
+    QCOMPARE(panel.data()->valueAtY(panel.data()->crossY, area) + 1, 1.0);
+}
+
+void tst_PanelWidget::shortPanelShowsNoOldChart_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QSize>("shortSize");
+    // Below 72 px (102 with the two-line legend) no chart fits above the time axis.
+    QTest::newRow("one-line legend, 60 px high") << 4 << QSize(450, 60);
+    QTest::newRow("one-line legend, narrower and 71 px high") << 4 << QSize(300, 71);
+    QTest::newRow("two-line legend, 90 px high") << 6 << QSize(450, 90);
+}
+
+// The cache of the taller panel is not drawn over the time axis, and the
+// cross and ticks map to the panel's current width.
+void tst_PanelWidget::shortPanelShowsNoOldChart()
+{
+    QFETCH(int, type);
+    QFETCH(QSize, shortSize);
+    Services services;
+    CWideDataViewItemWidget panel(type, nullptr);
+    panel.resize(450, 300);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QVERIFY(feed(services, panel, dayOutputs(241)));
+    panel.resize(shortSize);
+    QCOMPARE(panel.graphArea().height(), 0);
+
+    const QImage image = render(panel);
+    // The legend row reaches into the strip of so short a panel.
+    QRect strip = panel.timelineRect();
+    strip.setTop(panel.legendRect().bottom() + 1);
+    QCOMPARE(countColor(image, strip, themeColor(QStringLiteral("ic_clr_realtime_graph_bg"))), 0);
+    QCOMPARE(countColor(image, strip, themeColor(QStringLiteral("ic_clr_realtime_axis_line_border"))), 0);
+    QCOMPARE(countColor(image, strip, themeColor(graphKeyOf(0))), 0);
+    QCOMPARE(panel.data()->plotWidth, double(shortSize.width() - panel.data()->leftMargin));
+    QVERIFY(panel.data()->xAtIndex(240) < shortSize.width());
+}
+
 void tst_PanelWidget::legendPress_data()
 {
     QTest::addColumn<QString>("where");
@@ -588,6 +655,31 @@ void tst_PanelWidget::legendPressHidesNamesWithSeparators()
     const QImage cache = panel.data()->cacheSnapshot();
     QCOMPARE(countColor(cache, cache.rect(), themeColor(QV::graphIndexColorKey(0))), 0);
     QVERIFY(countColor(cache, cache.rect(), themeColor(QV::graphIndexColorKey(1))) > 0);
+}
+
+// Outputs Z (a whole day) and A (100 bars): with the cross past bar 99 only Z
+// shows, where A stood before; a click there acts on Z.
+void tst_PanelWidget::legendPressActsOnPaintedEntry()
+{
+    Services services;
+    CWideDataViewItemWidget panel(4, nullptr);
+    panel.resize(450, 300);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QVERIFY(feed(services, panel, {Output{QStringLiteral("Z"), 0, ramp(241, 10, 50)}, Output{QStringLiteral("A"), 0, ramp(100, 20, 30)}}));
+    CWideDataViewData& d = *panel.data();
+    sendMouse(panel, QEvent::MouseButtonDblClick, QPoint(d.xAtIndex(50), 120));
+    render(panel);
+    QCOMPARE(panel.legendHitRects().size(), 2);
+    sendMouse(panel, QEvent::MouseMove, QPoint(d.xAtIndex(200), 120));
+    render(panel);
+    QCOMPARE(d.crossIndex, 200);
+
+    const QRect z = panel.legendHitRects().value(QStringLiteral("Z"));
+    QVERIFY(panel.legendHitRects().value(QStringLiteral("A")).contains(z.topLeft() + QPoint(1, 1)));
+    sendMouse(panel, QEvent::MouseButtonPress, z.topLeft() + QPoint(1, 1));
+    QVERIFY(d.isOutputHidden(QStringLiteral("Z")));
+    QVERIFY(!d.isOutputHidden(QStringLiteral("A")));
 }
 
 void tst_PanelWidget::themeChangeRepaintsCache()

@@ -1,0 +1,269 @@
+#include "panel/CTextImageCache.h"
+
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QTextLayout>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPaintDevice>
+
+#include <cmath>
+
+namespace QV {
+
+namespace {
+// Text images kept per panel; beyond this the cache starts again.
+constexpr qint64 maxTextBytes = 4 * 1024 * 1024;
+constexpr int maxSeenTexts = 8192;
+constexpr int maxWidthsPerFont = 4096;
+constexpr int maxLinesPerFont = 2048;
+constexpr qreal unboundedLine = 0x01000000; // as drawText lays out a line that does not wrap
+constexpr double metresPerInch = 0.0254;
+} // namespace
+
+bool CTextImageCache::Key::operator==(const Key& o) const
+{
+    return text == o.text && font == o.font && pen == o.pen && background == o.background && part == o.part
+        && box == o.box && flags == o.flags && ratio == o.ratio && format == o.format && fill == o.fill;
+}
+
+uint qHash(const CTextImageCache::Key& key, uint seed)
+{
+    uint h = qHash(key.text, seed) ^ (uint(key.font) * 2654435761u);
+    h ^= key.pen * 131u + key.background * 7u;
+    h ^= uint(key.part.x() * 73856093) ^ uint(key.part.y() * 19349663) ^ uint(key.part.width() << 16) ^ uint(key.part.height());
+    h ^= uint(key.box.width() * 83492791) ^ uint(key.box.height() << 8) ^ uint(key.flags << 3) ^ uint(key.ratio << 24)
+        ^ uint(key.format << 20) ^ uint(key.fill);
+    return h;
+}
+
+int CTextImageCache::fontId(const QFont& font)
+{
+    for (int i = 0; i < fonts.size(); ++i) {
+        if (fonts[i] == font)
+            return i;
+    }
+    fonts.append(font);
+    return fonts.size() - 1;
+}
+
+QFont CTextImageCache::resolvedFont(const QFont& font, const QFont& deviceFont)
+{
+    QFont f = font.resolve(deviceFont);
+    f.resolve(QFont::AllPropertiesResolved);
+    return f;
+}
+
+int CTextImageCache::advance(const QFont& font, const QString& text)
+{
+    QHash<QString, int>& known = widths[fontId(font)];
+    const auto it = known.constFind(text);
+    if (it != known.cend())
+        return *it;
+    if (known.size() >= maxWidthsPerFont)
+        known.clear();
+    const int w = QFontMetrics(font).horizontalAdvance(text);
+    known.insert(text, w);
+    return w;
+}
+
+// A copy is exact only onto a raster image, at a whole pixel ratio and a
+// whole-pixel offset.
+bool CTextImageCache::canCopy(QPainter* painter, int& ratio, QImage::Format& format)
+{
+    QPaintEngine* engine = painter->paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster)
+        return false;
+    QPaintDevice* target = engine->paintDevice();
+    if (!target || target->devType() != QInternal::Image)
+        return false;
+    // The painter's whole mapping to device pixels: a whole scale (the pixel
+    // ratio of the target, which may differ from the widget's) and a
+    // whole-pixel offset.
+    const QTransform t = painter->deviceTransform();
+    if (t.type() > QTransform::TxScale || t.m11() != t.m22() || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
+        return false;
+    const qreal r = t.m11();
+    if (r < 1 || r != std::floor(r))
+        return false;
+    ratio = static_cast<int>(r);
+    format = static_cast<QImage*>(target)->format();
+    return true;
+}
+
+QImage CTextImageCache::newImage(QPainter* painter, const QSize& size, int ratio, QImage::Format format)
+{
+    QImage image(size * ratio, format);
+    image.setDevicePixelRatio(ratio);
+    // Fonts sized in points scale with the device's resolution.
+    const QPaintDevice* device = painter->device();
+    image.setDotsPerMeterX(qRound(device->logicalDpiX() / metresPerInch));
+    image.setDotsPerMeterY(qRound(device->logicalDpiY() / metresPerInch));
+    return image;
+}
+
+
+const CTextImageCache::KeptLine& CTextImageCache::keptLine(const QFont& font, const QString& text)
+{
+    auto& known = lines[fontId(font)];
+    auto it = known.constFind(text);
+    if (it != known.cend())
+        return **it;
+    if (known.size() >= maxLinesPerFont)
+        known.clear();
+    auto kept = std::make_shared<KeptLine>();
+    kept->layout = std::make_unique<QTextLayout>(text, font);
+    QTextLayout& layout = *kept->layout;
+    layout.setCacheEnabled(true);
+    const QFontMetricsF fm(font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) {
+        line.setLineWidth(unboundedLine);
+        // Whole-pixel line position, as drawText places its first line.
+        line.setPosition(QPointF(0, std::ceil(-fm.leading() + fm.leading())));
+        kept->height = line.ascent() + line.descent(); // not rounded up, as drawText measures it
+        kept->width = line.naturalTextWidth();
+        kept->advance = line.horizontalAdvance();
+    }
+    layout.endLayout();
+    return **known.insert(text, kept);
+}
+
+void CTextImageCache::drawLine(QPainter* painter, const QRect& box, int flags, const QString& text)
+{
+    if (text.isEmpty() || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('&')) || text.contains(QLatin1Char('\t'))
+        || painter->layoutDirection() == Qt::RightToLeft) {
+        painter->drawText(box, flags, text);
+        return;
+    }
+    const KeptLine& kept = keptLine(painter->font(), text);
+    if (kept.layout->lineCount() != 1) {
+        painter->drawText(box, flags, text);
+        return;
+    }
+    qreal yoff = 0;
+    if (flags & Qt::AlignBottom)
+        yoff = box.height() - kept.height;
+    else if (flags & Qt::AlignVCenter)
+        yoff = (box.height() - kept.height) / 2;
+    qreal xoff = 0;
+    if (flags & Qt::AlignRight)
+        xoff = box.width() - kept.width;
+    else if (flags & Qt::AlignHCenter)
+        xoff = (box.width() - kept.width) / 2;
+    // drawText clips to the box when the text is larger than it.
+    const bool clip = !QRectF(box).contains(QRectF(box.x() + xoff, box.y() + yoff, kept.width, kept.height));
+    if (clip) {
+        painter->save();
+        painter->setClipRect(box, Qt::IntersectClip);
+    }
+    xoff = 0;
+    if (flags & Qt::AlignRight)
+        xoff = box.width() - kept.advance;
+    else if (flags & Qt::AlignHCenter)
+        xoff = (box.width() - kept.advance) / 2;
+    kept.layout->lineAt(0).draw(painter, QPointF(box.x() + xoff, box.y() + yoff));
+    if (clip)
+        painter->restore();
+}
+
+void CTextImageCache::drawText(QPainter* painter, const QRect& box, int flags, const QString& text, const QColor& background,
+                               const QRect& visible, bool fill, bool stable)
+{
+    const QRect part = box & visible;
+    int ratio = 1;
+    QImage::Format format = QImage::Format_Invalid;
+    if (!stable || part.isEmpty() || !canCopy(painter, ratio, format)) {
+        if (fill)
+            painter->fillRect(box, background);
+        drawLine(painter, box, flags, text);
+        return;
+    }
+    const QFont font = painter->font();
+    const Key key{text, fontId(font), painter->pen().color().rgba(), background.rgba(), part.translated(-box.topLeft()),
+                  box.size(), flags, ratio, int(format), fill};
+    auto it = texts.constFind(key);
+    // Full: what is kept stays, new texts are drawn as they come.
+    if (it == texts.cend() && (textBytes >= maxTextBytes || !seen.contains(key))) {
+        // Kept as an image once it comes back: a text seen once (a number
+        // under a moving cross) would only cost an image more.
+        if (seen.size() >= maxSeenTexts)
+            seen.clear();
+        seen.insert(key);
+        if (fill)
+            painter->fillRect(box, background);
+        drawLine(painter, box, flags, text);
+        return;
+    }
+    if (it == texts.cend()) {
+        QImage image = newImage(painter, part.size(), ratio, format);
+        image.fill(background);
+        {
+            QPainter p(&image);
+            p.setRenderHints(painter->renderHints());
+            p.setLayoutDirection(painter->layoutDirection());
+            p.setFont(font);
+            p.setPen(painter->pen());
+            p.translate(-part.topLeft());
+            drawLine(&p, box, flags, text);
+        }
+        textBytes += image.sizeInBytes();
+        it = texts.insert(key, image);
+    }
+    painter->drawImage(part.topLeft(), *it);
+}
+
+void CTextImageCache::drawLayer(QPainter* painter, const QRect& rect, const QVector<qint64>& key,
+                                const std::function<void(QPainter*)>& paint)
+{
+    int ratio = 1;
+    QImage::Format format = QImage::Format_Invalid;
+    if (rect.isEmpty() || !canCopy(painter, ratio, format)) {
+        paint(painter);
+        return;
+    }
+    QVector<qint64> fullKey = key;
+    fullKey << ratio << int(format);
+    Layer* layer = nullptr;
+    for (Layer& l : layers) {
+        if (l.rect == rect)
+            layer = &l;
+    }
+    if (!layer) {
+        layers.append(Layer{rect, {}, {}});
+        layer = &layers.last();
+    }
+    if (layer->image.isNull() || layer->key != fullKey) {
+        layer->image = newImage(painter, rect.size(), ratio, format);
+        layer->key = fullKey;
+        QPainter p(&layer->image);
+        p.setRenderHints(painter->renderHints());
+        p.setLayoutDirection(painter->layoutDirection());
+        p.setFont(painter->font());
+        p.translate(-rect.topLeft());
+        paint(&p);
+    }
+    painter->drawImage(rect.topLeft(), layer->image);
+}
+
+void CTextImageCache::dropTextImages()
+{
+    texts.clear();
+    seen.clear();
+    lines.clear();
+    textBytes = 0;
+}
+
+void CTextImageCache::clear()
+{
+    texts.clear();
+    seen.clear();
+    widths.clear();
+    lines.clear();
+    fonts.clear();
+    layers.clear();
+    textBytes = 0;
+}
+
+} // namespace QV
