@@ -26,6 +26,8 @@ using Lock = boost::lock_guard<boost::recursive_mutex>;
 
 constexpr double epsilon = 0.00001;
 constexpr double minSymmetricRange = 0.01;
+// Appended live bars drawn over the cache before it is repainted (a quarter of an hour of bars).
+constexpr int maxBarsOverCache = 15;
 
 bool isUnset(double v)
 {
@@ -96,21 +98,24 @@ void CWideDataViewData::onInstantCallback(int mode, const QString& requestId,
     bool raise = false;
     {
         Lock lock(mutex);
-        raise = foldMerge(mergeInstantLocked(mode, requestId, bar, withdraw));
+        raise = foldMerge(mergeInstantLocked(mode, requestId, bar, withdraw), true);
     }
     withdrawIds(withdraw);
     if (raise)
         raiseUpdate(this);
 }
 
-bool CWideDataViewData::foldMerge(int flags)
+bool CWideDataViewData::foldMerge(int flags, bool liveBar)
 {
     Lock lock(mutex);
     if (flags == 0)
         return false;
     // A live bar that only rewrites the newest bar leaves the cache as it is:
-    // drawGraph() draws that bar over it.
-    if (flags & (MergeSeriesChanged | MergeRangeGrew))
+    // drawGraph() draws that bar over it. So do appended bars, drawn over the
+    // cache from the last bar it holds, until they would make that overlay long.
+    if (flags & MergeRangeGrew)
+        markCacheStale();
+    else if ((flags & MergeSeriesChanged) && !(liveBar && maxBarCount() - 1 - cachedThrough <= maxBarsOverCache))
         markCacheStale();
     pendingFlags |= flags;
     if (updatePending)
