@@ -201,6 +201,7 @@ private:
     // Under the mutex: folds a merge's flags into the pending update; true
     // when the caller must raise the event (none was on its way).
     bool foldMerge(int flags, bool liveBar = false);
+    bool canDrawOverCache() const;
     // Without the mutex: repaints a stale cache and delivers the event.
     void raiseUpdate(void* data);
     void markCacheStale();

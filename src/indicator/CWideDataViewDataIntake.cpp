@@ -115,13 +115,30 @@ bool CWideDataViewData::foldMerge(int flags, bool liveBar)
     // cache from the last bar it holds, until they would make that overlay long.
     if (flags & MergeRangeGrew)
         markCacheStale();
-    else if ((flags & MergeSeriesChanged) && !(liveBar && maxBarCount() - 1 - cachedThrough <= maxBarsOverCache))
+    else if ((flags & MergeSeriesChanged) && !(liveBar && canDrawOverCache()))
         markCacheStale();
     pendingFlags |= flags;
     if (updatePending)
         return false;
     updatePending = true;
     ++raiseSerial;
+    return true;
+}
+
+// Appended bars can be left to the overlay while it stays short and every
+// output follows the shared axis: an output on an axis of its own is scaled
+// to all its bars, so a new bar may rescale what the cache holds.
+bool CWideDataViewData::canDrawOverCache() const
+{
+    Lock lock(mutex);
+    if (maxBarCount() - 1 - cachedThrough > maxBarsOverCache)
+        return false;
+    for (auto it = results.cbegin(); it != results.cend(); ++it) {
+        for (int i = 0; i < it->meta.outputs.size(); ++i) {
+            if (!IndexBaseData::isNeedYAxis(it.value(), i))
+                return false;
+        }
+    }
     return true;
 }
 
