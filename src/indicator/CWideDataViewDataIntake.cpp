@@ -110,12 +110,11 @@ bool CWideDataViewData::foldMerge(int flags, bool liveBar)
     Lock lock(mutex);
     if (flags == 0)
         return false;
-    // A live bar that only rewrites the newest bar leaves the cache as it is:
-    // drawGraph() draws that bar over it. So do appended bars, drawn over the
-    // cache from the last bar it holds, until they would make that overlay long.
-    if (flags & MergeRangeGrew)
-        markCacheStale();
-    else if ((flags & MergeSeriesChanged) && !(liveBar && canDrawOverCache()))
+    // Live bars leave the cache as it is while drawGraph() can draw them over
+    // it: the cache holds the shared outputs on the axis, which only a refit
+    // moves (and a refit repaints), and every bar after the last one the cache
+    // holds is drawn over it.
+    if ((flags & (MergeSeriesChanged | MergeRangeGrew)) && !(liveBar && canDrawOverCache()))
         markCacheStale();
     pendingFlags |= flags;
     if (updatePending)

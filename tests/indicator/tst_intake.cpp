@@ -659,8 +659,9 @@ void TestIntake::liveBarsMarkCacheStaleUntilOneRender()
     QVERIFY(!data->isCacheStale());
     const QImage afterHistory = data->cacheSnapshot();
 
+    // More bars than the overlay draws over the cache make it stale.
     std::thread bars([&] {
-        for (int b = 3; b < 12; ++b)
+        for (int b = 3; b < 24; ++b)
             services.formulas.deliverInstant(id, 1, bar(timeOfBar(b), {double(b % 7), double(b % 5)}));
     });
     bars.join();
