@@ -1,6 +1,7 @@
 #include "CUiResource.h"
 
 #include "CUiResourceChangeHandler.h"
+#include "HostLog.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -8,6 +9,7 @@
 #include <QThread>
 #include <QStringList>
 
+#include <log4cxx/level.h>
 #include <log4cxx/logger.h>
 
 #include <map>
@@ -153,8 +155,8 @@ void warnUnknown(const QString& kind, const QString& key)
 {
     std::lock_guard<std::mutex> lock(unknownMutex());
     if (unknownKeys().emplace(kind + QLatin1Char(':') + key, 0).second) {
-        LOG4CXX_WARN(log4cxx::Logger::getLogger("UiResource"),
-                     "unknown " << kind.toStdString() << " key: " << key.toStdString());
+        HostLog::write(log4cxx::Logger::getLogger("UiResource"), log4cxx::Level::getWarn(),
+                       "unknown " + kind.toStdString() + " key: " + key.toStdString(), LOG4CXX_LOCATION);
     }
 }
 

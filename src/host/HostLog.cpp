@@ -1,15 +1,43 @@
 #include "HostLog.h"
 
+#include <log4cxx/helpers/transcoder.h>
 #include <log4cxx/level.h>
 
+#include <atomic>
 #include <cinttypes>
 #include <cstdio>
+#include <exception>
 
 namespace HostLog {
 
+namespace {
+// True from a failed write to the next successful one.
+std::atomic<bool> failing{false};
+
+const char* const moduleLogger = "KQStdFile";
+
+void reportFailure(const log4cxx::LoggerPtr& log, const char* why) noexcept
+{
+    if (failing.exchange(true))
+        return;
+    std::string name;
+    try {
+        if (log)
+            log4cxx::helpers::Transcoder::encodeUTF8(log->getName(), name);
+    } catch (...) {
+    }
+    if (name.empty())
+        name = moduleLogger;
+    // Standard error is unbuffered: this costs no memory and cannot throw.
+    std::fprintf(stderr, "log: a line to logger \"%s\" was lost: %s; the program goes on (further losses are not reported "
+                         "until a line is written again)\n",
+                 name.c_str(), why);
+}
+} // namespace
+
 log4cxx::LoggerPtr logger()
 {
-    return log4cxx::Logger::getLogger("KQStdFile");
+    return log4cxx::Logger::getLogger(moduleLogger);
 }
 
 bool infoEnabled()
@@ -32,12 +60,37 @@ std::string formatLine(const void* object, const char* location, const std::stri
     return line;
 }
 
-void writeInfo(const void* object, const char* location, const std::string& message, const log4cxx::spi::LocationInfo& where)
+void write(const log4cxx::LoggerPtr& log, const log4cxx::LevelPtr& level, const std::string& message,
+           const log4cxx::spi::LocationInfo& where) noexcept
 {
-    const log4cxx::LoggerPtr log = logger();
-    if (!log->isInfoEnabled())
-        return;
-    log->forcedLog(log4cxx::Level::getInfo(), formatLine(object, location, message), where);
+    try {
+        // Decoded as UTF-8, not by the locale: under the C locale every
+        // non-ASCII character would become "?".
+        log4cxx::LogString text;
+        log4cxx::helpers::Transcoder::decodeUTF8(message, text);
+        log->forcedLogLS(level, text, where);
+        failing.store(false);
+    } catch (const std::exception& e) {
+        reportFailure(log, e.what());
+    } catch (...) {
+        reportFailure(log, "an appender threw an unknown exception");
+    }
+}
+
+void writeInfo(const void* object, const char* location, const std::string& message, const log4cxx::spi::LocationInfo& where) noexcept
+{
+    log4cxx::LoggerPtr log;
+    try {
+        log = logger();
+        if (!log->isInfoEnabled())
+            return;
+        write(log, log4cxx::Level::getInfo(), formatLine(object, location, message), where);
+    } catch (const std::exception& e) {
+        // The line's own text could not be made (no memory).
+        reportFailure(log, e.what());
+    } catch (...) {
+        reportFailure(log, "an unknown exception");
+    }
 }
 
 } // namespace HostLog

@@ -115,6 +115,7 @@ private Q_SLOTS:
     void datesAreTheExchangesInAnyTimezone();
     void logOption_data();
     void logOption();
+    void logToAFullDiskGoesOn();
 
 private:
     QJsonObject report;
@@ -582,6 +583,17 @@ void TestDemoReport::logOption()
     QCOMPARE(written.contains("INFO  KQStdFile"), expected);
     QCOMPARE(written.contains("makret SH recive data is sucess"), expected);
     QCOMPARE(written.contains("makret SZ recive data is sucess"), expected);
+}
+
+void TestDemoReport::logToAFullDiskGoesOn()
+{
+    // Every write to /dev/full fails as on a full disk.
+    const Run run = runDemo({QStringLiteral("--report"), QStringLiteral("--seed"), QString::number(seed), QStringLiteral("--log"),
+                             QStringLiteral("/dev/full")});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QVERIFY2(run.out.contains("沪深A股"), run.out.constData());
+    QCOMPARE(run.err.count("was lost"), 1);
+    QVERIFY2(run.err.contains("No space left on device"), run.err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestDemoReport)

@@ -1,12 +1,34 @@
 #include "HostLog.h"
 
 #include "LogCapture.h"
+#include "StderrCapture.h"
 
+#include <log4cxx/appenderskeleton.h>
+#include <log4cxx/helpers/exception.h>
 #include <log4cxx/level.h>
 
 #include <QtTest>
 
+#include <functional>
+#include <stdexcept>
+
 namespace {
+// An appender that fails as a full disk or a closed stream would.
+class ThrowingAppender : public log4cxx::AppenderSkeleton
+{
+public:
+    explicit ThrowingAppender(std::function<void()> fail) : m_fail(std::move(fail)) {}
+    void close() override {}
+    bool requiresLayout() const override { return false; }
+
+protected:
+    void append(const log4cxx::spi::LoggingEventPtr&, log4cxx::helpers::Pool&) override { m_fail(); }
+
+private:
+    std::function<void()> m_fail;
+};
+using Failure = std::function<void()>;
+
 struct Speaker
 {
     int line = 0;
@@ -17,6 +39,7 @@ struct Speaker
     }
 };
 } // namespace
+Q_DECLARE_METATYPE(Failure)
 
 class TestHostLog : public QObject
 {
@@ -24,6 +47,8 @@ class TestHostLog : public QObject
 private Q_SLOTS:
     void lineTextAndLocation();
     void nothingWhenInfoDisabled();
+    void failingAppenderIsReportedOnce_data();
+    void failingAppenderIsReportedOnce();
 };
 
 void TestHostLog::lineTextAndLocation()
@@ -55,6 +80,45 @@ void TestHostLog::nothingWhenInfoDisabled()
     WDV_LOG_INFO(this, "QV::Test::quiet", message());
     QVERIFY(capture.lines().isEmpty());
     QVERIFY(!evaluated);
+}
+
+void TestHostLog::failingAppenderIsReportedOnce_data()
+{
+    QTest::addColumn<Failure>("fail");
+    QTest::addColumn<QByteArray>("reason");
+    QTest::newRow("log4cxx IOException (a full disk)")
+        << Failure([] { throw log4cxx::helpers::IOException(28); }) << QByteArray("status code = 28");
+    QTest::newRow("a standard exception") << Failure([] { throw std::runtime_error("stream closed"); })
+                                          << QByteArray("stream closed");
+    QTest::newRow("not an exception class") << Failure([] { throw 42; }) << QByteArray("unknown exception");
+}
+
+void TestHostLog::failingAppenderIsReportedOnce()
+{
+    QFETCH(Failure, fail);
+    QFETCH(QByteArray, reason);
+    LogCapture capture;
+    const log4cxx::AppenderPtr failing = std::make_shared<ThrowingAppender>(fail);
+    QByteArray reported;
+    {
+        StderrCapture err;
+        Speaker speaker;
+        speaker.speak();
+        HostLog::logger()->addAppender(failing);
+        speaker.speak();
+        speaker.speak();
+        HostLog::logger()->removeAppender(failing);
+        // Working again: the next failure is news.
+        speaker.speak();
+        HostLog::logger()->addAppender(failing);
+        speaker.speak();
+        HostLog::logger()->removeAppender(failing);
+        reported = err.text();
+    }
+    QCOMPARE(reported.count("KQStdFile"), 2);
+    QCOMPARE(reported.count(reason), 2);
+    // The lines still reach the appenders that work.
+    QCOMPARE(capture.lines().size(), 5);
 }
 
 QTEST_GUILESS_MAIN(TestHostLog)
