@@ -1,16 +1,22 @@
 #include "SimSnapshotCsvReader.h"
 
 #include "SimCsvRecords.h"
+#include "SimTextDecoder.h"
 
+#include "StockTypeCenter.h"
+
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <map>
+#include <cstdlib>
+#include <memory>
 
 namespace {
 // The statistics leave out a price at or below this, or this close to the
@@ -18,6 +24,11 @@ namespace {
 constexpr double smallestPrice = 0.00001;
 constexpr double missingPrice = DBL_MAX;
 const QByteArray byteOrderMark("\xEF\xBB\xBF");
+// Six digits in two markets: no file holds more distinct instruments.
+constexpr int codesPerMarket = 1000000;
+constexpr int instrumentSlots = 2 * codesPerMarket;
+// A field quoted in a warning is cut to this many characters.
+constexpr int quotedChars = 40;
 
 enum Column { Code, Market, Name, PreClose, Close, Suspended, Volume, ColumnCount };
 
@@ -36,9 +47,16 @@ const QHash<QString, Column>& columnNames()
     return names;
 }
 
-QString text(const QByteArray& field)
+// Figures in messages read the same in every locale: 4,999,900.
+QString count(qint64 n)
 {
-    return QString::fromUtf8(field).trimmed();
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(n);
+}
+
+// A field as a warning quotes it: never a whole 64 KiB line.
+QString quoted(const QString& field)
+{
+    return field.size() <= quotedChars ? field : field.left(quotedChars) + QStringLiteral("…");
 }
 
 bool usablePrice(double price)
@@ -55,12 +73,26 @@ struct Layout
     bool has(Column c) const { return index[c] >= 0; }
 };
 
+// The text of one field, and whether its bytes were text of the file's encoding.
+struct Field
+{
+    QString text;
+    bool valid = true;
+};
+
+Field fieldText(const SimTextDecoder& decoder, const QByteArray& bytes)
+{
+    Field f;
+    f.text = decoder.decode(bytes, f.valid).trimmed();
+    return f;
+}
+
 // Fills `layout` from the header record; false with `why` when a needed column is missing.
-bool layoutOf(const QList<QByteArray>& header, Layout& layout, QString& why)
+bool layoutOf(const SimTextDecoder& decoder, const QList<QByteArray>& header, Layout& layout, QString& why)
 {
     layout.fieldCount = header.size();
     for (int i = 0; i < header.size(); ++i) {
-        const QString name = text(header[i]);
+        const QString name = fieldText(decoder, header[i]).text;
         const auto it = columnNames().constFind(name.toLower());
         if (it == columnNames().constEnd())
             continue;
@@ -88,28 +120,38 @@ bool layoutOf(const QList<QByteArray>& header, Layout& layout, QString& why)
     return true;
 }
 
+bool isBeijing(const QString& market)
+{
+    return market == QLatin1String("BJ");
+}
+
 bool parseCode(const QString& field, const QString& marketField, bool hasMarketColumn, SimSnapshotRow& row, QString& why)
 {
     static const QRegularExpression codePattern(QStringLiteral("^([A-Za-z]{2})?(\\d{6})$"));
     const QRegularExpressionMatch m = codePattern.match(field);
     if (!m.hasMatch()) {
-        why = QStringLiteral("code \"%1\" is not six digits").arg(field);
+        why = QStringLiteral("code \"%1\" is not six digits").arg(quoted(field));
         return false;
     }
     const QString prefix = m.captured(1).toUpper();
+    const QString column = marketField.toUpper();
+    if (isBeijing(prefix) || (hasMarketColumn && isBeijing(column))) {
+        why = QStringLiteral("code \"%1\": Beijing exchange: not counted").arg(field);
+        return false;
+    }
     QString market = prefix;
     if (hasMarketColumn) {
-        if (!prefix.isEmpty() && prefix != marketField) {
-            why = QStringLiteral("code \"%1\" names another market than \"%2\"").arg(field, marketField);
+        if (!prefix.isEmpty() && prefix != column) {
+            why = QStringLiteral("code \"%1\" names another market than \"%2\"").arg(field, quoted(marketField));
             return false;
         }
-        market = marketField;
+        market = column;
     } else if (prefix.isEmpty()) {
         why = QStringLiteral("code \"%1\" has no market prefix (sh or sz) and the file has no market column").arg(field);
         return false;
     }
     if (market != QLatin1String("SH") && market != QLatin1String("SZ")) {
-        why = QStringLiteral("market \"%1\" is neither SH nor SZ").arg(market);
+        why = QStringLiteral("market \"%1\" is neither SH nor SZ").arg(quoted(market));
         return false;
     }
     row.code = m.captured(2).toStdString();
@@ -117,47 +159,57 @@ bool parseCode(const QString& field, const QString& marketField, bool hasMarketC
     return true;
 }
 
-bool parseRow(const QList<QByteArray>& fields, const Layout& layout, SimSnapshotRow& row, QString& why)
+bool parseRow(const SimTextDecoder& decoder, const QList<QByteArray>& fields, const Layout& layout, SimSnapshotRow& row,
+              QString& why)
 {
     if (fields.size() != layout.fieldCount) {
         why = QStringLiteral("expected %1 fields, found %2").arg(layout.fieldCount).arg(fields.size());
         return false;
     }
-    auto field = [&](Column c) { return layout.has(c) ? text(fields[layout.index[c]]) : QString(); };
-    if (!parseCode(field(Code), field(Market), layout.has(Market), row, why))
+    auto field = [&](Column c) { return layout.has(c) ? fieldText(decoder, fields[layout.index[c]]) : Field(); };
+    if (!parseCode(field(Code).text, field(Market).text, layout.has(Market), row, why))
         return false;
     bool preOk = false, closeOk = false;
-    const double preClose = field(PreClose).toDouble(&preOk);
-    const double close = field(Close).toDouble(&closeOk);
+    const QString preText = field(PreClose).text, closeText = field(Close).text;
+    const double preClose = preText.toDouble(&preOk);
+    const double close = closeText.toDouble(&closeOk);
     if (!preOk || !closeOk || !std::isfinite(preClose) || !std::isfinite(close) || preClose < 0 || close < 0) {
-        why = QStringLiteral("prices \"%1\", \"%2\" are not numbers of zero or more").arg(field(PreClose), field(Close));
+        why = QStringLiteral("prices \"%1\", \"%2\" are not numbers of zero or more").arg(quoted(preText), quoted(closeText));
         return false;
     }
     if (layout.has(Suspended)) {
-        const QString suspended = field(Suspended);
+        const QString suspended = field(Suspended).text;
         if (!suspended.isEmpty() && suspended != QLatin1String("0") && suspended != QLatin1String("1")) {
-            why = QStringLiteral("suspended \"%1\" is not 1, 0 or empty").arg(suspended);
+            why = QStringLiteral("suspended \"%1\" is not 1, 0 or empty").arg(quoted(suspended));
             return false;
         }
         row.suspended = suspended == QLatin1String("1");
     } else {
         bool volumeOk = false;
-        const double volume = field(Volume).toDouble(&volumeOk);
+        const QString volumeText = field(Volume).text;
+        const double volume = volumeText.toDouble(&volumeOk);
         if (!volumeOk || !std::isfinite(volume) || volume < 0) {
-            why = QStringLiteral("volume \"%1\" is not a number of zero or more").arg(field(Volume));
+            why = QStringLiteral("volume \"%1\" is not a number of zero or more").arg(quoted(volumeText));
             return false;
         }
         row.suspended = volume == 0;
     }
-    // A name in another encoding would hide its risk-warning mark.
-    if (field(Name).contains(QChar::ReplacementCharacter)) {
-        why = QStringLiteral("name is not UTF-8 text");
+    // A name decoded wrongly would hide its risk-warning mark.
+    const Field name = field(Name);
+    if (!name.valid) {
+        why = QStringLiteral("name is not %1 text").arg(decoder.name());
         return false;
     }
-    row.name = field(Name).toStdString();
+    row.name = name.text.toStdString();
     row.preClose = preClose;
     row.close = close;
     return true;
+}
+
+// A NUL would end the field early wherever it is read as a C string.
+bool holdsNul(const QList<QByteArray>& fields)
+{
+    return std::any_of(fields.cbegin(), fields.cend(), [](const QByteArray& f) { return f.contains('\0'); });
 }
 
 QString faultText(SimCsvRecords::Fault fault)
@@ -166,26 +218,72 @@ QString faultText(SimCsvRecords::Fault fault)
         ? QStringLiteral("longer than %1 KiB").arg(SimSnapshotCsvReader::maxLineBytes / 1024)
         : QStringLiteral("a quote is not closed, or text follows a closing quote");
 }
+
+// Where each instrument's row is, by market and code: an array of int
+// from calloc, so only the pages of codes that occur take memory.
+class InstrumentSlots
+{
+public:
+    InstrumentSlots() : m_rows(static_cast<int*>(std::calloc(instrumentSlots, sizeof(int)))) {}
+    bool valid() const { return m_rows != nullptr; }
+    // The row index plus one; 0 for none yet.
+    int& at(const SimSnapshotRow& row) const
+    {
+        const int market = row.market == "SZ" ? 1 : 0;
+        return m_rows.get()[market * codesPerMarket + std::atoi(row.code.c_str())];
+    }
+
+private:
+    struct Free
+    {
+        void operator()(int* p) const { std::free(p); }
+    };
+    std::unique_ptr<int, Free> m_rows;
+};
 } // namespace
 
-void SimSnapshotCsvReader::warn(const QString& warning)
+SimSnapshotCsvReader::SimSnapshotCsvReader(Progress progress)
+    : m_progress(std::move(progress))
 {
+}
+
+void SimSnapshotCsvReader::warn(WarningKind kind, const QString& warning)
+{
+    if (m_warnings.size() >= keptWarnings) {
+        ++m_dropped[kind];
+        return;
+    }
     m_warnings.append(warning);
     qWarning("%s", qPrintable(warning));
 }
 
-bool SimSnapshotCsvReader::read(const QString& path, std::vector<SimSnapshotRow>& rows)
+void SimSnapshotCsvReader::countDropped(const QString& path)
 {
-    rows.clear();
-    m_error.clear();
-    m_warnings.clear();
+    const char* const singular[KindCount] = {"more malformed line", "more repeated instrument", "more row without a usable price"};
+    const char* const plural[KindCount] = {"more malformed lines", "more repeated instruments", "more rows without a usable price"};
+    QStringList parts;
+    for (int k = 0; k < KindCount; ++k) {
+        if (m_dropped[k] > 0)
+            parts << QStringLiteral("%1 %2").arg(count(m_dropped[k]), QLatin1String(m_dropped[k] == 1 ? singular[k] : plural[k]));
+    }
+    if (parts.isEmpty())
+        return;
+    const QString summary = QStringLiteral("%1: … and %2").arg(path, parts.join(QStringLiteral(", ")));
+    m_warnings.append(summary);
+    qWarning("%s", qPrintable(summary));
+}
+
+// The whole file, unless it is no regular file, too large, or changed while it was read.
+bool SimSnapshotCsvReader::readFile(const QString& path, QByteArray& data)
+{
     const QFileInfo info(path);
     if (info.exists() && !info.isFile()) {
         m_error = QStringLiteral("snapshot %1 is not a regular file").arg(path);
         return false;
     }
+    const QString tooLarge = QStringLiteral("snapshot file %1 is larger than %2 MiB").arg(path).arg(maxFileBytes / (1024 * 1024));
     if (info.size() > maxFileBytes) {
-        m_error = QStringLiteral("snapshot file %1 is larger than %2 MiB").arg(path).arg(maxFileBytes / (1024 * 1024));
+        m_error = tooLarge;
         return false;
     }
     QFile file(path);
@@ -193,28 +291,86 @@ bool SimSnapshotCsvReader::read(const QString& path, std::vector<SimSnapshotRow>
         m_error = QStringLiteral("cannot read snapshot file %1: %2").arg(path, file.errorString());
         return false;
     }
+    const qint64 sizeAtStart = file.size();
+    const QDateTime modifiedAtStart = file.fileTime(QFileDevice::FileModificationTime);
     // Read in chunks: one read of the whole cap would allocate and clear 256 MiB
     // for every file. One byte more than allowed tells a file that grew since
     // it was measured.
-    constexpr qint64 chunkBytes = 1024 * 1024;
-    QByteArray data;
-    data.reserve(int(std::min<qint64>(info.size(), maxFileBytes) + 1));
+    data.reserve(int(std::min<qint64>(sizeAtStart, maxFileBytes) + 1));
     while (data.size() <= maxFileBytes) {
         const QByteArray chunk = file.read(std::min<qint64>(chunkBytes, maxFileBytes + 1 - data.size()));
         if (chunk.isEmpty())
             break;
         data.append(chunk);
+        if (m_progress)
+            m_progress(data.size());
     }
     if (file.error() != QFileDevice::NoError) {
         m_error = QStringLiteral("cannot read snapshot file %1: %2").arg(path, file.errorString());
         return false;
     }
     if (data.size() > maxFileBytes) {
-        m_error = QStringLiteral("snapshot file %1 is larger than %2 MiB").arg(path).arg(maxFileBytes / (1024 * 1024));
+        m_error = tooLarge;
         return false;
     }
+    // Rows of a file rewritten while it was read would be lost or mixed.
+    const qint64 sizeAtEnd = file.size();
+    const QDateTime modifiedAtEnd = file.fileTime(QFileDevice::FileModificationTime);
+    if (data.size() != sizeAtStart || sizeAtEnd != sizeAtStart || modifiedAtEnd != modifiedAtStart) {
+        m_error = QStringLiteral("snapshot file %1 changed while it was read (%2 bytes at the start, %3 read, %4 now%5); "
+                                 "read it again once it is complete")
+                      .arg(path, count(sizeAtStart), count(data.size()), count(sizeAtEnd),
+                           modifiedAtEnd != modifiedAtStart ? QStringLiteral(", modified meanwhile") : QString());
+        return false;
+    }
+    return true;
+}
+
+// UTF-8, or GB18030 when most lines with non-ASCII bytes are no UTF-8.
+bool SimSnapshotCsvReader::chooseEncoding(const QString& path, const QByteArray& data, SimTextDecoder& decoder)
+{
+    const SimTextDecoder::Census census = SimTextDecoder::census(data);
+    if (census.notUtf8Lines * 2 <= census.nonAsciiLines) {
+        // A stray line in another encoding is one malformed line; a header is not.
+        const int headerEnd = data.indexOf('\n');
+        const QByteArray headerLine = data.left(headerEnd < 0 ? data.size() : headerEnd);
+        if (!SimTextDecoder::isUtf8(headerLine.constData(), headerLine.size())) {
+            m_error = QStringLiteral("%1 is not UTF-8 text: its first line is not; save it as UTF-8").arg(path);
+            return false;
+        }
+        decoder = SimTextDecoder(SimTextDecoder::Utf8);
+        return true;
+    }
+    const int badLine = SimTextDecoder::firstNonGb18030Line(data);
+    if (badLine > 0) {
+        m_error = QStringLiteral("%1 looks like GBK/GB18030 text (%2 of %3 lines with non-ASCII bytes are not UTF-8), "
+                                 "but line %4 is not GB18030 either: save the file as UTF-8")
+                      .arg(path, count(census.notUtf8Lines), count(census.nonAsciiLines))
+                      .arg(badLine);
+        return false;
+    }
+    decoder = SimTextDecoder(SimTextDecoder::Gb18030);
+    const QString note = QStringLiteral("%1 is not UTF-8 (%2 of %3 lines with non-ASCII bytes are not): read as GB18030 (GBK)")
+                             .arg(path, count(census.notUtf8Lines), count(census.nonAsciiLines));
+    m_warnings.append(note);
+    qWarning("%s", qPrintable(note));
+    return true;
+}
+
+bool SimSnapshotCsvReader::read(const QString& path, std::vector<SimSnapshotRow>& rows)
+{
+    rows.clear();
+    m_error.clear();
+    m_warnings.clear();
+    std::fill(std::begin(m_dropped), std::end(m_dropped), 0);
+    QByteArray data;
+    if (!readFile(path, data))
+        return false;
     if (data.startsWith(byteOrderMark))
         data.remove(0, byteOrderMark.size());
+    SimTextDecoder decoder;
+    if (!chooseEncoding(path, data, decoder))
+        return false;
 
     SimCsvRecords records(data, maxLineBytes);
     SimCsvRecords::Record record;
@@ -226,48 +382,86 @@ bool SimSnapshotCsvReader::read(const QString& path, std::vector<SimSnapshotRow>
         m_error = QStringLiteral("%1 is not a snapshot file: its first line must name the columns, as %2").arg(path, expected);
         return false;
     }
-    if (QString::fromUtf8(data.left(data.indexOf('\n'))).contains(QChar::ReplacementCharacter)) {
-        m_error = QStringLiteral("%1 is not UTF-8 text: save it as UTF-8").arg(path);
-        return false;
-    }
-    if (!layoutOf(record.fields, layout, why)) {
+    if (!layoutOf(decoder, record.fields, layout, why)) {
         m_error = QStringLiteral("%1 is not a snapshot file: %2; its first line must name the columns, as %3").arg(path, why, expected);
         return false;
     }
 
-    std::map<std::string, std::pair<std::size_t, int>> seen;   // market + code: row index, line
+    InstrumentSlots instruments;
+    if (!instruments.valid()) {
+        m_error = QStringLiteral("no memory to read snapshot file %1").arg(path);
+        return false;
+    }
+    // Room for one row a line (untouched room takes no memory); the line of each row for repeats.
+    rows.reserve(std::size_t(std::min<qint64>(data.count('\n') + 1, instrumentSlots)));
+    std::vector<int> lines;
     int rejected = 0;
     while (records.next(record)) {
-        if (record.fault == SimCsvRecords::NoFault && record.fields.size() == 1 && text(record.fields[0]).isEmpty())
+        if (record.fault == SimCsvRecords::NoFault && record.fields.size() == 1 && record.fields[0].trimmed().isEmpty())
             continue;
         SimSnapshotRow row;
+        bool good = false;
         if (record.fault != SimCsvRecords::NoFault)
             why = faultText(record.fault);
-        if (record.fault != SimCsvRecords::NoFault || !parseRow(record.fields, layout, row, why)) {
-            warn(QStringLiteral("%1: line %2 skipped: %3").arg(path).arg(record.line).arg(why));
+        else if (holdsNul(record.fields))
+            why = QStringLiteral("holds a NUL byte");
+        else
+            good = parseRow(decoder, record.fields, layout, row, why);
+        if (!good) {
+            warn(Malformed, QStringLiteral("%1: line %2 skipped: %3").arg(path).arg(record.line).arg(why));
             ++rejected;
             continue;
         }
         const QString key = QStringLiteral("%1.%2").arg(QString::fromStdString(row.code), QString::fromStdString(row.market));
         if (!row.suspended && (!usablePrice(row.preClose) || !usablePrice(row.close))) {
-            warn(QStringLiteral("%1: line %2: %3 has no usable price (previous close %4, close %5); the statistics leave it out")
-                     .arg(path).arg(record.line).arg(key).arg(row.preClose).arg(row.close));
+            warn(NoPrice, QStringLiteral("%1: line %2: %3 has no usable price (previous close %4, close %5); the statistics leave it out")
+                              .arg(path).arg(record.line).arg(key).arg(row.preClose).arg(row.close));
         }
-        const auto it = seen.find(row.market + row.code);
-        if (it != seen.end()) {
-            warn(QStringLiteral("%1: line %2: %3 repeats line %4; the later line is kept")
-                     .arg(path).arg(record.line).arg(key).arg(it->second.second));
-            rows[it->second.first] = row;
-            it->second.second = record.line;
+        int& slot = instruments.at(row);
+        if (slot > 0) {
+            warn(Repeated, QStringLiteral("%1: line %2: %3 repeats line %4; the later line is kept")
+                               .arg(path).arg(record.line).arg(key).arg(lines[slot - 1]));
+            rows[slot - 1] = std::move(row);
+            lines[slot - 1] = record.line;
             continue;
         }
-        seen.emplace(row.market + row.code, std::make_pair(rows.size(), record.line));
-        rows.push_back(row);
+        rows.push_back(std::move(row));
+        lines.push_back(record.line);
+        slot = int(rows.size());
     }
-    if (rows.empty()) {
-        m_error = rejected > 0 ? QStringLiteral("snapshot file %1 holds no usable row: all %2 lines were rejected").arg(path).arg(rejected)
-                               : QStringLiteral("snapshot file %1 holds no row below its header").arg(path);
+    countDropped(path);
+    if (!checkUsable(path, rows, rejected)) {
+        std::vector<SimSnapshotRow>().swap(rows);
         return false;
     }
     return true;
 }
+
+// The statistics count only A-shares with a usable price; without one the day would stay empty.
+bool SimSnapshotCsvReader::checkUsable(const QString& path, const std::vector<SimSnapshotRow>& rows, int rejected)
+{
+    if (rows.empty()) {
+        m_error = rejected > 0 ? QStringLiteral("snapshot file %1 holds no usable row: all %2 lines were rejected").arg(path, count(rejected))
+                               : QStringLiteral("snapshot file %1 holds no row below its header").arg(path);
+        return false;
+    }
+    StockTypeCenter classifier;
+    int aShares = 0;
+    for (const SimSnapshotRow& row : rows) {
+        if (!classifier.isTypedStock(StockTypeCenter::TypeAShare, row.market, row.code))
+            continue;
+        if (usablePrice(row.preClose) && usablePrice(row.close))
+            return true;
+        ++aShares;
+    }
+    const auto rowsText = [](qint64 n) { return QStringLiteral("%1 %2").arg(count(n), n == 1 ? QStringLiteral("row") : QStringLiteral("rows")); };
+    m_error = aShares == 0
+        ? QStringLiteral("snapshot file %1 holds no A-share code among its %2 (B shares, indexes and other instruments are "
+                         "not counted; A-shares are SH 600, 601, 603, 605, 688, 689 and SZ 000 to 003, 300 to 302)")
+              .arg(path, rowsText(qint64(rows.size())))
+        : QStringLiteral("snapshot file %1 holds no usable price: none of its %2 of A-shares has a previous close and a "
+                         "close above 0.00001")
+              .arg(path, rowsText(aShares));
+    return false;
+}
+

@@ -3,19 +3,25 @@
 // CRLF and a UTF-8 byte-order mark tolerated). Columns are found by their
 // header names, in any order, extra columns ignored:
 // - the project's own layout code,market,name,pre_close,close,suspended
-//   (market "SH" or "SZ"; suspended 1 or 0, empty meaning 0);
+//   (market "SH" or "SZ", either case; suspended 1 or 0, empty meaning 0);
 // - akshare's whole-market spot quote 代码,名称,最新价,…,昨收,…,成交量,…
 //   with "sh600000"-style codes; a zero volume means suspended.
 // A code may carry its market as such a prefix instead of a market column.
 //
-// A malformed line is skipped with one warning that names its line number.
-// A repeated instrument is reported and its last line kept. A row whose price
-// the statistics cannot use (zero, missing or below 0.00001) is kept with a
-// warning. A file that cannot be read, is no regular file, is too large,
-// lacks a needed column or holds no usable row fails with an error text.
+// The text is UTF-8; a file whose lines are mostly no UTF-8 is read as
+// GB18030 (GBK), with a warning that says so, or refused when it is neither.
+//
+// A malformed line (a NUL byte included) is skipped with one warning that
+// names its line number. A repeated instrument is reported and its last line
+// kept. A row whose price the statistics cannot use (zero, missing or below
+// 0.00001) is kept with a warning. The first 100 warnings are kept and
+// printed, the rest counted in one last warning. A file that cannot be read,
+// is no regular file, is too large, changed while it was read, lacks a needed
+// column or holds no A-share row with a usable price fails with an error text.
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,25 +35,43 @@ struct SimSnapshotRow
     bool suspended = false;
 };
 
+class SimTextDecoder;
+
 class SimSnapshotCsvReader
 {
 public:
     // A longer line is malformed.
     static constexpr int maxLineBytes = 64 * 1024;
     static constexpr qint64 maxFileBytes = qint64(256) * 1024 * 1024;
+    static constexpr int keptWarnings = 100;
+    static constexpr qint64 chunkBytes = 1024 * 1024;
 
     static const char* header() { return "code,market,name,pre_close,close,suspended"; }
 
-    // True when the file gave at least one row; `warnings` gets one text
-    // per skipped line, repeated instrument and unusable price.
+    // Called after each chunk read from the file with the bytes read so far.
+    using Progress = std::function<void(qint64 bytesRead)>;
+
+    explicit SimSnapshotCsvReader(Progress progress = Progress());
+
+    // True when the file gave at least one row with a usable A-share price;
+    // `warnings` gets one text per skipped line, repeated instrument and
+    // unusable price, up to keptWarnings and a count of the rest.
     bool read(const QString& path, std::vector<SimSnapshotRow>& rows);
 
     QString errorText() const { return m_error; }
     QStringList warnings() const { return m_warnings; }
 
 private:
-    void warn(const QString& text);
+    enum WarningKind { Malformed, Repeated, NoPrice, KindCount };
 
+    bool readFile(const QString& path, QByteArray& data);
+    bool chooseEncoding(const QString& path, const QByteArray& data, SimTextDecoder& decoder);
+    bool checkUsable(const QString& path, const std::vector<SimSnapshotRow>& rows, int rejected);
+    void warn(WarningKind kind, const QString& text);
+    void countDropped(const QString& path);
+
+    Progress m_progress;
     QString m_error;
     QStringList m_warnings;
+    int m_dropped[KindCount] = {};
 };

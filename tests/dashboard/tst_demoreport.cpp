@@ -7,6 +7,7 @@
 
 #include "ExchangeTime.h"
 
+#include "GbkCopy.h"
 #include "TestPaths.h"
 
 #include <QtTest>
@@ -232,6 +233,7 @@ void TestDemoReport::realMarketDay_data()
     // The counts the shared snapshot's README gives for its day (limit-down split by market unknown),
     // the same whether the file is today's quote or the previous day's (its risk-warning names count either way).
     QTest::addColumn<QString>("option");
+    QTest::addColumn<bool>("gbk");   // the file as a Chinese spreadsheet saves it
     QTest::addColumn<QString>("group");
     QTest::addColumn<int>("rise");
     QTest::addColumn<int>("limitUp");
@@ -240,16 +242,21 @@ void TestDemoReport::realMarketDay_data()
     QTest::addColumn<int>("flat");
     QTest::addColumn<int>("suspended");
     for (const QString& option : {QStringLiteral("--snapshot"), QStringLiteral("--previous")}) {
-        const QByteArray side = option == QLatin1String("--snapshot") ? "today" : "previous day";
-        QTest::newRow(side + " 沪深A股") << option << "0" << 3763 << 110 << 1344 << 22 << 72 << 10;
-        QTest::newRow(side + " 上证A股") << option << "1" << 1616 << 54 << 645 << -1 << 41 << 4;
-        QTest::newRow(side + " 深证A股") << option << "2" << 2147 << 56 << 699 << -1 << 31 << 6;
+        for (const bool gbk : {false, true}) {
+            if (gbk && option == QLatin1String("--previous"))
+                continue;
+            const QByteArray side = QByteArray(option == QLatin1String("--snapshot") ? "today" : "previous day") + (gbk ? ", GBK" : "");
+            QTest::newRow(side + " 沪深A股") << option << gbk << "0" << 3763 << 110 << 1344 << 22 << 72 << 10;
+            QTest::newRow(side + " 上证A股") << option << gbk << "1" << 1616 << 54 << 645 << -1 << 41 << 4;
+            QTest::newRow(side + " 深证A股") << option << gbk << "2" << 2147 << 56 << 699 << -1 << 31 << 6;
+        }
     }
 }
 
 void TestDemoReport::realMarketDay()
 {
     QFETCH(QString, option);
+    QFETCH(bool, gbk);
     QFETCH(QString, group);
     QFETCH(int, rise);
     QFETCH(int, limitUp);
@@ -257,14 +264,20 @@ void TestDemoReport::realMarketDay()
     QFETCH(int, limitDown);
     QFETCH(int, flat);
     QFETCH(int, suspended);
-    const QString path = TestPaths::sharedDataFile(QStringLiteral("a-share-day.csv"));
+    QString path = TestPaths::sharedDataFile(QStringLiteral("a-share-day.csv"));
     if (!QFile::exists(path))
         QSKIP("no shared market snapshot");
     static QMap<QString, QJsonObject> days;
-    QJsonObject& day = days[option];
+    QJsonObject& day = days[option + (gbk ? QStringLiteral(" GBK") : QString())];
     if (day.isEmpty()) {
+        if (gbk) {
+            const QString copy = TestPaths::outputFile(QStringLiteral("demo_report_gbk.csv"));
+            QVERIFY2(gbkCopy(path, copy), "iconv failed");
+            path = copy;
+        }
         const Run run = runDemo({QStringLiteral("--report"), QStringLiteral("json"), option, path});
         QVERIFY2(run.exitCode == 0, run.err.constData());
+        QCOMPARE(run.err.contains("read as GB18030"), gbk);
         const QString side = option == QLatin1String("--snapshot") ? QStringLiteral("today") : QStringLiteral("yesterday");
         day = QJsonDocument::fromJson(run.out).object().value(side).toObject();
     }
@@ -374,6 +387,15 @@ void TestDemoReport::unreadableFileIsExitCodeTwo_data()
     QTest::newRow("every line bad") << "--snapshot"
                                     << writeFile(QStringLiteral("all_bad.csv"), QStringLiteral("code,market,name,pre_close,close,suspended\n"
                                                                                                "60000,SH,甲,10,11,0\n600001,SH,乙,10\n"));
+    // Nothing the statistics could count: no waiting for figures that cannot come.
+    QTest::newRow("only B shares") << "--snapshot"
+                                   << writeFile(QStringLiteral("b_shares.csv"), QStringLiteral("code,market,name,pre_close,close,suspended\n"
+                                                                                               "900901,SH,云赛B股,0.5,0.51,0\n"
+                                                                                               "200002,SZ,万科B,5.1,5.2,0\n"));
+    QTest::newRow("every price zero") << "--previous"
+                                      << writeFile(QStringLiteral("zero_prices.csv"), QStringLiteral("code,market,name,pre_close,close,suspended\n"
+                                                                                                     "600000,SH,浦发银行,0,0,0\n"
+                                                                                                     "000001,SZ,平安银行,0,0,0\n"));
 }
 
 void TestDemoReport::unreadableFileIsExitCodeTwo()

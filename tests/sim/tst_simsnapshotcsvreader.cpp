@@ -1,10 +1,12 @@
 #include "SimSnapshotCsvReader.h"
 
+#include "GbkCopy.h"
 #include "TestPaths.h"
 
 #include <QtTest>
 
 #include <cfloat>
+#include <functional>
 
 namespace {
 const QString header = QStringLiteral("code,market,name,pre_close,close,suspended\n");
@@ -38,10 +40,9 @@ private:
     QtMessageHandler m_previous;
 };
 
-Read readBytes(const QString& name, const QByteArray& bytes)
+Read readPath(const QString& path, const SimSnapshotCsvReader::Progress& progress = SimSnapshotCsvReader::Progress())
 {
-    const QString path = writeFile(name, bytes);
-    SimSnapshotCsvReader reader;
+    SimSnapshotCsvReader reader(progress);
     Read r;
     const QuietWarnings quiet;
     r.ok = reader.read(path, r.rows);
@@ -49,7 +50,50 @@ Read readBytes(const QString& name, const QByteArray& bytes)
     r.error = reader.errorText();
     return r;
 }
+
+Read readBytes(const QString& name, const QByteArray& bytes)
+{
+    return readPath(writeFile(name, bytes));
+}
+
+// Bytes of a literal, NUL bytes included.
+template<int N>
+QByteArray bytes(const char (&text)[N])
+{
+    return QByteArray(text, N - 1);
+}
+
+// `count` distinct valid rows of the project's layout from the `first`, 34 bytes each; up to 2 million.
+QByteArray validRows(int count, int first = 0)
+{
+    QByteArray rows;
+    rows.reserve(count * 34);
+    for (int i = first; i < first + count; ++i)
+        rows += QByteArray::number(i % 1000000).rightJustified(6, '0') + (i < 1000000 ? ",SH," : ",SZ,") + "浦发银行,9.89,9.9,0\n";
+    return rows;
+}
+
+// Peak resident memory of this process in bytes, from its reset on; 0 when Linux cannot tell.
+qint64 peakResidentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+bool resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
 } // namespace
+
+using FileChange = std::function<bool(QFile&)>;
+Q_DECLARE_METATYPE(FileChange)
 
 class TestSimSnapshotCsvReader : public QObject
 {
@@ -68,6 +112,17 @@ private Q_SLOTS:
     void columnsAreFoundByName_data();
     void columnsAreFoundByName();
     void akshareSpotQuote();
+    void gbkFileIsReadAsGb18030_data();
+    void gbkFileIsReadAsGb18030();
+    void neitherUtf8NorGb18030IsRefused();
+    void warningsAreCappedWithACount_data();
+    void warningsAreCappedWithACount();
+    void memoryStaysBounded_data();
+    void memoryStaysBounded();
+    void fileChangedWhileReadIsRefused_data();
+    void fileChangedWhileReadIsRefused();
+    void noUsableAShareIsAnError_data();
+    void noUsableAShareIsAnError();
 };
 
 void TestSimSnapshotCsvReader::readsRows()
@@ -113,6 +168,12 @@ void TestSimSnapshotCsvReader::malformedLineIsSkippedWithItsNumber_data()
     QTest::newRow("prefix names another market") << QByteArray("sz600001,SH,甲,10.00,10.50,0");
     QTest::newRow("all fields empty") << QByteArray(",,,,,");
     QTest::newRow("name not UTF-8") << QByteArray("600001,SH,\xbc\xd7,10.00,10.50,0");
+    // Read as a C string each field would end early: 10 instead of 10.99, no risk-warning mark, trading.
+    QTest::newRow("NUL in a price") << bytes("600001,SH,甲,10.00,10\0 99,0");
+    QTest::newRow("NUL in a name") << bytes("600001,SH,P\0ST,10.00,10.50,0");
+    QTest::newRow("NUL in the suspension") << bytes("600001,SH,甲,10.00,10.50,\0 1");
+    QTest::newRow("NUL in a code") << bytes("600001\0,SH,甲,10.00,10.50,0");
+    QTest::newRow("NUL in a quoted field") << bytes("600001,SH,\"甲\0\",10.00,10.50,0");
 }
 
 void TestSimSnapshotCsvReader::malformedLineIsSkippedWithItsNumber()
@@ -257,6 +318,9 @@ void TestSimSnapshotCsvReader::columnsAreFoundByName_data()
     QTest::newRow("quoted fields, CRLF, a BOM") << QByteArray("\xEF\xBB\xBF\"code\",\"market\",\"name\",\"pre_close\",\"close\",\"suspended\"\r\n"
                                                               "\"600000\",SH,\"浦发银行\",\"10.00\",10.50,\"0\"\r\n"
                                                               "000001,SZ,\"平安银行\",11.20,\"11.30\",1\r\n");
+    QTest::newRow("lower-case market column") << QByteArray("code,market,name,pre_close,close,suspended\n"
+                                                            "600000,sh,浦发银行,10.00,10.50,0\n"
+                                                            "sz000001,sz,平安银行,11.20,11.30,1\n");
     QTest::newRow("market as a code prefix") << QByteArray("code,name,pre_close,close,suspended\n"
                                                            "sh600000,浦发银行,10.00,10.50,0\n"
                                                            "SZ000001,平安银行,11.20,11.30,1\n");
@@ -304,8 +368,184 @@ void TestSimSnapshotCsvReader::akshareSpotQuote()
     QCOMPARE(r.rows[2].preClose, 200.5);
     // Beijing is no market of the dashboard; a bare code names none: neither is guessed.
     QCOMPARE(r.warnings.size(), 2);
-    QVERIFY2(r.warnings[0].contains(QStringLiteral("line 4 skipped")), qPrintable(r.warnings[0]));
+    QVERIFY2(r.warnings[0].contains(QStringLiteral("line 4 skipped")) && r.warnings[0].contains(QStringLiteral("Beijing exchange: not counted")),
+             qPrintable(r.warnings[0]));
     QVERIFY2(r.warnings[1].contains(QStringLiteral("line 5 skipped")), qPrintable(r.warnings[1]));
+}
+
+void TestSimSnapshotCsvReader::gbkFileIsReadAsGb18030_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::newRow("the real day, an ASCII header") << TestPaths::sharedDataFile(QStringLiteral("a-share-day.csv"));
+    QTest::newRow("akshare's Chinese header")
+        << writeFile(QStringLiteral("reader_akshare_utf8.csv"), ",代码,名称,最新价,昨收,成交量\n"
+                                                                 "0,sh688981,中芯国际,80.1,79.5,1000\n"
+                                                                 "1,sz300750,*ST芯源微,180.45,200.5,0\n");
+}
+
+void TestSimSnapshotCsvReader::gbkFileIsReadAsGb18030()
+{
+    QFETCH(QString, source);
+    if (!QFile::exists(source))
+        QSKIP("no shared market snapshot");
+    const QString gbk = TestPaths::outputFile(QStringLiteral("reader_gbk_copy.csv"));
+    QVERIFY2(gbkCopy(source, gbk), "iconv failed");
+    const Read utf8 = readPath(source);
+    QVERIFY2(utf8.ok, qPrintable(utf8.error));
+    const Read r = readPath(gbk);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    // Every name as in the UTF-8 original: none garbled, no risk-warning mark lost.
+    QCOMPARE(r.rows.size(), utf8.rows.size());
+    for (std::size_t i = 0; i < r.rows.size(); ++i) {
+        QCOMPARE(r.rows[i].code, utf8.rows[i].code);
+        QCOMPARE(QString::fromStdString(r.rows[i].name), QString::fromStdString(utf8.rows[i].name));
+        QCOMPARE(r.rows[i].close, utf8.rows[i].close);
+    }
+    QCOMPARE(r.warnings.size(), utf8.warnings.size() + 1);
+    QVERIFY2(r.warnings.first().contains(QStringLiteral("read as GB18030")) && r.warnings.first().contains(gbk),
+             qPrintable(r.warnings.first()));
+}
+
+void TestSimSnapshotCsvReader::neitherUtf8NorGb18030IsRefused()
+{
+    // 0xFF begins no character of either encoding.
+    const QString path = writeFile(QStringLiteral("reader_not_gb.csv"), header.toUtf8() + "600000,SH,\xc6\xd6\xb7\xa2,10.00,10.50,0\n"
+                                                                                        "600004,SH,\xff\xfe,10.00,10.50,0\n");
+    const Read r = readPath(path);
+    QVERIFY(!r.ok);
+    QVERIFY(r.rows.empty());
+    QVERIFY2(r.error.contains(path) && r.error.contains(QStringLiteral("looks like GBK/GB18030")) && r.error.contains(QStringLiteral("line 3")),
+             qPrintable(r.error));
+}
+
+void TestSimSnapshotCsvReader::warningsAreCappedWithACount_data()
+{
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<QString>("last");
+    const QByteArray bad = "60000,SH,甲,10.00,10.50,0\n";
+    QTest::newRow("malformed lines") << bad.repeated(1100) << "… and 1,000 more malformed lines";
+    QTest::newRow("one over") << bad.repeated(101) << "… and 1 more malformed line";
+    QTest::newRow("exactly the cap") << bad.repeated(100) << "line 102 skipped";
+    QTest::newRow("every kind") << bad.repeated(100) + "600001,SH,甲,10.00,10.50,0\n600001,SH,甲,10.00,10.50,0\n"
+                                                     "600002,SH,乙,0,10.50,0\n" + bad
+                                << "… and 1 more malformed line, 1 more repeated instrument, 1 more row without a usable price";
+}
+
+void TestSimSnapshotCsvReader::warningsAreCappedWithACount()
+{
+    QFETCH(QByteArray, lines);
+    QFETCH(QString, last);
+    const Read r = readBytes(QStringLiteral("reader_many_warnings.csv"), header.toUtf8() + "600000,SH,浦发银行,10.00,10.50,0\n" + lines);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.warnings.size(), last.startsWith(QStringLiteral("…")) ? SimSnapshotCsvReader::keptWarnings + 1
+                                                                         : SimSnapshotCsvReader::keptWarnings);
+    QVERIFY2(r.warnings.first().contains(QStringLiteral("line 3 skipped")), qPrintable(r.warnings.first()));
+    QVERIFY2(r.warnings.last().contains(last), qPrintable(r.warnings.last()));
+}
+
+void TestSimSnapshotCsvReader::memoryStaysBounded_data()
+{
+    QTest::addColumn<int>("validRows");
+    QTest::addColumn<int>("badBytes");
+    QTest::newRow("2 million valid rows") << 2000000 << 0;
+    QTest::newRow("40 MB of malformed lines") << 0 << 40 * 1000 * 1000;
+}
+
+// The reader's own memory, besides the rows it returns, stays under twice the file and 64 MiB.
+void TestSimSnapshotCsvReader::memoryStaysBounded()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    QSKIP("a sanitizer's shadow memory and quarantine are not the reader's");
+#endif
+    QFETCH(int, validRows);
+    QFETCH(int, badBytes);
+    const QString path = TestPaths::outputFile(QStringLiteral("reader_large_input.csv"));
+    qint64 size = 0;
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(file.write(header.toUtf8()) > 0);
+        for (int done = 0; done < validRows; done += 100000)
+            QVERIFY(file.write(::validRows(std::min(100000, validRows - done), done)) > 0);
+        const QByteArray bad = QByteArray("60000,SH,浦发银行,9.89,9.9,0\n").repeated(10000);
+        for (qint64 done = 0; done < badBytes; done += bad.size())
+            QVERIFY(file.write(bad) == bad.size());
+        size = file.size();
+    }
+    if (!resetPeakResident() || peakResidentBytes() == 0)
+        QSKIP("this system does not report the peak resident memory");
+    const qint64 before = peakResidentBytes();
+    SimSnapshotCsvReader reader;
+    std::vector<SimSnapshotRow> rows;
+    bool ok = false;
+    {
+        const QuietWarnings quiet;
+        ok = reader.read(path, rows);
+    }
+    const qint64 peak = peakResidentBytes();
+    QFile::remove(path);
+    QCOMPARE(ok, validRows > 0);
+    QCOMPARE(int(rows.size()), validRows);
+    QVERIFY(reader.warnings().size() <= SimSnapshotCsvReader::keptWarnings + 1);
+    const qint64 result = qint64(rows.size() * sizeof(SimSnapshotRow));
+    const qint64 bound = 2 * size + qint64(64) * 1024 * 1024;
+    qInfo("file %lld bytes: peak %lld MiB above the start, of which %lld MiB the rows returned; bound %lld MiB",
+          size, (peak - before) >> 20, result >> 20, bound >> 20);
+    QVERIFY2(peak - before - result < bound, qPrintable(QStringLiteral("%1 MiB").arg((peak - before - result) >> 20)));
+}
+
+void TestSimSnapshotCsvReader::fileChangedWhileReadIsRefused_data()
+{
+    using Change = FileChange;
+    QTest::addColumn<Change>("change");
+    QTest::newRow("cut short") << Change([](QFile& f) { return f.resize(f.size() / 2); });
+    QTest::newRow("grown") << Change([](QFile& f) { return f.seek(f.size()) && f.write(validRows(1000)) > 0 && f.flush(); });
+    QTest::newRow("rewritten, same size") << Change([](QFile& f) {
+        const QDateTime later = f.fileTime(QFileDevice::FileModificationTime).addSecs(5);
+        return f.seek(0) && f.write(header.toUtf8()) > 0 && f.flush() && f.setFileTime(later, QFileDevice::FileModificationTime);
+    });
+}
+
+void TestSimSnapshotCsvReader::fileChangedWhileReadIsRefused()
+{
+    QFETCH(FileChange, change);
+    // Three chunks, so the change comes between two reads.
+    const QString path = writeFile(QStringLiteral("reader_changing.csv"),
+                                   header.toUtf8() + validRows(int(3 * SimSnapshotCsvReader::chunkBytes / 34)));
+    bool changed = false;
+    const Read r = readPath(path, [&](qint64) {
+        if (changed)
+            return;
+        QFile file(path);
+        changed = file.open(QIODevice::ReadWrite) && change(file);
+    });
+    QVERIFY(changed);
+    QVERIFY(!r.ok);
+    QVERIFY(r.rows.empty());
+    QVERIFY2(r.error.contains(path) && r.error.contains(QStringLiteral("changed while it was read")), qPrintable(r.error));
+}
+
+void TestSimSnapshotCsvReader::noUsableAShareIsAnError_data()
+{
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("only B shares") << QByteArray("900901,SH,云赛B股,0.5,0.51,0\n200002,SZ,万科B,5.1,5.2,0\n") << "no A-share code";
+    QTest::newRow("an index only") << QByteArray("000300,SH,沪深300,3900,3950,0\n") << "no A-share code";
+    QTest::newRow("every price zero") << QByteArray("600000,SH,浦发银行,0,0,0\n000001,SZ,平安银行,0,0,0\n") << "no usable price";
+    QTest::newRow("suspended without a price") << QByteArray("600000,SH,浦发银行,0,0,1\n") << "no usable price";
+    QTest::newRow("prices only for a B share") << QByteArray("600000,SH,浦发银行,0,10,0\n900901,SH,云赛B股,0.5,0.51,0\n")
+                                               << "no usable price";
+}
+
+void TestSimSnapshotCsvReader::noUsableAShareIsAnError()
+{
+    QFETCH(QByteArray, lines);
+    QFETCH(QString, why);
+    const QString path = writeFile(QStringLiteral("reader_no_a_share.csv"), header.toUtf8() + lines);
+    const Read r = readPath(path);
+    QVERIFY(!r.ok);
+    QVERIFY(r.rows.empty());
+    QVERIFY2(r.error.contains(path) && r.error.contains(why), qPrintable(r.error));
 }
 
 QTEST_GUILESS_MAIN(TestSimSnapshotCsvReader)
