@@ -1,17 +1,31 @@
 // Reads any bytes as a snapshot file. The reader may refuse the file or skip
 // lines, but every row it keeps is well-formed: six-digit code, SH or SZ,
 // finite prices of zero or more; a refusal always says why.
+//
+// Where the bytes are plain (the project's header, UTF-8, no quotes, no line
+// over the cap) an independent parse of the same bytes says which rows the
+// file holds; the reader must keep exactly those, field for field, so a field
+// cut short (at a NUL byte, say) cannot pass as a good row.
 #include "SimSnapshotCsvReader.h"
+
+#include "StockTypeCenter.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <cctype>
+#include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -29,6 +43,193 @@ bool wellFormed(const SimSnapshotRow& row)
     static const QRegularExpression code(QStringLiteral("^\\d{6}$"));
     return code.match(QString::fromStdString(row.code)).hasMatch() && (row.market == "SH" || row.market == "SZ")
            && std::isfinite(row.preClose) && std::isfinite(row.close) && row.preClose >= 0 && row.close >= 0;
+}
+
+// --- The reference parse: the file's rules written out by hand, one line at a time.
+
+// With its size: Qt 5's fromUtf8(QByteArray) would end the text at a NUL byte.
+QString utf8(const QByteArray& bytes)
+{
+    return QString::fromUtf8(bytes.constData(), bytes.size());
+}
+
+QString trimmedText(const QByteArray& field)
+{
+    return utf8(field).trimmed();
+}
+
+bool isAsciiDigits(const QString& s)
+{
+    for (const QChar c : s) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+bool isAsciiLetters(const QString& s)
+{
+    for (const QChar c : s) {
+        if (!((c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))))
+            return false;
+    }
+    return true;
+}
+
+// A decimal number: sign, digits with at most one point, an exponent. A
+// result that underflows to zero, an infinity or a NaN is no price.
+bool price(const QString& text, double& value)
+{
+    const std::string s = text.toStdString();
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    std::size_t digits = 0;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
+        ++i;
+        ++digits;
+    }
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+            ++i;
+        std::size_t exponent = 0;
+        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
+            ++i;
+            ++exponent;
+        }
+        if (exponent == 0)
+            return false;
+    }
+    if (i != s.size())
+        return false;
+    errno = 0;
+    value = std::strtod(s.c_str(), nullptr);
+    if (errno == ERANGE && value == 0)
+        return false;
+    return std::isfinite(value) && value >= 0;
+}
+
+// One line of the project's layout; false when it is malformed.
+bool referenceRow(const QByteArray& line, SimSnapshotRow& row)
+{
+    if (line.contains('\0'))
+        return false;
+    const QList<QByteArray> fields = line.split(',');
+    if (fields.size() != 6)
+        return false;
+    const QString code = trimmedText(fields[0]);
+    const QString market = trimmedText(fields[1]).toUpper();
+    QString digits = code, prefix;
+    if (code.size() == 8) {
+        prefix = code.left(2).toUpper();
+        digits = code.mid(2);
+        if (!isAsciiLetters(prefix))
+            return false;
+    }
+    if (digits.size() != 6 || !isAsciiDigits(digits))
+        return false;
+    if (!prefix.isEmpty() && prefix != market)
+        return false;
+    if (market != QLatin1String("SH") && market != QLatin1String("SZ"))
+        return false;
+    double preClose = 0, close = 0;
+    if (!price(trimmedText(fields[3]), preClose) || !price(trimmedText(fields[4]), close))
+        return false;
+    const QString suspended = trimmedText(fields[5]);
+    if (!suspended.isEmpty() && suspended != QLatin1String("0") && suspended != QLatin1String("1"))
+        return false;
+    row.code = digits.toStdString();
+    row.market = market.toStdString();
+    row.name = trimmedText(fields[2]).toStdString();
+    row.preClose = preClose;
+    row.close = close;
+    row.suspended = suspended == QLatin1String("1");
+    return true;
+}
+
+bool usable(double price)
+{
+    return price > 0.00001 && std::fabs(price - DBL_MAX) > 0.00001;
+}
+
+// Whether the reference can judge these bytes at all.
+bool plain(const QByteArray& bytes)
+{
+    return !bytes.contains('"') && bytes.size() <= SimSnapshotCsvReader::maxLineBytes
+           && utf8(bytes).toUtf8() == bytes;
+}
+
+// The rows the file holds, in the order of their first line, the last line of a repeat kept;
+// false when the file holds no A-share row with a usable price.
+bool referenceRead(QByteArray bytes, std::vector<SimSnapshotRow>& rows)
+{
+    bytes.replace("\r\n", "\n");
+    bytes.replace('\r', '\n');
+    QList<QByteArray> lines = bytes.split('\n');
+    if (bytes.endsWith('\n'))
+        lines.removeLast();
+    lines.removeFirst();   // the header
+    std::map<std::string, std::size_t> where;
+    for (const QByteArray& line : lines) {
+        if (line.split(',').size() == 1 && trimmedText(line).isEmpty() && !line.contains('\0'))
+            continue;
+        SimSnapshotRow row;
+        if (!referenceRow(line, row))
+            continue;
+        const auto it = where.find(row.market + row.code);
+        if (it != where.end()) {
+            rows[it->second] = row;
+        } else {
+            where.emplace(row.market + row.code, rows.size());
+            rows.push_back(row);
+        }
+    }
+    StockTypeCenter classifier;
+    for (const SimSnapshotRow& row : rows) {
+        if (classifier.isTypedStock(StockTypeCenter::TypeAShare, row.market, row.code) && usable(row.preClose) && usable(row.close))
+            return true;
+    }
+    return false;
+}
+
+QByteArray describe(const SimSnapshotRow& row)
+{
+    return QByteArray::fromStdString(row.code + "," + row.market + "," + row.name) + ","
+           + QByteArray::number(row.preClose, 'g', 17) + "," + QByteArray::number(row.close, 'g', 17) + ","
+           + (row.suspended ? "1" : "0");
+}
+
+bool same(const SimSnapshotRow& a, const SimSnapshotRow& b)
+{
+    return a.code == b.code && a.market == b.market && a.name == b.name && a.suspended == b.suspended
+           && std::memcmp(&a.preClose, &b.preClose, sizeof(double)) == 0 && std::memcmp(&a.close, &b.close, sizeof(double)) == 0;
+}
+
+void compareWithReference(const QByteArray& bytes, bool read, const std::vector<SimSnapshotRow>& rows)
+{
+    std::vector<SimSnapshotRow> expected;
+    const bool holds = referenceRead(bytes, expected);
+    if (read != holds)
+        qFatal("the reader %s a file the reference %s", read ? "accepted" : "refused", holds ? "accepts" : "refuses");
+    if (!read)
+        return;
+    if (rows.size() != expected.size())
+        qFatal("the reader kept %d rows, the reference %d", int(rows.size()), int(expected.size()));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!same(rows[i], expected[i]))
+            qFatal("row %d: the reader kept \"%s\", the reference \"%s\"", int(i), describe(rows[i]).constData(),
+                   describe(expected[i]).constData());
+    }
 }
 
 } // namespace
@@ -49,21 +250,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bytes.append(reinterpret_cast<const char*>(data) + (size > 0 ? 1 : 0), int(size > 0 ? size - 1 : 0));
     {
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
             std::abort();
-        file.write(bytes);
     }
 
     SimSnapshotCsvReader reader;
     std::vector<SimSnapshotRow> rows;
-    if (!reader.read(path, rows)) {
-        if (reader.errorText().isEmpty())
-            qFatal("a refused snapshot gives no reason");
-        return 0;
-    }
+    const bool read = reader.read(path, rows);
+    if (!read && reader.errorText().isEmpty())
+        qFatal("a refused snapshot gives no reason");
     for (const SimSnapshotRow& row : rows) {
         if (!wellFormed(row))
             qFatal("kept a malformed row: %s", row.code.c_str());
     }
+    if (withHeader && plain(bytes))
+        compareWithReference(bytes, read, rows);
     return 0;
 }

@@ -219,26 +219,27 @@ QString faultText(SimCsvRecords::Fault fault)
         : QStringLiteral("a quote is not closed, or text follows a closing quote");
 }
 
-// Where each instrument's row is, by market and code: an array of int
-// from calloc, so only the pages of codes that occur take memory.
+// Where each instrument's row is, by market and code: blocks of the table
+// are made as codes in them occur, so a small file costs a few pages and
+// two million rows cost 8 MB, not a map node of strings each.
 class InstrumentSlots
 {
 public:
-    InstrumentSlots() : m_rows(static_cast<int*>(std::calloc(instrumentSlots, sizeof(int)))) {}
-    bool valid() const { return m_rows != nullptr; }
+    InstrumentSlots() : m_blocks(instrumentSlots / blockSize + 1) {}
     // The row index plus one; 0 for none yet.
-    int& at(const SimSnapshotRow& row) const
+    int& at(const SimSnapshotRow& row)
     {
         const int market = row.market == "SZ" ? 1 : 0;
-        return m_rows.get()[market * codesPerMarket + std::atoi(row.code.c_str())];
+        const int slot = market * codesPerMarket + std::atoi(row.code.c_str());
+        std::unique_ptr<int[]>& block = m_blocks[std::size_t(slot / blockSize)];
+        if (!block)
+            block.reset(new int[blockSize]());
+        return block[slot % blockSize];
     }
 
 private:
-    struct Free
-    {
-        void operator()(int* p) const { std::free(p); }
-    };
-    std::unique_ptr<int, Free> m_rows;
+    static constexpr int blockSize = 1024;
+    std::vector<std::unique_ptr<int[]>> m_blocks;
 };
 } // namespace
 
@@ -388,16 +389,12 @@ bool SimSnapshotCsvReader::read(const QString& path, std::vector<SimSnapshotRow>
     }
 
     InstrumentSlots instruments;
-    if (!instruments.valid()) {
-        m_error = QStringLiteral("no memory to read snapshot file %1").arg(path);
-        return false;
-    }
     // Room for one row a line (untouched room takes no memory); the line of each row for repeats.
     rows.reserve(std::size_t(std::min<qint64>(data.count('\n') + 1, instrumentSlots)));
     std::vector<int> lines;
     int rejected = 0;
     while (records.next(record)) {
-        if (record.fault == SimCsvRecords::NoFault && record.fields.size() == 1 && record.fields[0].trimmed().isEmpty())
+        if (record.fault == SimCsvRecords::NoFault && record.fields.size() == 1 && fieldText(decoder, record.fields[0]).text.isEmpty())
             continue;
         SimSnapshotRow row;
         bool good = false;

@@ -54,7 +54,8 @@ QString SimTextDecoder::decode(const QByteArray& bytes, bool& valid) const
 {
     if (m_encoding == Utf8 || !hasHighByte(bytes.constData(), bytes.size())) {
         valid = isUtf8(bytes.constData(), bytes.size());
-        return QString::fromUtf8(bytes);
+        // With its size: Qt 5 would end the text at a NUL byte.
+        return QString::fromUtf8(bytes.constData(), bytes.size());
     }
     // Qt's codec drops a cut-off sequence without a word: check the bytes first.
     valid = isGb18030(bytes.constData(), bytes.size());
