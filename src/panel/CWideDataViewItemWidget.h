@@ -28,6 +28,8 @@
 
 #include <boost/shared_ptr.hpp>
 
+class QHelpEvent;
+
 namespace UF {
 class CRadioButtonGroup;
 }
@@ -77,6 +79,8 @@ public:
     QString crossValueText() const;
     // Text of a legend value of this panel type.
     QString legendValueText(double value) const;
+    // Every legend entry with its value, one a line: what the row may have left out.
+    QString legendToolTip() const;
     // The title as painted: elided where the panel is too narrow for it.
     QString shownTitle() const;
 
@@ -139,6 +143,8 @@ private:
     void drawTimelineStrip(QPainter* painter);
     void drawTwoLineLegend(QPainter* painter, const QRect& row);
     void syncDevicePixelRatio();
+    // Shows the legend's tooltip when the help event is over the legend row.
+    bool showLegendToolTip(QHelpEvent* help);
     // What the cross line and its labels cover, for repainting only that.
     QRegion crossRegion() const;
     void updateCross(const QRegion& before);
@@ -180,7 +186,7 @@ protected:
     bool legendFitValid = false;
     QVector<QString> legendFitInput;
     QVector<int> legendFitWidths;
-    int legendFitFirst = 0;
+    int legendFitShown = 0;   // entries shown, from the first
     QVector<QString> legendFitLabels;
 };
 
