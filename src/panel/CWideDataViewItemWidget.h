@@ -112,6 +112,26 @@ protected:
     void moveCrossToLast();
 
     void drawTimeline(QPainter* painter, const QRect& strip);
+
+public:
+    // The time axis labels and ticks for a strip, before any is left out.
+    struct TimelineLabel
+    {
+        QRect rect;   // the label's advance over the strip's height
+        QString text;
+    };
+    struct TimelineLayout
+    {
+        QVector<TimelineLabel> labels;
+        QVector<int> ticks;
+    };
+    TimelineLayout timelineLayout(const QRect& strip) const;
+    // The box of the cross line's time tag while it shows, else empty.
+    QRect crossTimeTag() const;
+    // Indices of the labels the tag box overlaps.
+    static QVector<int> labelsUnderTag(const TimelineLayout& layout, const QRect& tag);
+
+protected:
     void drawCrossLine(QPainter* painter, const QRect& area);
     void drawLegend(QPainter* painter, const QRect& row);
 
@@ -147,6 +167,9 @@ private:
     bool showLegendToolTip(QHelpEvent* help);
     // What the cross line and its labels cover, for repainting only that.
     QRegion crossRegion() const;
+    // The axis labels left out under the time tag: they return when it moves.
+    QRegion timelineLabelsUnderTag() const;
+    void drawTimeline(QPainter* painter, const QRect& strip, const TimelineLayout& layout, const QVector<int>& leftOut);
     void updateCross(const QRegion& before);
 
 protected:

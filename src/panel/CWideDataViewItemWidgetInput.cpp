@@ -171,6 +171,7 @@ QRegion CWideDataViewItemWidget::crossRegion() const
         // Texts are clipped to their boxes.
         region += c.valueBox.adjusted(-labelMargin, -labelMargin, labelMargin, labelMargin);
         region += c.timeBox.adjusted(-labelMargin, -labelMargin, labelMargin, labelMargin);
+        region += timelineLabelsUnderTag();
     }
     return region & area;
 }

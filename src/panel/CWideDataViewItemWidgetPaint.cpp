@@ -287,7 +287,13 @@ void CWideDataViewItemWidget::drawTimelineStrip(QPainter* painter)
                         textCache.fontId(themeFont("fnt_timeline_text_default"))};
     for (const auto& session : d.sessions)
         key << session.first << session.second;
-    textCache.drawLayer(painter, strip, key, [this, strip](QPainter* p) { drawTimeline(p, strip); });
+    // Labels under the cross time tag are left out while it shows.
+    const TimelineLayout layout = timelineLayout(strip);
+    const QVector<int> under = labelsUnderTag(layout, crossTimeTag());
+    key << -1;
+    for (int i : under)
+        key << i;
+    textCache.drawLayer(painter, strip, key, [this, strip, layout, under](QPainter* p) { drawTimeline(p, strip, layout, under); });
 }
 
 QString CWideDataViewItemWidget::shownTitle() const
@@ -308,31 +314,18 @@ void CWideDataViewItemWidget::drawTitle(QPainter* painter)
                       Qt::AlignLeft | Qt::AlignVCenter, title);
 }
 
-void CWideDataViewItemWidget::drawTimeline(QPainter* painter, const QRect& strip)
+CWideDataViewItemWidget::TimelineLayout CWideDataViewItemWidget::timelineLayout(const QRect& strip) const
 {
-    ScopedPainterSave state(painter);
+    TimelineLayout layout;
     const CWideDataViewData& d = *viewData;
     const int top = strip.top();
     const int h = strip.height();
     const int left = d.leftMargin;
-    const int baseline = top + h - timeLabelBaseline;
-
-    painter->fillRect(strip, themeColor("ic_clr_account_report_timeline_bg"));
-    const QFont f = themeFont("fnt_timeline_text_default");
-    painter->setFont(panelFont("fnt_timeline_text_default"));
-    const QFontMetrics fm(f);
-    painter->setClipRect(QRect(left, top, strip.width(), h));
-
-    const QColor textColor = themeColor("ic_clr_timeline_text");
-    const QColor tickColor = themeColor("ic_clr_timeline_time_scale");
+    const QFontMetrics fm(themeFont("fnt_timeline_text_default"));
     auto label = [&](int x, const QString& text) {
-        painter->setPen(textColor);
-        painter->drawText(x, baseline, text);
+        layout.labels.append(TimelineLabel{QRect(x, top, fm.horizontalAdvance(text), h), text});
     };
-    auto tick = [&](int x) {
-        painter->setPen(tickColor);
-        painter->drawLine(x, top + h - tickLength, x, top + h - 1);
-    };
+    auto tick = [&](int x) { layout.ticks.append(x); };
 
     double right = left;
     int m = 0;
@@ -382,6 +375,67 @@ void CWideDataViewItemWidget::drawTimeline(QPainter* painter, const QRect& strip
         if (e > s)
             m += e - s;
     }
+    return layout;
+}
+
+QRect CWideDataViewItemWidget::crossTimeTag() const
+{
+    if (!viewData)
+        return QRect();
+    const CrossLayout& c = crossLayout(crossArea());
+    return c.labels ? c.timeBox : QRect();
+}
+
+QVector<int> CWideDataViewItemWidget::labelsUnderTag(const TimelineLayout& layout, const QRect& tag)
+{
+    // A label partly under the tag would read as part of the tag's time.
+    QVector<int> under;
+    if (tag.isEmpty())
+        return under;
+    for (int i = 0; i < layout.labels.size(); ++i) {
+        const QRect& r = layout.labels[i].rect;
+        if (r.left() <= tag.right() && tag.left() <= r.right())
+            under.append(i);
+    }
+    return under;
+}
+
+QRegion CWideDataViewItemWidget::timelineLabelsUnderTag() const
+{
+    QRegion region;
+    if (!viewData)
+        return region;
+    const TimelineLayout layout = timelineLayout(timelineRect());
+    for (int i : labelsUnderTag(layout, crossTimeTag()))
+        region += layout.labels[i].rect;
+    return region;
+}
+
+void CWideDataViewItemWidget::drawTimeline(QPainter* painter, const QRect& strip)
+{
+    drawTimeline(painter, strip, timelineLayout(strip), QVector<int>());
+}
+
+void CWideDataViewItemWidget::drawTimeline(QPainter* painter, const QRect& strip, const TimelineLayout& layout,
+                                           const QVector<int>& leftOut)
+{
+    ScopedPainterSave state(painter);
+    const int top = strip.top();
+    const int h = strip.height();
+    const int baseline = top + h - timeLabelBaseline;
+
+    painter->fillRect(strip, themeColor("ic_clr_account_report_timeline_bg"));
+    painter->setFont(panelFont("fnt_timeline_text_default"));
+    painter->setClipRect(QRect(viewData->leftMargin, top, strip.width(), h));
+
+    painter->setPen(themeColor("ic_clr_timeline_text"));
+    for (int i = 0; i < layout.labels.size(); ++i) {
+        if (!leftOut.contains(i))
+            painter->drawText(layout.labels[i].rect.left(), baseline, layout.labels[i].text);
+    }
+    painter->setPen(themeColor("ic_clr_timeline_time_scale"));
+    for (int x : layout.ticks)
+        painter->drawLine(x, top + h - tickLength, x, top + h - 1);
 }
 
 void CWideDataViewItemWidget::drawCrossLine(QPainter* painter, const QRect& area)
