@@ -110,6 +110,8 @@ protected:
     void moveCross(bool left);
     void moveCrossToFirst();
     void moveCrossToLast();
+    // Hides the cross line; its index stays for the legend.
+    void hideCross();
 
     void drawTimeline(QPainter* painter, const QRect& strip);
 
