@@ -49,6 +49,28 @@ SnapshotList smallMarket()
     };
 }
 
+std::pair<std::string, std::shared_ptr<QuoterAllData>> quoted(const std::string& key, double preClose, double last, double open,
+                                                              double high, double low, double volume, double amount)
+{
+    auto item = stock(key, preClose, last);
+    item.second->open = open;
+    item.second->high = high;
+    item.second->low = low;
+    item.second->volume = volume;
+    item.second->amount = amount;
+    return item;
+}
+
+// Three rises with their whole day: open above, below and at the previous close.
+SnapshotList quotedMarket()
+{
+    return {
+        quoted("600001.SH", 10, 10.5, 10.2, 10.8, 9.9, 1234500, 130000000),
+        quoted("600002.SH", 20, 21, 19.5, 21.5, 19, 5000, 105000),
+        quoted("000003.SZ", 5, 5.2, 5, 5.3, 4.9, 300000, 1530000),
+    };
+}
+
 RiseDownFigures figuresOf(const SnapshotList& list, int group = GroupAllA, const QString& date = QStringLiteral("2026-12-25"))
 {
     NamedStockTypes types;
@@ -101,6 +123,9 @@ private Q_SLOTS:
     void sortsByEveryColumn();
     void refreshUpdatesInPlaceAndKeepsSelection();
     void ctrlCCopiesSelectedRows();
+    void dayColumnsOfTheQuote_data();
+    void dayColumnsOfTheQuote();
+    void dayColumnsHiddenWithoutTheirValues();
     void enterAndDoubleClickActivateAStock();
     void escapeCloses();
     void clickOnBarOrCountOpensItsList_data();
@@ -345,9 +370,92 @@ void TestRiseDownList::ctrlCCopiesSelectedRows()
     selectCodes(window, {"000007", "600006"});
     QApplication::clipboard()->clear();
     QTest::keyClick(window.tableView(), Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("代码\t名称\t最新价\t涨跌幅\t昨收\n"
-                                                              "000007\t庚\t10.59\t5.90%\t10.00\n"
-                                                              "600006\t己\t10.51\t5.10%\t10.00\n"));
+    // Quotes without the day's values: their columns are out of sight and out of the copy.
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("代码\t名称\t最新价\t涨跌幅\t昨收\t涨跌额\n"
+                                                              "000007\t庚\t10.59\t5.90%\t10.00\t0.59\n"
+                                                              "600006\t己\t10.51\t5.10%\t10.00\t0.51\n"));
+}
+
+void TestRiseDownList::dayColumnsOfTheQuote_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QStringList>("texts");   // rows in code order: 000003, 600001, 600002
+    QTest::addColumn<QStringList>("colours"); // rise, down, gray or none
+    QTest::addColumn<QStringList>("ascending");
+    QTest::newRow("涨跌额") << int(CRiseDownStockListModel::ColumnChangeAmount) << QStringList{"0.20", "0.50", "1.00"}
+                         << QStringList{"rise", "rise", "rise"} << QStringList{"000003", "600001", "600002"};
+    QTest::newRow("今开 against the previous close") << int(CRiseDownStockListModel::ColumnOpen) << QStringList{"5.00", "10.20", "19.50"}
+                                                   << QStringList{"gray", "rise", "down"} << QStringList{"000003", "600001", "600002"};
+    QTest::newRow("最高") << int(CRiseDownStockListModel::ColumnHigh) << QStringList{"5.30", "10.80", "21.50"}
+                        << QStringList{"rise", "rise", "rise"} << QStringList{"000003", "600001", "600002"};
+    QTest::newRow("最低") << int(CRiseDownStockListModel::ColumnLow) << QStringList{"4.90", "9.90", "19.00"}
+                        << QStringList{"down", "down", "down"} << QStringList{"000003", "600001", "600002"};
+    QTest::newRow("成交量 in 手 and 万手") << int(CRiseDownStockListModel::ColumnVolume) << QStringList{"3000手", "1.23万手", "50手"}
+                                       << QStringList{"none", "none", "none"} << QStringList{"600002", "000003", "600001"};
+    QTest::newRow("成交额 in 万 and 亿") << int(CRiseDownStockListModel::ColumnAmount) << QStringList{"153.00万", "1.30亿", "10.50万"}
+                                     << QStringList{"none", "none", "none"} << QStringList{"600002", "000003", "600001"};
+}
+
+void TestRiseDownList::dayColumnsOfTheQuote()
+{
+    QFETCH(int, column);
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, colours);
+    QFETCH(QStringList, ascending);
+    CRiseDownStockListWindow window(nullptr);
+    window.showBucket(figuresOf(quotedMarket()), RiseDownBucket::count(CountRise));
+    QVERIFY(!window.tableView()->isColumnHidden(column));
+    QTableView* view = window.tableView();
+    view->horizontalHeader()->setSortIndicator(CRiseDownStockListModel::ColumnCode, Qt::AscendingOrder);
+    const QMap<QString, QString> keys = {{"rise", "ic_clr_risedown_widget_rise"}, {"down", "ic_clr_risedown_widget_down"},
+                                         {"gray", "ic_clr_risedown_widget_gray_text"}};
+    QSortFilterProxyModel* proxy = window.sortModel();
+    for (int row = 0; row < texts.size(); ++row) {
+        const QModelIndex cell = proxy->index(row, column);
+        QCOMPARE(cell.data().toString(), texts[row]);
+        const QVariant brush = cell.data(Qt::ForegroundRole);
+        if (colours[row] == QLatin1String("none")) {
+            QVERIFY(!brush.isValid());
+        } else {
+            const QColor wanted = *CSingletonT<CUiResource>::instance()->getColor(keys.value(colours[row]));
+            QCOMPARE(brush.value<QBrush>().color(), wanted);
+        }
+    }
+    view->horizontalHeader()->setSortIndicator(column, Qt::AscendingOrder);
+    QCOMPARE(codesInView(window), ascending);
+
+    // Copied with the rest of the row, under its title.
+    view->selectRow(0);
+    const QStringList lines = window.selectedRowsText().split(QLatin1Char('\n'));
+    const QStringList titles = lines.value(0).split(QLatin1Char('\t'));
+    const int at = titles.indexOf(CRiseDownStockListModel::columnTitle(column));
+    QVERIFY(at >= 0);
+    QCOMPARE(titles.size(), int(CRiseDownStockListModel::ColumnCount));
+    QCOMPARE(lines.value(1).split(QLatin1Char('\t')).value(at), proxy->index(0, column).data().toString());
+}
+
+void TestRiseDownList::dayColumnsHiddenWithoutTheirValues()
+{
+    // Quotes with a high and low but no open, volume or amount (a file with only some columns).
+    SnapshotList list = quotedMarket();
+    for (auto& item : list) {
+        item.second->open = std::numeric_limits<double>::max();
+        item.second->volume = std::numeric_limits<double>::max();
+        item.second->amount = std::numeric_limits<double>::max();
+    }
+    CRiseDownStockListWindow window(nullptr);
+    window.showBucket(figuresOf(list), RiseDownBucket::count(CountRise));
+    QTableView* view = window.tableView();
+    for (int column : {CRiseDownStockListModel::ColumnOpen, CRiseDownStockListModel::ColumnVolume, CRiseDownStockListModel::ColumnAmount})
+        QVERIFY2(view->isColumnHidden(column), qPrintable(CRiseDownStockListModel::columnTitle(column)));
+    for (int column : {CRiseDownStockListModel::ColumnChangeAmount, CRiseDownStockListModel::ColumnHigh, CRiseDownStockListModel::ColumnLow})
+        QVERIFY2(!view->isColumnHidden(column), qPrintable(CRiseDownStockListModel::columnTitle(column)));
+    view->selectRow(0);
+    QVERIFY(!window.selectedRowsText().contains(QStringLiteral("今开")));
+
+    // The next day's quotes carry them all again: the columns come back.
+    window.refresh(figuresOf(quotedMarket()));
+    QVERIFY(!view->isColumnHidden(CRiseDownStockListModel::ColumnVolume));
 }
 
 void TestRiseDownList::enterAndDoubleClickActivateAStock()
