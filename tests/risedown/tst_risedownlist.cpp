@@ -71,6 +71,21 @@ SnapshotList quotedMarket()
     };
 }
 
+// The small market with its day: 600005 and 000007 ran to the limit-up and
+// fell back (炸板), 000009 rose off its limit-down (跌停打开).
+SnapshotList boardMarket()
+{
+    SnapshotList list = smallMarket();
+    for (auto& item : list) {
+        item.second->high = std::max(item.second->lastPrice, item.second->preClose);
+        item.second->low = std::min(item.second->lastPrice, item.second->preClose);
+    }
+    list[4].second->high = 11;
+    list[6].second->high = 11;
+    list[8] = quoted("000009.SZ", 30, 28, 29, 30, 27, 1000, 28000);
+    return list;
+}
+
 RiseDownFigures figuresOf(const SnapshotList& list, int group = GroupAllA, const QString& date = QStringLiteral("2026-12-25"))
 {
     NamedStockTypes types;
@@ -131,6 +146,9 @@ private Q_SLOTS:
     void clickOnBarOrCountOpensItsList_data();
     void clickOnBarOrCountOpensItsList();
     void openListFollowsTheRefresh();
+    void limitBoardInTheHeader_data();
+    void limitBoardInTheHeader();
+    void clickOnBrokenLimitUpOpensItsList();
     void stockActivatedReachesTheDashboard();
 };
 
@@ -537,6 +555,85 @@ void TestRiseDownList::clickOnBarOrCountOpensItsList()
     QTRY_VERIFY(panel.stockList()->isVisible());
     QCOMPARE(panel.stockList()->bucket(), (RiseDownBucket{static_cast<RiseDownBucket::Kind>(kind), index}));
     QCOMPARE(panel.stockList()->sortModel()->rowCount(), rows);
+}
+
+void TestRiseDownList::limitBoardInTheHeader_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("shown");
+    // The rise/fall panel of a 1600-pixel dashboard is about 530 wide, of a 1024-pixel one about 340.
+    QTest::newRow("1600 dashboard") << 532 << true;
+    QTest::newRow("wide") << 900 << true;
+    QTest::newRow("1024 dashboard") << 339 << false;
+    QTest::newRow("narrow") << 250 << false;
+    QTest::newRow("narrower than the counts") << 120 << false;
+}
+
+void TestRiseDownList::limitBoardInTheHeader()
+{
+    QFETCH(int, width);
+    QFETCH(bool, shown);
+    RiseDownServices services;
+    CDrawRiseDownWidget widget(nullptr);
+    widget.resize(width, 300);
+    widget.calcDistribution(boardMarket(), false);
+    QTRY_VERIFY(widget.shownFigures().limitBoard.has_value());
+    const CRiseDownHistogramLayout layout = widget.histogramLayout();
+    // The counts, the caption and the date stand where they stand without the board.
+    const CRiseDownHistogramLayout without(widget.size(), widget.labelFont(), widget.labels(), widget.bars(), widget.counts(),
+                                           widget.dateLabel());
+    QCOMPARE(layout.headerTexts().size(), 6);
+    for (int i = 0; i < 6; ++i) {
+        QCOMPARE(layout.headerTexts()[i].text, without.headerTexts()[i].text);
+        QCOMPARE(layout.headerTexts()[i].rect, without.headerTexts()[i].rect);
+    }
+    QCOMPARE(layout.captionRect(), without.captionRect());
+    QCOMPARE(layout.dateRect(widget.dateLabel()), without.dateRect(widget.dateLabel()));
+
+    QCOMPARE(!layout.boardTexts().isEmpty(), shown);
+    if (!shown)
+        return;
+    QCOMPARE(layout.boardTexts().size(), 2);
+    QCOMPARE(layout.boardTexts()[0].text, QStringLiteral("炸板 2"));
+    QCOMPARE(layout.boardTexts()[1].text, QStringLiteral("封板率 67%"));
+    const QRect date = layout.dateRect(widget.dateLabel());
+    for (const auto& board : layout.boardTexts()) {
+        QVERIFY(widget.rect().contains(board.rect));
+        QVERIFY(!board.rect.intersects(layout.captionRect()) && !board.rect.intersects(date));
+        for (const auto& count : layout.headerTexts())
+            QVERIFY(!board.rect.intersects(count.rect));
+    }
+    QCOMPARE(widget.toolTipAt(layout.boardTexts()[0].rect.center() - QPoint(0, 3)), QStringLiteral("炸板: 2 只 (触及涨停后打开)"));
+    QCOMPARE(widget.toolTipAt(layout.boardTexts()[1].rect.center() + QPoint(0, 3)),
+             QStringLiteral("封板率: 66.7% (涨停 4 / 触及涨停 6)"));
+}
+
+void TestRiseDownList::clickOnBrokenLimitUpOpensItsList()
+{
+    RiseDownServices services;
+    services.source.setWholeQuote(boardMarket());
+    CRiseDownWidget panel(nullptr);
+    panel.resize(532, 300);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    services.engine.runFor(30);
+    CDrawRiseDownWidget* histogram = panel.histogram();
+    QTRY_VERIFY(histogram->shownFigures().limitBoard.has_value());
+    const CRiseDownHistogramLayout layout = histogram->histogramLayout();
+    QVERIFY(!layout.boardTexts().isEmpty());
+    // The seal rate names no stocks: a click there opens nothing.
+    QTest::mouseClick(histogram, Qt::LeftButton, Qt::NoModifier, layout.boardTexts()[1].rect.center() + QPoint(0, 3));
+    QVERIFY(!panel.stockList());
+    QTest::mouseClick(histogram, Qt::LeftButton, Qt::NoModifier, layout.boardTexts()[0].rect.center() - QPoint(0, 3));
+    QVERIFY(panel.stockList());
+    QTRY_VERIFY(panel.stockList()->isVisible());
+    CRiseDownStockListWindow* list = panel.stockList();
+    QCOMPARE(list->bucket(), RiseDownBucket::board(RiseDownBucket::BoardBrokenLimitUp));
+    QCOMPARE(codesInView(*list), (QStringList{"000007", "600005"}));
+    QCOMPARE(list->windowTitle().section(QStringLiteral(" · "), 1, 2), QStringLiteral("炸板 · 2 只"));
+    // The other board list, as the host opens it.
+    panel.openStockList(RiseDownBucket::board(RiseDownBucket::BoardOpenedLimitDown));
+    QCOMPARE(codesInView(*list), QStringList{"000009"});
 }
 
 void TestRiseDownList::openListFollowsTheRefresh()
