@@ -101,26 +101,35 @@ bool bucketOf(const QuoterAllData& quote, int limit, int& key, double& change)
 
 // Bits of touchesOf().
 enum Touch : std::uint8_t { TouchRanged = 1, TouchBrokenUp = 2, TouchOpenedDown = 4 };
+// A usable price in two comparisons: NaN, infinities and the missing
+// largest double all fail them, as they fail usablePrice().
+constexpr double largestUsablePrice = 1e300;
+bool quickUsable(double price)
+{
+    return price > tolerance && price < largestUsablePrice;
+}
 // A price this far inside the limit (in yuan) can be no limit price: the
 // cent rounding moves it by half a cent at most.
 constexpr double limitPriceMargin = 0.01;
+constexpr double percent = 0.01;
 
 // How a classified stock's day met its limits: whether its quote has the
 // day's high and low, whether it touched a limit it is not at now. Suspended
 // stocks and stocks without a limit touch none.
 unsigned touchesOf(const QuoterAllData& quote, int limit, int key)
 {
-    if (key == BucketSuspended || !usablePrice(quote.high) || !usablePrice(quote.low))
+    if (key == BucketSuspended || !quickUsable(quote.high) || !quickUsable(quote.low))
         return 0;
     unsigned touches = TouchRanged;
     if (limit == 0)
         return touches;
     const double q = quote.preClose;
-    // Most stocks end the test at one multiplication, before any division.
-    if (key != BucketLimitUp && quote.high > q && quote.high >= q * (1 + limit / 100.0) - limitPriceMargin
+    // Most stocks end the test at a multiplication, before any division.
+    const double move = q * limit * percent;
+    if (key != BucketLimitUp && quote.high >= q + move - limitPriceMargin && quote.high > q
         && reachesLimitUp(q, quote.high, changeOf(q, quote.high), limit))
         touches |= TouchBrokenUp;
-    if (key != BucketLimitDown && quote.low < q && quote.low <= q * (1 - limit / 100.0) + limitPriceMargin
+    if (key != BucketLimitDown && quote.low <= q - move + limitPriceMargin && quote.low < q
         && reachesLimitDown(q, quote.low, changeOf(q, quote.low), limit))
         touches |= TouchOpenedDown;
     return touches;
@@ -165,7 +174,6 @@ struct Tally
     int flat = 0;
     int suspended = 0;
     int stocks = 0;
-    int ranged = 0; // stocks whose quote has the day's high and low
     int brokenUp = 0;
     int openedDown = 0;
 };
@@ -224,6 +232,7 @@ RiseDownRun calcRiseDown(const SnapshotList& list, StockTypeCenter& types, const
     }
 
     std::array<Tally, GroupCount> tallies;
+    unsigned rangedGroups = 0;
     for (std::size_t index = 0; index < list.size(); ++index) {
         const auto& item = list[index];
         if (!item.second)
@@ -241,12 +250,14 @@ RiseDownRun calcRiseDown(const SnapshotList& list, StockTypeCenter& types, const
             continue;
         const int bars[2] = {barOf(key, false), barOf(key, true)};
         const unsigned touches = withBoard ? touchesOf(quote, stockClass.limit, key) : 0;
+        // The groups with a stock whose quote has the day's high and low have a board.
+        if (touches)
+            rangedGroups |= stockClass.groups;
         for (unsigned groups = stockClass.groups; groups; groups &= groups - 1) {
             const int group = lowestGroup(groups);
             Tally& tally = tallies[group];
             ++tally.stocks;
-            if (touches) {
-                tally.ranged += (touches & TouchRanged) != 0;
+            if (touches > TouchRanged) {
                 tally.brokenUp += (touches & TouchBrokenUp) != 0;
                 tally.openedDown += (touches & TouchOpenedDown) != 0;
             }
@@ -317,7 +328,7 @@ RiseDownRun calcRiseDown(const SnapshotList& list, StockTypeCenter& types, const
         }
         figures.counts = {rise, tally.bars[BarLimitUp], fall, tally.bars[BarLimitDown], tally.flat, tally.suspended,
                           maxBar};
-        if (tally.ranged > 0)
+        if (rangedGroups & (1u << group))
             figures.limitBoard = RiseDownLimitBoard{tally.brokenUp, tally.openedDown};
         if (withLists) {
             figures.stocks = groupLists[group];
