@@ -461,6 +461,13 @@ void TestDemoReport::realDayLimitBoard()
         const int reached = r.limitUp + r.broken.size();
         QVERIFY2(reached > 0 && qAbs(b.value(QStringLiteral("sealRate")).toDouble() - 100.0 * r.limitUp / reached) <= 0.05, name);
     }
+
+    // The text report says the same.
+    const Run text = runDemo({QStringLiteral("--report"), QStringLiteral("text"), QStringLiteral("--snapshot"), path});
+    QVERIFY2(text.exitCode == 0, text.err.constData());
+    const QString out = QString::fromUtf8(text.out);
+    QVERIFY2(out.contains(QStringLiteral("沪深300 members: simulated")), text.out.constData());
+    QVERIFY2(out.contains(QStringLiteral("board: 炸板 51 跌停打开 9 封板率 68.3%")), text.out.constData());
 }
 
 void TestDemoReport::realDaySpotFileGivesTheSameDistribution()
