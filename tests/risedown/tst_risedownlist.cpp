@@ -186,6 +186,9 @@ void TestRiseDownList::bucketTexts_data()
     QTest::newRow("count: limit-up") << count << int(CountLimitUp) << false << 110 << "涨停: 110 只";
     QTest::newRow("count: flat") << count << int(CountFlat) << false << 72 << "平: 72 只";
     QTest::newRow("count: suspended") << count << int(CountSuspended) << true << 10 << "停牌: 10 只";
+    const int board = RiseDownBucket::Board;
+    QTest::newRow("board: 炸板") << board << int(RiseDownBucket::BoardBrokenLimitUp) << false << 51 << "炸板: 51 只 (触及涨停后打开)";
+    QTest::newRow("board: 跌停打开") << board << int(RiseDownBucket::BoardOpenedLimitDown) << true << 9 << "跌停打开: 9 只 (触及跌停后打开)";
 }
 
 void TestRiseDownList::bucketTexts()
