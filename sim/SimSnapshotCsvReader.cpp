@@ -1,6 +1,7 @@
 #include "SimSnapshotCsvReader.h"
 
 #include "SimCsvRecords.h"
+#include "SimSnapshotDayColumns.h"
 #include "SimTextDecoder.h"
 
 #include "StockTypeCenter.h"
@@ -206,6 +207,17 @@ bool parseRow(const SimTextDecoder& decoder, const QList<QByteArray>& fields, co
     return true;
 }
 
+// The fields as UTF-8, for what reads names without the file's encoding.
+QList<QByteArray> utf8Fields(const SimTextDecoder& decoder, const QList<QByteArray>& fields)
+{
+    QList<QByteArray> out;
+    for (const QByteArray& f : fields) {
+        bool valid = false;
+        out.append(decoder.decode(f, valid).toUtf8());
+    }
+    return out;
+}
+
 // A NUL would end the field early wherever it is read as a C string.
 bool holdsNul(const QList<QByteArray>& fields)
 {
@@ -383,7 +395,8 @@ bool SimSnapshotCsvReader::read(const QString& path, std::vector<SimSnapshotRow>
         m_error = QStringLiteral("%1 is not a snapshot file: its first line must name the columns, as %2").arg(path, expected);
         return false;
     }
-    if (!layoutOf(decoder, record.fields, layout, why)) {
+    SimSnapshotDayColumns dayColumns;
+    if (!layoutOf(decoder, record.fields, layout, why) || !dayColumns.locate(utf8Fields(decoder, record.fields), why)) {
         m_error = QStringLiteral("%1 is not a snapshot file: %2; its first line must name the columns, as %3").arg(path, why, expected);
         return false;
     }
@@ -403,7 +416,7 @@ bool SimSnapshotCsvReader::read(const QString& path, std::vector<SimSnapshotRow>
         else if (holdsNul(record.fields))
             why = QStringLiteral("holds a NUL byte");
         else
-            good = parseRow(decoder, record.fields, layout, row, why);
+            good = parseRow(decoder, record.fields, layout, row, why) && dayColumns.parse(record.fields, row, why);
         if (!good) {
             warn(Malformed, QStringLiteral("%1: line %2 skipped: %3").arg(path).arg(record.line).arg(why));
             ++rejected;
