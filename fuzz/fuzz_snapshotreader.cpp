@@ -212,7 +212,8 @@ QByteArray describe(const SimSnapshotRow& row)
 bool same(const SimSnapshotRow& a, const SimSnapshotRow& b)
 {
     return a.code == b.code && a.market == b.market && a.name == b.name && a.suspended == b.suspended
-           && std::memcmp(&a.preClose, &b.preClose, sizeof(double)) == 0 && std::memcmp(&a.close, &b.close, sizeof(double)) == 0;
+           && std::memcmp(&a.preClose, &b.preClose, sizeof(double)) == 0 && std::memcmp(&a.close, &b.close, sizeof(double)) == 0
+           && a.open == b.open && a.high == b.high && a.low == b.low && a.volume == b.volume && a.amount == b.amount;
 }
 
 void compareWithReference(const QByteArray& bytes, bool read, const std::vector<SimSnapshotRow>& rows)
