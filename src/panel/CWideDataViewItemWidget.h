@@ -17,7 +17,6 @@
 #include "WideDataViewExport.h"
 
 #include "CBaseWidget.h"
-#include "panel/CTextImageCache.h"
 
 #include <QMap>
 #include <QPair>
@@ -28,12 +27,15 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <memory>
+
 namespace UF {
 class CRadioButtonGroup;
 }
 
 namespace QV {
 
+class CTextImageCache;
 class CWideDataViewData;
 
 class WIDEDATAVIEW_EXPORT CWideDataViewItemWidget : public UF::CBaseWidget
@@ -159,7 +161,7 @@ protected:
     int legendPaintedIndex = -1;   // cross index of the legend's latest paint
 
     // Paint caches, cleared on resize, pixel-ratio and theme change.
-    mutable CTextImageCache textCache;
+    const std::unique_ptr<CTextImageCache> textCache;
     struct CrossInputs
     {
         QRect area;

@@ -17,8 +17,9 @@
 #include "RiseDownBucket.h"
 #include "RiseDownFigures.h"
 
-#include <QPointer>
 #include <QString>
+
+#include <memory>
 
 namespace UF {
 class CPushButtonGroup;
@@ -43,9 +44,9 @@ public:
 
     bool handleEvent(int event, int a, int b, QString text, void* data) override;
 
-    UF::CPushButtonGroup* groupStrip() const { return groupButtons; }
-    CDrawRiseDownWidget* histogram() const { return distributionWidget; }
-    int checkedGroup() const { return currentGroupId; }
+    UF::CPushButtonGroup* groupStrip() const;
+    CDrawRiseDownWidget* histogram() const;
+    int checkedGroup() const;
 
     // The figures of a day for every group, with the stocks behind them, as
     // the panel last received them (GUI thread).
@@ -57,7 +58,7 @@ public:
     // Opens (or turns) the stock list to a bucket of the shown group and day.
     void openStockList(const RiseDownBucket& bucket);
     // The list window while it exists, else null.
-    CRiseDownStockListWindow* stockList() const { return stockListWindow; }
+    CRiseDownStockListWindow* stockList() const;
 
 Q_SIGNALS:
     // A stock chosen in the list (double-click or Enter).
@@ -73,11 +74,8 @@ private:
     void createChildren();
     void followRefresh(bool isYesterday, int group);
 
-    // Members in declaration order.
-    UF::CPushButtonGroup* groupButtons = nullptr;
-    CDrawRiseDownWidget* distributionWidget = nullptr;
-    int currentGroupId = 0;
-    QPointer<CRiseDownStockListWindow> stockListWindow;
+    struct Private;
+    const std::unique_ptr<Private> d;
 };
 
 } // namespace QV

@@ -80,16 +80,24 @@ inline const char* groupText(int group)
     return group >= 0 && group < GroupCount ? texts[group] : "";
 }
 
+// "跌停", the nine steps below 0, 0, the nine above it, "涨停".
+inline QStringList percentLabels(int step)
+{
+    QStringList labels{QStringLiteral("跌停")};
+    for (int i = -9; i <= 9; ++i)
+        labels.append(QString::number(i * step));
+    labels.append(QStringLiteral("涨停"));
+    return labels;
+}
+
 inline QStringList tenPercentLabels()
 {
-    return {QStringLiteral("跌停"), "-9", "-8", "-7", "-6", "-5", "-4", "-3", "-2", "-1", "0",
-            "1", "2", "3", "4", "5", "6", "7", "8", "9", QStringLiteral("涨停")};
+    return percentLabels(1);
 }
 
 inline QStringList twentyPercentLabels()
 {
-    return {QStringLiteral("跌停"), "-18", "-16", "-14", "-12", "-10", "-8", "-6", "-4", "-2", "0",
-            "2", "4", "6", "8", "10", "12", "14", "16", "18", QStringLiteral("涨停")};
+    return percentLabels(2);
 }
 
 } // namespace RiseDown
