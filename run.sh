@@ -60,6 +60,8 @@ case "$cmd" in
     configure_and_build build --target wdv_host --target widedataview
     rm -rf build/stage
     cmake --install build --prefix build/stage >&2
+    # Every installed header compiles alone, with the strictest client flags.
+    bash tools/check-installed-headers.sh build/stage >&2
     cmake -S examples/minimal-host -B build/minimal-host -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_PREFIX_PATH="$PWD/build/stage" >/dev/null
     cmake --build build/minimal-host -j "$(jobs)" >&2

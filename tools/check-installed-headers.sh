@@ -17,19 +17,26 @@ strict=(-std=c++17 -fPIC -DQT_NO_CAST_FROM_ASCII -DQT_NO_CAST_TO_ASCII -DQT_NO_K
 
 headers=("$prefix"/include/widedataview/*.h)
 [ -e "${headers[0]}" ] || { echo "no headers under $prefix/include/widedataview" >&2; exit 1; }
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+export CXX cflags logs
+export strict_flags="${strict[*]}"
+# One compiler a core; each header twice in its unit: the second include must be a no-op.
+# shellcheck disable=SC2016
+printf '%s\n' "${headers[@]}" | xargs -P "$(nproc 2>/dev/null || echo 2)" -I{} bash -c '
+    name=$(basename "$1")
+    printf "#include <widedataview/%s>\n#include <widedataview/%s>\n" "$name" "$name" \
+        | $CXX $strict_flags $cflags -x c++ -fsyntax-only - >"$logs/$name.log" 2>&1 || touch "$logs/$name.failed"
+' _ {}
 failed=()
 for header in "${headers[@]}"; do
     name=$(basename "$header")
-    # Twice: the second include must be a no-op.
-    # shellcheck disable=SC2086
-    if ! printf '#include <widedataview/%s>\n#include <widedataview/%s>\n' "$name" "$name" \
-         | "$CXX" "${strict[@]}" $cflags -x c++ -fsyntax-only - 2>"/tmp/wdv-header-$$.log"; then
+    if [ -e "$logs/$name.failed" ]; then
         echo "== $name does not compile alone:" >&2
-        head -n 20 "/tmp/wdv-header-$$.log" >&2
+        head -n 20 "$logs/$name.log" >&2
         failed+=("$name")
     fi
 done
-rm -f "/tmp/wdv-header-$$.log"
 if [ ${#failed[@]} -gt 0 ]; then
     echo "installed headers that do not compile alone: ${failed[*]}" >&2
     exit 1
