@@ -1,13 +1,14 @@
 #pragma once
-// The network engine's strands: one strand per name, all on one event loop
-// that the engine runs on its own threads. The threads start on the first
-// getStrand() and are stopped and joined when the engine ends. A strand asked
-// for while a stop is joining is handed out but does not restart the threads:
-// its work runs once getStrand() is called after the stop has finished. stop()
-// is not to be called from an engine thread (it joins them).
-//
-// The event loop stays inside this library: clients see only RPCStrand and
-// RPCTimer, so every piece of the loop's per-process state has one copy.
+/// @file
+/// The network engine's strands: one strand per name, all on one event loop
+/// that the engine runs on its own threads. The threads start on the first
+/// getStrand() and are stopped and joined when the engine ends. A strand asked
+/// for while a stop is joining is handed out but does not restart the threads:
+/// its work runs once getStrand() is called after the stop has finished. stop()
+/// is not to be called from an engine thread (it joins them).
+///
+/// The event loop stays inside this library: clients see only RPCStrand and
+/// RPCTimer, so every piece of the loop's per-process state has one copy.
 #include "wdv_host_export.h"
 
 #include <chrono>
@@ -49,6 +50,7 @@ public:
 class WDV_HOST_EXPORT RPCEngine
 {
 public:
+    /// The strand type getStrand() hands out.
     using Strand = RPCStrand;
     /// Threads of an engine made with the default constructor.
     static constexpr unsigned defaultThreadCount = 2;

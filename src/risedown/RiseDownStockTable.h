@@ -1,9 +1,10 @@
 #pragma once
-// Display data of the stocks behind one statistics run: code, market, name,
-// last price, change and previous close, one row per counted A-share in
-// snapshot order. Built on the worker thread that runs the statistics, then
-// shared read-only (std::shared_ptr<const RiseDownStockTable>), so the GUI
-// thread reads it without a lock.
+/// @file
+/// Display data of the stocks behind one statistics run: code, market, name,
+/// last price, change and previous close, one row per counted A-share in
+/// snapshot order. Built on the worker thread that runs the statistics, then
+/// shared read-only (std::shared_ptr<const RiseDownStockTable>), so the GUI
+/// thread reads it without a lock.
 #include "WideDataViewExport.h"
 
 #include <QString>
@@ -18,32 +19,39 @@
 
 namespace QV {
 
+/// Display data of the stocks behind one statistics run.
 class WIDEDATAVIEW_EXPORT RiseDownStockTable
 {
 public:
+    /// Number of rows.
     int size() const { return static_cast<int>(m_rows.size()); }
+    /// Whether the table has no row.
     bool isEmpty() const { return m_rows.empty(); }
 
-    // row must lie in 0 .. size() - 1.
-    QString code(int row) const;   // "600000"
-    QString market(int row) const; // "SH"
-    QString key(int row) const;    // "600000.SH"
+    /// row must lie in 0 .. size() - 1.
+    QString code(int row) const;   ///< "600000"
+    QString market(int row) const; ///< "SH"
+    QString key(int row) const;    ///< "600000.SH"
+    /// Instrument name.
     QString name(int row) const;
+    /// Last price.
     double lastPrice(int row) const { return m_rows[row].lastPrice; }
+    /// Previous close.
     double preClose(int row) const { return m_rows[row].preClose; }
-    // Percentage change against the previous close, as classified.
+    /// Percentage change against the previous close, as classified.
     double changePercent(int row) const { return m_rows[row].change; }
 
-    // Row of an instrument, -1 when it is not in the table (a list keeps its
-    // selection across refreshes by instrument).
+    /// Row of an instrument, -1 when it is not in the table (a list keeps its
+    /// selection across refreshes by instrument).
     int find(const QString& market, const QString& code) const;
 
-    // Bytes held by the table, its own object included.
+    /// Bytes held by the table, its own object included.
     std::size_t memoryBytes() const;
 
-    // Building, before the table is shared.
+    /// Building, before the table is shared.
     void reserve(std::size_t rows, std::size_t textBytes);
-    // key is "code.market" with the dot at dot; returns the new row.
+    /// key is "code.market" with the dot at dot; returns the new row.
+    /// Adds a row.
     int append(std::string_view key, std::size_t dot, std::string_view name, double lastPrice, double preClose,
                double changePercent)
     {
@@ -75,15 +83,15 @@ private:
         double lastPrice;
         double preClose;
         double change;
-        std::uint32_t keyOffset; // "code.market" in m_text
+        std::uint32_t keyOffset; ///< "code.market" in m_text
         std::uint32_t nameOffset;
         std::uint16_t nameSize;
         std::uint8_t keySize;
         std::uint8_t dot;
     };
 
-    // Keys are short instrument codes; longer texts are cut at the field's
-    // width rather than wrapped into a wrong row.
+    /// Keys are short instrument codes; longer texts are cut at the field's
+    /// width rather than wrapped into a wrong row.
     static constexpr std::size_t keyLimit = UINT8_MAX;
     static constexpr std::size_t nameLimit = UINT16_MAX;
 
@@ -93,7 +101,7 @@ private:
                   double changePercent);
 
     std::vector<Row> m_rows;
-    // Keys and names back to back, m_textSize of m_textCapacity bytes used.
+    /// Keys and names back to back, m_textSize of m_textCapacity bytes used.
     std::unique_ptr<char[]> m_text;
     std::size_t m_textSize = 0;
     std::size_t m_textCapacity = 0;
