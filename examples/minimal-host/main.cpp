@@ -11,6 +11,7 @@
 #include <widedataview/WideDataViewVersion.h>
 #include <QApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QThread>
 #include <QTimeZone>
 #include <QTimer>
@@ -27,6 +28,7 @@ namespace {
 const QTimeZone china("Asia/Shanghai");
 const QDate tradingDay(2026, 2, 24), previousDay(2026, 2, 23);
 constexpr int barCount = 241; // 9:30-11:30 and 13:01-15:00, one bar a minute
+constexpr int dataLimitMs = 60000; // a screenshot run gives up after this
 struct Stock { const char* market; const char* code; double preClose; double swing; };
 const Stock market[] = {{"SH", "600000", 10.0, 0.04}, {"SH", "600519", 1500.0, -0.03},
                         {"SZ", "000001", 12.0, 0.05}, {"SZ", "300750", 200.0, -0.08}};
@@ -240,11 +242,20 @@ int main(int argc, char** argv)
         dashboard.show();
         dashboard.request();
         QTimer poll;
+        QElapsedTimer waited;
         if (!screenshot.isEmpty()) {
             // Once every panel holds data (the rise/fall panel: today's figures), let the queued repaints run.
+            waited.start();
             QObject::connect(&poll, &QTimer::timeout, [&] {
-                if (!dashboard.hasData())
+                if (!dashboard.hasData()) {
+                    if (waited.elapsed() < dataLimitMs)
+                        return;
+                    qWarning("minimal-host: the dashboard had no data after %d s", dataLimitMs / 1000);
+                    exitCode = 2;
+                    poll.stop();
+                    app.quit();
                     return;
+                }
                 poll.stop();
                 QTimer::singleShot(300, [&] {
                     exitCode = dashboard.grab().save(screenshot) ? 0 : 1;
