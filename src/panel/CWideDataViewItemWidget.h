@@ -30,6 +30,8 @@
 
 #include <memory>
 
+class QHelpEvent;
+
 namespace UF {
 class CRadioButtonGroup;
 }
@@ -100,6 +102,8 @@ public:
     QString crossValueText() const;
     /// Text of a legend value of this panel type.
     QString legendValueText(double value) const;
+    /// Every legend entry with its value, one a line: what the row may have left out.
+    QString legendToolTip() const;
     /// The title as painted: elided where the panel is too narrow for it.
     QString shownTitle() const;
 
@@ -143,9 +147,33 @@ protected:
     void moveCrossToFirst();
     /// Moves the cross line to the last bar.
     void moveCrossToLast();
+    /// Hides the cross line; its index stays for the legend.
+    void hideCross();
 
     /// Paints the time axis into @p strip.
     void drawTimeline(QPainter* painter, const QRect& strip);
+
+public:
+    /// One label of the time axis.
+    struct TimelineLabel
+    {
+        QRect rect;   ///< the label's advance over the strip's height
+        QString text; ///< the clock time shown
+    };
+    /// The time axis labels and ticks for a strip, before any is left out.
+    struct TimelineLayout
+    {
+        QVector<TimelineLabel> labels; ///< the labels, left to right
+        QVector<int> ticks;            ///< x of each tick
+    };
+    /// The time axis labels and ticks for @p strip, before any is left out.
+    TimelineLayout timelineLayout(const QRect& strip) const;
+    /// The box of the cross line's time tag while it shows, else empty.
+    QRect crossTimeTag() const;
+    /// Indices of the labels the tag box overlaps.
+    static QVector<int> labelsUnderTag(const TimelineLayout& layout, const QRect& tag);
+
+protected:
     /// Paints the cross line and its labels over @p area.
     void drawCrossLine(QPainter* painter, const QRect& area);
     /// Paints the legend into @p row.
@@ -179,8 +207,13 @@ private:
     void drawTimelineStrip(QPainter* painter);
     void drawTwoLineLegend(QPainter* painter, const QRect& row);
     void syncDevicePixelRatio();
+    /// Shows the legend's tooltip when the help event is over the legend row.
+    bool showLegendToolTip(QHelpEvent* help);
     /// What the cross line and its labels cover, for repainting only that.
     QRegion crossRegion() const;
+    // The axis labels left out under the time tag: they return when it moves.
+    QRegion timelineLabelsUnderTag() const;
+    void drawTimeline(QPainter* painter, const QRect& strip, const TimelineLayout& layout, const QVector<int>& leftOut);
     void updateCross(const QRegion& before);
 
 protected:
@@ -237,8 +270,7 @@ protected:
     QVector<QString> legendFitInput;
     /// The entry widths of the kept fit.
     QVector<int> legendFitWidths;
-    /// The first entry shown by the kept fit.
-    int legendFitFirst = 0;
+    int legendFitShown = 0;   ///< entries shown, from the first
     /// The labels as the kept fit shows them.
     QVector<QString> legendFitLabels;
 };

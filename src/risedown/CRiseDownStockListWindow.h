@@ -68,8 +68,9 @@ public:
     static QString windowTitleFor(const RiseDownFigures& figures, const RiseDownBucket& bucket, int stocks);
 
 Q_SIGNALS:
-    /// A stock was chosen (double-click or Enter): its market and code.
-    void stockActivated(QString market, QString code);
+    /// A stock was chosen (double-click or Enter): its market, its code and its name as the
+    /// list shows it, so the host need not look it up.
+    void stockActivated(QString market, QString code, QString name);
 
 protected:
     /// On the table: Copy copies the selected rows, Enter chooses the current stock.

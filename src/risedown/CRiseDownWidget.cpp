@@ -6,7 +6,11 @@
 #include "CButtonColor.h"
 #include "CPushButton.h"
 #include "CPushButtonGroup.h"
+#include "CSingletonT.h"
+#include "CUiResource.h"
 
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
 
@@ -21,6 +25,7 @@ constexpr int buttonHeight = 25;
 constexpr int buttonSpace = 2;
 constexpr int titleStripHeight = 22;
 constexpr int histogramRightInset = 2;
+const char* const stripBackgroundKey = "clr_order_operation_background";
 } // namespace
 
 struct WIDEDATAVIEW_NO_EXPORT CRiseDownWidget::Private
@@ -64,7 +69,7 @@ CRiseDownStockListWindow* CRiseDownWidget::stockList() const
 void CRiseDownWidget::createChildren()
 {
     d->distributionWidget = new CDrawRiseDownWidget(this);
-    d->groupButtons = new UF::CPushButtonGroup(Qt::Horizontal, 0, QStringLiteral("clr_order_operation_background"), this);
+    d->groupButtons = new UF::CPushButtonGroup(Qt::Horizontal, 0, QString::fromLatin1(stripBackgroundKey), this);
 
     const UF::CButtonColor background(QStringLiteral("ic_clr_risedown_widget_bottom_group_btn_normal"),
                                       QStringLiteral("ic_clr_risedown_widget_bottom_group_btn_hover"),
@@ -164,6 +169,24 @@ void CRiseDownWidget::layoutChildren()
         d->groupButtons->setFixedWidth(std::max(0, stripWidth));
         d->groupButtons->setGeometry(0, h - stripHeight, d->groupButtons->width(), stripHeight);
     }
+}
+
+QRect CRiseDownWidget::stripRemainder() const
+{
+    if (!d->groupButtons)
+        return QRect();
+    const QRect strip = d->groupButtons->geometry();
+    return QRect(strip.right() + 1, strip.top(), width() - strip.right() - 1, strip.height());
+}
+
+void CRiseDownWidget::paintEvent(QPaintEvent* event)
+{
+    CWideDataViewItemWidget::paintEvent(event);
+    const QRect band = stripRemainder();
+    if (band.isEmpty() || !event->region().intersects(band))
+        return;
+    QPainter painter(this);
+    painter.fillRect(band, *CSingletonT<CUiResource>::instance()->getColor(QString::fromLatin1(stripBackgroundKey)));
 }
 
 RiseDownDay CRiseDownWidget::figures(bool yesterday) const

@@ -75,15 +75,19 @@ public:
 
 Q_SIGNALS:
     /// A stock chosen in the list (double-click or Enter).
-    void stockActivated(QString market, QString code);
+    void stockActivated(QString market, QString code, QString name);
     /// A group's figures of a day were stored (GUI thread).
     void figuresChanged(bool isYesterday, int group);
 
 protected:
     /// Places the histogram and the group strip again.
     void resizeEvent(QResizeEvent* event) override;
+    /// Paints the bottom band right of the group strip in the strip's ground.
+    void paintEvent(QPaintEvent* event) override;
     /// Places the histogram under the title strip and the group strip along the bottom edge.
     void layoutChildren();
+    /// The bottom band right of the group strip: the strip's ground, not the grid's.
+    QRect stripRemainder() const;
 
 private:
     void createChildren();

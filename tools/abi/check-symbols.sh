@@ -24,8 +24,8 @@ added=$(comm -13 <(sort -u "$list") <(printf '%s\n' "$exported"))
 removed=$(comm -23 <(sort -u "$list") <(printf '%s\n' "$exported"))
 if [ -n "$added" ] || [ -n "$removed" ]; then
     echo "$(basename "$library") does not export what $list lists." >&2
-    [ -z "$added" ] || { echo "Exported, not in the list:" >&2; printf '  %s\n' "$added" >&2; }
-    [ -z "$removed" ] || { echo "In the list, not exported:" >&2; printf '  %s\n' "$removed" >&2; }
+    [ -z "$added" ] || { echo "Exported, not in the list:" >&2; sed 's/^/  /' <<<"$added" >&2; }
+    [ -z "$removed" ] || { echo "In the list, not exported:" >&2; sed 's/^/  /' <<<"$removed" >&2; }
     echo "If the interface changed on purpose: $0 $library $list --update" >&2
     exit 1
 fi
