@@ -14,7 +14,9 @@
 #include <QLatin1String>
 #include <QTextStream>
 
+#include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace {
 constexpr int countCount = QV::RiseDown::CountTotal;
@@ -65,11 +67,12 @@ int DemoReport::run()
         date.insert(QStringLiteral("yesterday"), yesterday.date);
         QJsonObject root;
         root.insert(QStringLiteral("date"), date);
+        root.insert(QStringLiteral("hs300Members"), membersText());
         root.insert(QStringLiteral("today"), dayObject(today));
         root.insert(QStringLiteral("yesterday"), dayObject(yesterday));
         out << QJsonDocument(root).toJson(QJsonDocument::Compact) << '\n';
     } else {
-        out << dayText(today) << dayText(yesterday);
+        out << QStringLiteral("沪深300 members: ") << membersText() << '\n' << dayText(today) << dayText(yesterday);
     }
     out.flush();
     return 0;
@@ -87,6 +90,8 @@ QJsonObject DemoReport::dayObject(const QV::RiseDownDay& day) const
         QJsonObject entry;
         entry.insert(QStringLiteral("bars"), barArray);
         entry.insert(QStringLiteral("counts"), countArray);
+        if (figures.limitBoard)
+            entry.insert(QStringLiteral("limitBoard"), boardObject(figures));
         if (m_options.reportStocks)
             entry.insert(QStringLiteral("stocks"), stocksObject(figures));
         object.insert(QString::number(figures.group), entry);
@@ -117,6 +122,10 @@ DemoReport::StockBuckets DemoReport::stockBuckets(const QV::RiseDownFigures& fig
     buckets.append({QStringLiteral("limitDown"), listOf(lists.limitDown())});
     buckets.append({QStringLiteral("flat"), listOf(lists.flat)});
     buckets.append({QStringLiteral("suspended"), listOf(lists.suspended)});
+    if (figures.limitBoard) {
+        buckets.append({QStringLiteral("brokenLimitUp"), listOf(lists.brokenLimitUp)});
+        buckets.append({QStringLiteral("openedLimitDown"), listOf(lists.openedLimitDown)});
+    }
     return buckets;
 }
 
@@ -134,6 +143,22 @@ QJsonObject DemoReport::stocksObject(const QV::RiseDownFigures& figures)
     return stocks;
 }
 
+QJsonObject DemoReport::boardObject(const QV::RiseDownFigures& figures)
+{
+    QJsonObject board;
+    board.insert(QStringLiteral("brokenLimitUp"), figures.limitBoard->brokenLimitUp);
+    board.insert(QStringLiteral("openedLimitDown"), figures.limitBoard->openedLimitDown);
+    // Percent to one decimal; left out when no stock reached the limit-up price.
+    if (const std::optional<double> rate = figures.sealRate())
+        board.insert(QStringLiteral("sealRate"), std::round(*rate * 10) / 10);
+    return board;
+}
+
+QString DemoReport::membersText() const
+{
+    return m_options.hs300.isEmpty() ? QStringLiteral("simulated") : m_options.hs300;
+}
+
 QString DemoReport::dayText(const QV::RiseDownDay& day) const
 {
     QString text;
@@ -147,6 +172,13 @@ QString DemoReport::dayText(const QV::RiseDownDay& day) const
         for (int c = 0; c < countCount; ++c)
             s << ' ' << QString::fromUtf8(countNames[c]) << ' ' << figures.counts[c];
         s << '\n';
+        if (figures.limitBoard) {
+            s << QStringLiteral("    board: 炸板 ") << figures.limitBoard->brokenLimitUp << QStringLiteral(" 跌停打开 ")
+              << figures.limitBoard->openedLimitDown;
+            if (const std::optional<double> rate = figures.sealRate())
+                s << QStringLiteral(" 封板率 ") << QString::number(*rate, 'f', 1) << '%';
+            s << '\n';
+        }
         if (!m_options.reportStocks)
             continue;
         for (const auto& bucket : stockBuckets(figures)) {

@@ -27,13 +27,16 @@ public:
 
 private:
     // Bucket name ("bar 0" to "bar 21", "limitUp", "limitDown", "flat",
-    // "suspended") and its stocks as "600000.SH", sorted.
+    // "suspended", with the limit board also "brokenLimitUp" and "openedLimitDown")
+    // and its stocks as "600000.SH", sorted.
     using StockBuckets = QVector<QPair<QString, QStringList>>;
 
     QJsonObject dayObject(const QV::RiseDownDay& day) const;
     QString dayText(const QV::RiseDownDay& day) const;
     static StockBuckets stockBuckets(const QV::RiseDownFigures& figures);
     static QJsonObject stocksObject(const QV::RiseDownFigures& figures);
+    static QJsonObject boardObject(const QV::RiseDownFigures& figures);
+    QString membersText() const;
 
     SimHost& m_host;
     const DemoOptions& m_options;

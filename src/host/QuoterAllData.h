@@ -1,6 +1,7 @@
 #pragma once
 /// @file
-/// The full quote snapshot. Prices equal to the largest double are missing.
+/// The full quote snapshot. A price, volume or amount equal to the largest
+/// double is missing (a feed without it, or a field not yet known).
 #include "QuoterBase.h"
 
 #include <cstdint>
@@ -25,4 +26,12 @@ public:
     double preClose = std::numeric_limits<double>::max();
     /// A SuspendStatus value.
     int32_t suspendStatus = Trading;
+    /// The day so far: first trade.
+    double open = std::numeric_limits<double>::max();
+    /// Highest trade of the day so far.
+    double high = std::numeric_limits<double>::max();
+    /// Lowest trade of the day so far.
+    double low = std::numeric_limits<double>::max();
+    double volume = std::numeric_limits<double>::max(); ///< shares
+    double amount = std::numeric_limits<double>::max(); ///< yuan
 };

@@ -211,7 +211,7 @@ private:
     bool showLegendToolTip(QHelpEvent* help);
     /// What the cross line and its labels cover, for repainting only that.
     QRegion crossRegion() const;
-    // The axis labels left out under the time tag: they return when it moves.
+    /// The axis labels left out under the time tag: they return when it moves.
     QRegion timelineLabelsUnderTag() const;
     void drawTimeline(QPainter* painter, const QRect& strip, const TimelineLayout& layout, const QVector<int>& leftOut);
     void updateCross(const QRegion& before);

@@ -96,6 +96,8 @@ public:
     // The bar or header count painted at pos, and its tooltip text.
     RiseDownBucket bucketAt(const QPoint& pos) const;
     QString toolTipAt(const QPoint& pos) const;
+    // "日期 yyyy-MM-dd" of the shown data set.
+    QString dateLabel() const;
     SnapshotList yesterdaySnapshotCopy() const;
 
 Q_SIGNALS:
@@ -145,6 +147,8 @@ private:
     int generationOf(bool yesterday) const;
     void startWait(std::chrono::milliseconds delay);
     void refreshShown();
+
+    QString sealRateToolTipAt(const QPoint& pos) const;
 
     // Painting helpers.
     void paintHeader(QPainter& painter, const CRiseDownHistogramLayout& layout);

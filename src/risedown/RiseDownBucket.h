@@ -1,8 +1,8 @@
 #pragma once
 /// @file
 /// One bucket of the rise/fall distribution as a trader picks it: a bar of
-/// the histogram or one of the six header counts, with the texts that name it
-/// in tooltips and list titles.
+/// the histogram, one of the six header counts or a figure of the limit board
+/// (炸板, 跌停打开), with the texts that name it in tooltips and list titles.
 #include "WideDataViewExport.h"
 
 #include "RiseDownTypes.h"
@@ -14,17 +14,21 @@ namespace QV {
 /// One bucket of the rise/fall distribution as a trader picks it: a bar or a header count.
 struct WIDEDATAVIEW_EXPORT RiseDownBucket
 {
-    /// What the bucket is.
-    enum Kind { None = 0, Bar = 1, Count = 2 };
+    /// What the bucket is: a bar, a header count or a figure of the limit board.
+    enum Kind { None = 0, Bar = 1, Count = 2, Board = 3 };
+    /// The figures of the limit board.
+    enum BoardIndex { BoardBrokenLimitUp = 0, BoardOpenedLimitDown = 1, BoardCount = 2 };
 
     /// Bar, header count or none.
     Kind kind = None;
-    int index = -1; ///< bar position 0 .. 21, or count index 0 .. 5
+    int index = -1; ///< bar position 0 .. 21, count index 0 .. 5, or BoardIndex
 
     /// The bar at @p position.
     static RiseDownBucket bar(int position) { return {Bar, position}; }
     /// The header count of @p countIndex.
     static RiseDownBucket count(int countIndex) { return {Count, countIndex}; }
+    /// The limit board figure @p boardIndex (BoardIndex).
+    static RiseDownBucket board(int boardIndex) { return {Board, boardIndex}; }
 
     /// Whether kind and index name a bucket.
     bool isValid() const;
@@ -39,8 +43,7 @@ struct WIDEDATAVIEW_EXPORT RiseDownBucket
     bool isFall() const;
 };
 
-/// "涨 5%~6%: 221 只".
-/// The tooltip of @p bucket with @p stocks stocks in it.
+/// "涨 5%~6%: 221 只", "炸板: 51 只 (触及涨停后打开)".
 WIDEDATAVIEW_EXPORT QString riseDownBucketToolTip(const RiseDownBucket& bucket, bool twentyPercent, int stocks);
 
 } // namespace QV

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace QV {
@@ -30,6 +31,10 @@ struct WIDEDATAVIEW_EXPORT RiseDownStockLists
     Rows flat;
     /// The suspended stocks.
     Rows suspended;
+    /// Touched the limit-up price during the day and left it (炸板, see RiseDownLimitBoard).
+    Rows brokenLimitUp;
+    /// Touched the limit-down price during the day and left it (跌停打开).
+    Rows openedLimitDown;
 
     /// Bar 0 holds exactly the limit-down stocks, bar 21 the limit-up ones.
     const Rows& limitUp() const { return bars[RiseDown::BarLimitUp]; }
@@ -43,6 +48,32 @@ struct WIDEDATAVIEW_EXPORT RiseDownStockLists
     std::size_t memoryBytes() const;
 };
 
+/// How the limits held over the day: 炸板 are the stocks whose high reached
+/// the limit-up price but whose last price is off it, 跌停打开 the same for
+/// the low and the limit-down price. Suspended stocks and new listings
+/// without a limit take no part.
+struct RiseDownLimitBoard
+{
+    int brokenLimitUp = 0;   ///< 炸板: stocks
+    int openedLimitDown = 0; ///< 跌停打开: stocks
+
+    /// Both figures equal.
+    bool operator==(const RiseDownLimitBoard& other) const
+    {
+        return brokenLimitUp == other.brokenLimitUp && openedLimitDown == other.openedLimitDown;
+    }
+};
+
+/// 封板率 in percent: limit-ups over the stocks that reached the limit
+/// (limit-up + 炸板); none when both are 0.
+inline std::optional<double> riseDownSealRate(int limitUp, int brokenLimitUp)
+{
+    const int reached = limitUp + brokenLimitUp;
+    if (reached <= 0)
+        return std::nullopt;
+    return 100.0 * limitUp / reached;
+}
+
 /// The public result of the rise/fall statistics for one group on one day.
 struct WIDEDATAVIEW_EXPORT RiseDownFigures
 {
@@ -54,6 +85,8 @@ struct WIDEDATAVIEW_EXPORT RiseDownFigures
     /// Stocks per bar position 0 to 21.
     std::array<int, RiseDown::BarCount> bars{};
     std::array<int, RiseDown::CountTotal> counts{}; ///< count-index order
+    /// None when no traded stock of the group carried its day's high and low.
+    std::optional<RiseDownLimitBoard> limitBoard;
     /// Null when computed without lists (or stored from a bare sigUpdateData).
     std::shared_ptr<const RiseDownStockLists> stocks;
     /// The stocks the lists point into; null without lists.
@@ -68,6 +101,11 @@ struct WIDEDATAVIEW_EXPORT RiseDownFigures
     }
     /// The bars as a map of position -> stocks.
     BarMap barMap() const;
+    /// 封板率 of the group (riseDownSealRate()); none without the limit board.
+    std::optional<double> sealRate() const
+    {
+        return limitBoard ? riseDownSealRate(counts[RiseDown::CountLimitUp], limitBoard->brokenLimitUp) : std::nullopt;
+    }
 };
 
 /// One data set: the groups that received figures, by group code.
