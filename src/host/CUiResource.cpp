@@ -1,7 +1,6 @@
 #include "CUiResource.h"
 
 #include "CUiResourceChangeHandler.h"
-#include "HostLog.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -9,8 +8,10 @@
 #include <QThread>
 #include <QStringList>
 
-#include <log4cxx/level.h>
 #include <log4cxx/logger.h>
+
+#include <cstdio>
+#include <exception>
 
 #include <map>
 #include <memory>
@@ -155,8 +156,15 @@ void warnUnknown(const QString& kind, const QString& key)
 {
     std::lock_guard<std::mutex> lock(unknownMutex());
     if (unknownKeys().emplace(kind + QLatin1Char(':') + key, 0).second) {
-        HostLog::write(log4cxx::Logger::getLogger("UiResource"), log4cxx::Level::getWarn(),
-                       "unknown " + kind.toStdString() + " key: " + key.toStdString(), LOG4CXX_LOCATION);
+        // Called while painting: a failing appender must not throw into the caller.
+        try {
+            LOG4CXX_WARN(log4cxx::Logger::getLogger("UiResource"),
+                         "unknown " << kind.toStdString() << " key: " << key.toStdString());
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "log: a line to logger \"UiResource\" was lost: %s\n", e.what());
+        } catch (...) {
+            std::fprintf(stderr, "log: a line to logger \"UiResource\" was lost\n");
+        }
     }
 }
 

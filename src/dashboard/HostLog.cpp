@@ -33,6 +33,24 @@ void reportFailure(const log4cxx::LoggerPtr& log, const char* why) noexcept
                          "until a line is written again)\n",
                  name.c_str(), why);
 }
+
+// Any logger, any level; the message is UTF-8.
+void writeLine(const log4cxx::LoggerPtr& log, const log4cxx::LevelPtr& level, const std::string& message,
+               const log4cxx::spi::LocationInfo& where) noexcept
+{
+    try {
+        // Decoded as UTF-8, not by the locale: under the C locale every
+        // non-ASCII character would become "?".
+        log4cxx::LogString text;
+        log4cxx::helpers::Transcoder::decodeUTF8(message, text);
+        log->forcedLogLS(level, text, where);
+        failing.store(false);
+    } catch (const std::exception& e) {
+        reportFailure(log, e.what());
+    } catch (...) {
+        reportFailure(log, "an appender threw an unknown exception");
+    }
+}
 } // namespace
 
 log4cxx::LoggerPtr logger()
@@ -60,23 +78,6 @@ std::string formatLine(const void* object, const char* location, const std::stri
     return line;
 }
 
-void write(const log4cxx::LoggerPtr& log, const log4cxx::LevelPtr& level, const std::string& message,
-           const log4cxx::spi::LocationInfo& where) noexcept
-{
-    try {
-        // Decoded as UTF-8, not by the locale: under the C locale every
-        // non-ASCII character would become "?".
-        log4cxx::LogString text;
-        log4cxx::helpers::Transcoder::decodeUTF8(message, text);
-        log->forcedLogLS(level, text, where);
-        failing.store(false);
-    } catch (const std::exception& e) {
-        reportFailure(log, e.what());
-    } catch (...) {
-        reportFailure(log, "an appender threw an unknown exception");
-    }
-}
-
 void writeInfo(const void* object, const char* location, const std::string& message, const log4cxx::spi::LocationInfo& where) noexcept
 {
     log4cxx::LoggerPtr log;
@@ -84,7 +85,7 @@ void writeInfo(const void* object, const char* location, const std::string& mess
         log = logger();
         if (!log->isInfoEnabled())
             return;
-        write(log, log4cxx::Level::getInfo(), formatLine(object, location, message), where);
+        writeLine(log, log4cxx::Level::getInfo(), formatLine(object, location, message), where);
     } catch (const std::exception& e) {
         // The line's own text could not be made (no memory).
         reportFailure(log, e.what());
