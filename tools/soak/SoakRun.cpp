@@ -8,6 +8,7 @@
 
 #include "CMarketDataSource.h"
 #include "CSingletonT.h"
+#include "ExchangeTime.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -51,7 +52,7 @@ int stocksIn(const QVector<int>& row)
 
 QDateTime closeOf(const QDate& day)
 {
-    return QDateTime(day, QTime(SimTradingClock::closeMinute / 60, SimTradingClock::closeMinute % 60));
+    return ExchangeTime::at(day, QTime(SimTradingClock::closeMinute / 60, SimTradingClock::closeMinute % 60));
 }
 } // namespace
 
@@ -153,7 +154,7 @@ void SoakRun::check()
     // After a rollover, once the previous day's snapshot was fetched and classified again.
     const QDate previous = SimTradingClock::previousTradingDate(day, 1);
     if (settled && m_checkedRollover != day && m_closeFigures.contains(previous)
-        && m_lastYesterdayUpdate >= QDateTime(day, QTime(0, 0)))
+        && m_lastYesterdayUpdate >= ExchangeTime::at(day, QTime(0, 0)))
         checkRollover(day);
     if (now >= m_options.end)
         finish();
@@ -239,12 +240,12 @@ void SoakRun::expectedChecks(int& closes, int& rollovers) const
     const qint64 closeMargin = qint64((refreshPeriodS + 1) * speed);
     const qint64 rolloverMargin = qint64(rolloverWaitS * speed);
     for (QDate day = m_start.date(); day <= m_options.end.date(); day = day.addDays(1)) {
-        if (SimTradingClock::tradingDateOf(QDateTime(day, QTime(12, 0))) != day)
+        if (SimTradingClock::tradingDateOf(ExchangeTime::at(day, QTime(12, 0))) != day)
             continue;
         const QDateTime checkedBy = closeOf(day).addSecs(closeMargin);
-        closes += closeOf(day) >= m_start && checkedBy <= m_options.end && checkedBy < QDateTime(day.addDays(1), QTime(0, 0));
+        closes += closeOf(day) >= m_start && checkedBy <= m_options.end && checkedBy < ExchangeTime::at(day.addDays(1), QTime(0, 0));
         const QDate previous = SimTradingClock::previousTradingDate(day, 1);
-        rollovers += closeOf(previous) >= m_start && QDateTime(day, QTime(0, 0)).addSecs(rolloverMargin) <= m_options.end;
+        rollovers += closeOf(previous) >= m_start && ExchangeTime::at(day, QTime(0, 0)).addSecs(rolloverMargin) <= m_options.end;
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include "dashboard/CWideDataView.h"
 
+#include "ExchangeTime.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 
@@ -21,10 +23,16 @@ const QSize dashboardSize(1600, 900);
 
 QDate lastTuesday()
 {
-    QDate day = QDate::currentDate().addDays(-7);
+    QDate day = ExchangeTime::today().addDays(-7);
     while (day.dayOfWeek() != tuesday)
         day = day.addDays(1);
     return day;
+}
+
+QDateTime exchangeTime(const QString& text)
+{
+    const QDateTime wall = QDateTime::fromString(text, Qt::ISODate);
+    return wall.isValid() ? ExchangeTime::at(wall.date(), wall.time()) : QDateTime();
 }
 } // namespace
 
@@ -58,10 +66,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "wdv-soak: --seed must be a whole number\n");
         return 2;
     }
-    hostOptions.start = parser.isSet(start) ? QDateTime::fromString(parser.value(start), Qt::ISODate) : QDateTime(lastTuesday(), defaultStart);
+    // Times given and defaults are exchange times, whatever this PC's timezone.
+    hostOptions.start = parser.isSet(start) ? exchangeTime(parser.value(start)) : ExchangeTime::at(lastTuesday(), defaultStart);
     SoakRun::Options runOptions;
-    runOptions.end = parser.isSet(end) ? QDateTime::fromString(parser.value(end), Qt::ISODate)
-                                       : QDateTime(hostOptions.start.date().addDays(daysToThursday), defaultEnd);
+    runOptions.end = parser.isSet(end) ? exchangeTime(parser.value(end))
+                                       : ExchangeTime::at(hostOptions.start.date().addDays(daysToThursday), defaultEnd);
     runOptions.memoryCsv = parser.value(csv);
     runOptions.flatLimitMiB = parser.value(flat).toDouble(&ok);
     if (!hostOptions.start.isValid() || !runOptions.end.isValid() || runOptions.end <= hostOptions.start || !ok) {
