@@ -129,6 +129,8 @@ void TestDashboardFit::everythingFits()
     for (bool twenty : {false, true}) {
         histogram->resetAxisLabels(twenty);
         histogram->selectGroup(twenty ? QV::RiseDown::GroupChiNext : QV::RiseDown::GroupAllA);
+        // Each group's figures arrive on their own; wait for those of the group shown.
+        QTRY_VERIFY_WITH_TIMEOUT(histogram->counts()[QV::RiseDown::CountMaxBar] > 0, simHostDataWaitMs);
         const QV::CRiseDownHistogramLayout layout = histogram->histogramLayout();
         const QString scale = twenty ? "20 %: " : "10 %: ";
         const auto& labels = layout.labels();
