@@ -222,6 +222,10 @@ void SoakRun::checkClose(const QDate& day)
     const Figures want = fresh();
     compare("close", day, stored(*m_histogram, false), want);
     m_closeFigures.insert(day, want);
+    m_closeResident.append(residentKiB());
+    std::printf("soak: resident at the close of %s, after %d rollovers: %.1f MiB\n", qPrintable(day.toString(Qt::ISODate)),
+                int(m_closeResident.size()) - 1, m_closeResident.last() / kiBPerMiB);
+    std::fflush(stdout);
 }
 
 void SoakRun::checkRollover(const QDate& day)
@@ -249,12 +253,44 @@ void SoakRun::expectedChecks(int& closes, int& rollovers) const
     }
 }
 
+// Resident memory at each close from the one after the second rollover on: what a rollover
+// leaves behind grows it step by step. True when it stays within the limit.
+bool SoakRun::reportRollovers() const
+{
+    constexpr int from = 2;
+    if (m_closeResident.size() <= from + 1)
+        return true;
+    QStringList steps;
+    for (int i = 1; i < m_closeResident.size(); ++i)
+        steps.append(QString::asprintf("%+.1f", (m_closeResident[i] - m_closeResident[i - 1]) / kiBPerMiB));
+    const long highest = *std::max_element(m_closeResident.cbegin() + from, m_closeResident.cend());
+    const double growthMiB = (highest - m_closeResident[from]) / kiBPerMiB;
+    const bool flat = growthMiB <= m_options.rolloverLimitMiB;
+    std::printf("soak: resident change from close to close, MiB: %s; after rollover %d .. %d: %.1f MiB more at most (%s, limit %.1f)\n",
+                qPrintable(steps.join(QLatin1Char(' '))), from, int(m_closeResident.size()) - 1, growthMiB,
+                flat ? "flat" : "GROWING AT ROLLOVERS", m_options.rolloverLimitMiB);
+    return flat;
+}
+
+bool SoakRun::closeMemoryFile()
+{
+    m_csvOut.flush();
+    const bool written = m_csvOut.status() == QTextStream::Ok && m_csv.flush() && m_csv.error() == QFileDevice::NoError;
+    m_csv.close();
+    if (!written || m_csv.error() != QFileDevice::NoError) {
+        std::fprintf(stderr, "soak: cannot write %s: %s\n", qPrintable(m_options.memoryCsv), qPrintable(m_csv.errorString()));
+        return false;
+    }
+    return true;
+}
+
 void SoakRun::finish()
 {
     m_sampleTimer.stop();
     m_mouseTimer.stop();
     m_checkTimer.stop();
-    m_csvOut.flush();
+    if (!closeMemoryFile())
+        ++m_failures;
 
     const QDateTime afterFirstHour = m_start.addSecs(3600);
     long low = -1, high = -1, atHour = -1;
@@ -278,6 +314,8 @@ void SoakRun::finish()
     std::printf("soak: %d closes (%d due) and %d rollovers (%d due) checked, %d failed\n", m_closesChecked, closesDue,
                 m_rolloversChecked, rolloversDue, m_failures);
     if (!flat)
+        ++m_failures;
+    if (!reportRollovers())
         ++m_failures;
     if (m_closesChecked < closesDue || m_rolloversChecked < rolloversDue || m_closesChecked == 0)
         ++m_failures;

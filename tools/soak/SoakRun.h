@@ -33,6 +33,7 @@ public:
         QDateTime end;               // simulated
         QString memoryCsv;           // simulated time, resident KiB
         double flatLimitMiB = 5;     // allowed spread after the first simulated hour
+        double rolloverLimitMiB = 2; // allowed growth from the close after the second rollover to any later close
     };
     // A group's figures: 22 bars, then the seven counts.
     using Figures = QMap<int, QVector<int>>;
@@ -50,6 +51,8 @@ private:
     void checkClose(const QDate& day);
     void checkRollover(const QDate& day);
     void finish();
+    bool reportRollovers() const;
+    bool closeMemoryFile();
     void expectedChecks(int& closes, int& rollovers) const;
 
     static long residentKiB();
@@ -75,6 +78,7 @@ private:
     QDate m_checkedClose;
     QDate m_checkedRollover;
     QMap<QDate, Figures> m_closeFigures;
+    QVector<long> m_closeResident;   // KiB at each checked close, in order: after 0, 1, 2 ... rollovers
     QPointer<QWidget> m_hovered;
     int m_mouseStep = 0;
     int m_closesChecked = 0;

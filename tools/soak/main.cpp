@@ -51,7 +51,9 @@ int main(int argc, char** argv)
     const QCommandLineOption end(QStringLiteral("end"), QStringLiteral("Simulated end (default: the Thursday after the start, 17:30)."), QStringLiteral("TIME"));
     const QCommandLineOption csv(QStringLiteral("csv"), QStringLiteral("Memory samples file."), QStringLiteral("FILE"), QStringLiteral("soak-memory.csv"));
     const QCommandLineOption flat(QStringLiteral("flat-mib"), QStringLiteral("Allowed resident spread after the first hour."), QStringLiteral("MIB"), QStringLiteral("5"));
-    parser.addOptions({speed, seed, start, end, csv, flat});
+    const QCommandLineOption rollover(QStringLiteral("rollover-mib"), QStringLiteral("Allowed growth from the close after the second rollover on."),
+                                      QStringLiteral("MIB"), QStringLiteral("2"));
+    parser.addOptions({speed, seed, start, end, csv, flat, rollover});
     parser.process(app);
 
     SimHost::Options hostOptions;
@@ -73,8 +75,12 @@ int main(int argc, char** argv)
                                        : ExchangeTime::at(hostOptions.start.date().addDays(daysToThursday), defaultEnd);
     runOptions.memoryCsv = parser.value(csv);
     runOptions.flatLimitMiB = parser.value(flat).toDouble(&ok);
+    bool rolloverOk = false;
+    runOptions.rolloverLimitMiB = parser.value(rollover).toDouble(&rolloverOk);
+    ok = ok && rolloverOk;
     if (!hostOptions.start.isValid() || !runOptions.end.isValid() || runOptions.end <= hostOptions.start || !ok) {
-        std::fprintf(stderr, "wdv-soak: --start and --end must be times yyyy-MM-ddTHH:mm, the end after the start\n");
+        std::fprintf(stderr, "wdv-soak: --start and --end must be times yyyy-MM-ddTHH:mm, the end after the start; "
+                             "--flat-mib and --rollover-mib numbers\n");
         return 2;
     }
     std::printf("soak: %s to %s simulated at speed %g, seed %llu, TZ=%s\n", qPrintable(hostOptions.start.toString(Qt::ISODate)),
