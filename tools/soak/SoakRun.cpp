@@ -223,6 +223,8 @@ void SoakRun::checkClose(const QDate& day)
     compare("close", day, stored(*m_histogram, false), want);
     m_closeFigures.insert(day, want);
     m_closeResident.append(residentKiB());
+    if (!m_flatFrom.isValid())
+        m_flatFrom = m_host.clock().now();
     std::printf("soak: resident at the close of %s, after %d rollovers: %.1f MiB\n", qPrintable(day.toString(Qt::ISODate)),
                 int(m_closeResident.size()) - 1, m_closeResident.last() / kiBPerMiB);
     std::fflush(stdout);
@@ -292,10 +294,12 @@ void SoakRun::finish()
     if (!closeMemoryFile())
         ++m_failures;
 
-    const QDateTime afterFirstHour = m_start.addSecs(3600);
+    // The first day grows while its bars and lists fill; from its checked close on, memory is flat.
+    const bool fromClose = m_flatFrom.isValid();
+    const QDateTime flatFrom = fromClose ? m_flatFrom : m_start.addSecs(3600);
     long low = -1, high = -1, atHour = -1;
     for (const auto& sample : m_samples) {
-        if (sample.first < afterFirstHour)
+        if (sample.first < flatFrom)
             continue;
         if (atHour < 0)
             atHour = sample.second;
@@ -304,9 +308,9 @@ void SoakRun::finish()
     }
     const double spreadMiB = (high - low) / kiBPerMiB;
     const bool flat = low >= 0 && spreadMiB <= m_options.flatLimitMiB;
-    std::printf("soak: %d memory samples; after the first hour resident %.1f MiB at first, %.1f .. %.1f MiB, "
+    std::printf("soak: %d memory samples; after the first %s resident %.1f MiB at first, %.1f .. %.1f MiB, "
                 "%.1f MiB at the end: spread %.1f MiB (%s, limit %.1f)\n",
-                int(m_samples.size()), atHour / kiBPerMiB, low / kiBPerMiB, high / kiBPerMiB,
+                int(m_samples.size()), fromClose ? "close" : "hour", atHour / kiBPerMiB, low / kiBPerMiB, high / kiBPerMiB,
                 m_samples.isEmpty() ? 0.0 : m_samples.last().second / kiBPerMiB, spreadMiB, flat ? "flat" : "GROWING",
                 m_options.flatLimitMiB);
     int closesDue = 0, rolloversDue = 0;

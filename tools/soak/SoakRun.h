@@ -32,7 +32,7 @@ public:
     {
         QDateTime end;               // simulated
         QString memoryCsv;           // simulated time, resident KiB
-        double flatLimitMiB = 5;     // allowed spread after the first simulated hour
+        double flatLimitMiB = 5;     // allowed spread from the first checked close on (or after the first hour)
         double rolloverLimitMiB = 2; // allowed growth from the close after the second rollover to any later close
     };
     // A group's figures: 22 bars, then the seven counts.
@@ -78,6 +78,7 @@ private:
     QDate m_checkedClose;
     QDate m_checkedRollover;
     QMap<QDate, Figures> m_closeFigures;
+    QDateTime m_flatFrom;            // simulated time of the first checked close
     QVector<long> m_closeResident;   // KiB at each checked close, in order: after 0, 1, 2 ... rollovers
     QPointer<QWidget> m_hovered;
     int m_mouseStep = 0;

@@ -50,7 +50,7 @@ int main(int argc, char** argv)
     const QCommandLineOption start(QStringLiteral("start"), QStringLiteral("Simulated start, yyyy-MM-ddTHH:mm (default: a Tuesday 09:25)."), QStringLiteral("TIME"));
     const QCommandLineOption end(QStringLiteral("end"), QStringLiteral("Simulated end (default: the Thursday after the start, 17:30)."), QStringLiteral("TIME"));
     const QCommandLineOption csv(QStringLiteral("csv"), QStringLiteral("Memory samples file."), QStringLiteral("FILE"), QStringLiteral("soak-memory.csv"));
-    const QCommandLineOption flat(QStringLiteral("flat-mib"), QStringLiteral("Allowed resident spread after the first hour."), QStringLiteral("MIB"), QStringLiteral("5"));
+    const QCommandLineOption flat(QStringLiteral("flat-mib"), QStringLiteral("Allowed resident spread from the first checked close on."), QStringLiteral("MIB"), QStringLiteral("5"));
     const QCommandLineOption rollover(QStringLiteral("rollover-mib"), QStringLiteral("Allowed growth from the close after the second rollover on."),
                                       QStringLiteral("MIB"), QStringLiteral("2"));
     parser.addOptions({speed, seed, start, end, csv, flat, rollover});
