@@ -152,6 +152,14 @@ void TestSimMarket::rolloverCarriesTheCloseForward()
     QCOMPARE(first->date(), tuesday);
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define WDV_SANITIZED_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define WDV_SANITIZED_ALLOCATOR 1
+#endif
+#endif
+
 namespace {
 long residentKiB()
 {
@@ -169,6 +177,9 @@ long residentKiB()
 // keeping small blocks meanwhile, leave the resident size where the second left it.
 void TestSimMarket::rolloversLeaveNoDayResident()
 {
+#ifdef WDV_SANITIZED_ALLOCATOR
+    QSKIP("the sanitizer's allocator keeps freed blocks resident in its quarantine");
+#endif
     constexpr long limitKiB = 2048;
     constexpr int keptBlockBytes = 4096;
     QDate day(2026, 11, 30);
