@@ -19,6 +19,10 @@
 #include <cstdio>
 #include <unistd.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 constexpr int simulatedMinuteS = 60;
 constexpr int mouseStepMs = 40;
@@ -93,7 +97,7 @@ int SoakRun::run()
         return 1;
     }
     m_csvOut.setDevice(&m_csv);
-    m_csvOut << "simulated_time,resident_kib\n";
+    m_csvOut << "simulated_time,resident_kib,heap_in_use_kib\n";
     m_start = m_host.clock().now();
     m_sampleTimer.start();
     m_mouseTimer.start();
@@ -113,12 +117,30 @@ long SoakRun::residentKiB()
     return read == 2 ? resident * (sysconf(_SC_PAGESIZE) / 1024) : -1;
 }
 
+// What the C library's heap holds in live blocks: resident memory growing while this stays
+// level is memory freed but not given back.
+long SoakRun::heapInUseKiB()
+{
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+    const struct mallinfo2 info = mallinfo2();
+    return long((info.uordblks + info.hblkhd) / 1024);
+#else
+    return -1;
+#endif
+}
+
 void SoakRun::sampleMemory()
 {
     const QDateTime now = m_host.clock().now();
     const long kib = residentKiB();
-    m_samples.append({now, kib});
-    m_csvOut << now.toString(Qt::ISODate) << ',' << kib << '\n';
+    // Kept as a running spread, not sample by sample: the tool's own records must not grow.
+    ++m_sampleCount;
+    m_lastResident = kib;
+    if (now >= m_start.addSecs(3600))
+        m_afterFirstHour.add(kib);
+    if (m_flatFrom.isValid())
+        m_afterFirstClose.add(kib);
+    m_csvOut << now.toString(Qt::ISODate) << ',' << kib << ',' << heapInUseKiB() << '\n';
 }
 
 // A slow figure-eight over the whole dashboard, entering and leaving every panel.
@@ -225,8 +247,9 @@ void SoakRun::checkClose(const QDate& day)
     m_closeResident.append(residentKiB());
     if (!m_flatFrom.isValid())
         m_flatFrom = m_host.clock().now();
-    std::printf("soak: resident at the close of %s, after %d rollovers: %.1f MiB\n", qPrintable(day.toString(Qt::ISODate)),
-                int(m_closeResident.size()) - 1, m_closeResident.last() / kiBPerMiB);
+    std::printf("soak: resident at the close of %s, after %d rollovers: %.1f MiB (heap in use %.1f MiB)\n",
+                qPrintable(day.toString(Qt::ISODate)), int(m_closeResident.size()) - 1, m_closeResident.last() / kiBPerMiB,
+                heapInUseKiB() / kiBPerMiB);
     std::fflush(stdout);
 }
 
@@ -296,23 +319,13 @@ void SoakRun::finish()
 
     // The first day grows while its bars and lists fill; from its checked close on, memory is flat.
     const bool fromClose = m_flatFrom.isValid();
-    const QDateTime flatFrom = fromClose ? m_flatFrom : m_start.addSecs(3600);
-    long low = -1, high = -1, atHour = -1;
-    for (const auto& sample : m_samples) {
-        if (sample.first < flatFrom)
-            continue;
-        if (atHour < 0)
-            atHour = sample.second;
-        low = low < 0 ? sample.second : std::min(low, sample.second);
-        high = std::max(high, sample.second);
-    }
-    const double spreadMiB = (high - low) / kiBPerMiB;
-    const bool flat = low >= 0 && spreadMiB <= m_options.flatLimitMiB;
+    const Spread& spread = fromClose ? m_afterFirstClose : m_afterFirstHour;
+    const double spreadMiB = (spread.high - spread.low) / kiBPerMiB;
+    const bool flat = spread.low >= 0 && spreadMiB <= m_options.flatLimitMiB;
     std::printf("soak: %d memory samples; after the first %s resident %.1f MiB at first, %.1f .. %.1f MiB, "
                 "%.1f MiB at the end: spread %.1f MiB (%s, limit %.1f)\n",
-                int(m_samples.size()), fromClose ? "close" : "hour", atHour / kiBPerMiB, low / kiBPerMiB, high / kiBPerMiB,
-                m_samples.isEmpty() ? 0.0 : m_samples.last().second / kiBPerMiB, spreadMiB, flat ? "flat" : "GROWING",
-                m_options.flatLimitMiB);
+                m_sampleCount, fromClose ? "close" : "hour", spread.first / kiBPerMiB, spread.low / kiBPerMiB, spread.high / kiBPerMiB,
+                m_lastResident / kiBPerMiB, spreadMiB, flat ? "flat" : "GROWING", m_options.flatLimitMiB);
     int closesDue = 0, rolloversDue = 0;
     expectedChecks(closesDue, rolloversDue);
     std::printf("soak: %d closes (%d due) and %d rollovers (%d due) checked, %d failed\n", m_closesChecked, closesDue,

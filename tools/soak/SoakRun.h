@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QVector>
 
+#include <algorithm>
 #include <memory>
 
 class SimHost;
@@ -56,6 +57,7 @@ private:
     void expectedChecks(int& closes, int& rollovers) const;
 
     static long residentKiB();
+    static long heapInUseKiB();
     static Figures stored(const QV::CDrawRiseDownWidget& histogram, bool yesterday);
     Figures fresh();
     bool compare(const char* what, const QDate& day, const Figures& got, const Figures& want);
@@ -71,7 +73,20 @@ private:
     QFile m_csv;
     QTextStream m_csvOut;
     QDateTime m_start;
-    QVector<QPair<QDateTime, long>> m_samples;
+    struct Spread
+    {
+        long first = -1, low = -1, high = -1; // KiB
+        void add(long kib)
+        {
+            first = first < 0 ? kib : first;
+            low = low < 0 ? kib : std::min(low, kib);
+            high = std::max(high, kib);
+        }
+    };
+    int m_sampleCount = 0;
+    long m_lastResident = -1;
+    Spread m_afterFirstHour;
+    Spread m_afterFirstClose;
     QDateTime m_lastTodayUpdate;     // simulated time of the newest today result
     QDateTime m_lastYesterdayUpdate; // and of the newest previous-day result
     QElapsedTimer m_sinceUpdate;     // real time since the newest result
