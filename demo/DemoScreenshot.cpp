@@ -75,7 +75,7 @@ int DemoScreenshot::run()
     DemoWait::until(runMs + clockSlackMs, [&] { return clock.now() >= shown; });
     // The histogram refreshes every 10 s of real time; shown again, it refreshes at once, once the
     // market has rolled over to the day shown.
-    DemoWait::until(clockSlackMs, [&] { return m_host.market().day()->date() == clock.tradingDate(); });
+    DemoWait::until(rolloverLimitMs, [&] { return m_host.market().day()->date() == clock.tradingDate(); });
     dashboard.hide();
     dashboard.show();
     if (!DemoWait::until(fillLimitMs, [&] { return panelsFilled(dashboard); }))

@@ -21,6 +21,8 @@ public:
     static constexpr int fillLimitMs = 20000;
     // Real time allowed beyond the clock's own run to --after (the clock is read between events).
     static constexpr int clockSlackMs = 1000;
+    // Real time allowed for the market to roll over to the day shown (built on the GUI thread).
+    static constexpr int rolloverLimitMs = 5000;
     // Beyond these the painting engine fails (a side of 2^15 or more, an image of 2 GiB or more).
     static constexpr int maxDeviceSide = 16384;
     static constexpr qint64 maxImageBytes = qint64(2) * 1024 * 1024 * 1024;
