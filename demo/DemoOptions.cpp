@@ -46,18 +46,24 @@ struct Parser
         parser.setApplicationDescription(QStringLiteral("The market-breadth dashboard on a simulated market.\n"
                                                         "Without a display, use --screenshot FILE or --report."));
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        parser.addOptions({speed, at, seed, theme, size, dpr, screenshot, after, snapshot, previous, date, hs300, report, reportStocks, log});
+        all = {help, version, speed, at, seed, theme, size, dpr, screenshot, after, snapshot, previous, date, hs300, report, reportStocks, log};
+        parser.addOptions(all.mid(2));
         for (const char* name : qtValueOptions) {
             QCommandLineOption qt(QString::fromLatin1(name), QString(), QStringLiteral("value"));
             qt.setFlags(QCommandLineOption::HiddenFromHelp);
             parser.addOption(qt);
+            all.append(qt);
         }
         for (const char* name : qtFlagOptions) {
             QCommandLineOption qt(QString::fromLatin1(name));
             qt.setFlags(QCommandLineOption::HiddenFromHelp);
             parser.addOption(qt);
+            all.append(qt);
         }
     }
+
+    // Every option the parser knows, to map a name given to its option.
+    QList<QCommandLineOption> all;
 };
 
 QString helpText()
@@ -91,6 +97,27 @@ bool number(const QString& value, double low, double high, double& result)
     if (!ok || !std::isfinite(v) || !(v >= low && v <= high))
         return false;
     result = v;
+    return true;
+}
+
+// Each option once: of two values one would silently win. Aliases (-h, --help) count as one option.
+bool eachOnce(const QCommandLineParser& parser, const QList<QCommandLineOption>& options, QString& error)
+{
+    QStringList seen;
+    for (const QString& name : parser.optionNames()) {
+        QString option = name;
+        for (const QCommandLineOption& o : options) {
+            if (o.names().contains(name)) {
+                option = o.names().last();
+                break;
+            }
+        }
+        if (seen.contains(option)) {
+            error = QStringLiteral("--%1 is given more than once").arg(option);
+            return false;
+        }
+        seen.append(option);
+    }
     return true;
 }
 
@@ -128,12 +155,15 @@ bool DemoOptions::parse(const QStringList& rawArgs, QString& error)
         error = QStringLiteral("unexpected argument \"%1\" (every value follows its option)").arg(parser.positionalArguments().first());
         return false;
     }
+    if (!eachOnce(parser, p.all, error))
+        return false;
     help = parser.isSet(p.help) || parser.isSet(QStringLiteral("help-all"));
     version = parser.isSet(p.version);
 
-    if (parser.isSet(p.speed) && !number(parser.value(p.speed), 0, maxSpeed, speed)) {
-        error = QStringLiteral("--speed wants a number of simulated seconds per second from 0 to %1, not \"%2\"")
-                    .arg(maxSpeed).arg(parser.value(p.speed));
+    // Below the least speed a wait for --after would outlast any run; 0 stands still.
+    if (parser.isSet(p.speed) && (!number(parser.value(p.speed), 0, maxSpeed, speed) || (speed != 0 && speed < minSpeed))) {
+        error = QStringLiteral("--speed wants 0 or a number of simulated seconds per second from %1 to %2, not \"%3\"")
+                    .arg(minSpeed).arg(maxSpeed).arg(parser.value(p.speed));
         return false;
     }
     if (parser.isSet(p.at)) {
@@ -209,6 +239,10 @@ bool DemoOptions::parse(const QStringList& rawArgs, QString& error)
         report = value == QLatin1String("json") ? ReportJson : ReportText;
     }
     reportStocks = parser.isSet(p.reportStocks);
+    if (reportStocks && report == NoReport) {
+        error = QStringLiteral("--report-stocks lists the stocks of the report: give it with --report");
+        return false;
+    }
     return true;
 }
 

@@ -15,6 +15,7 @@ struct DemoOptions
 {
     enum ReportFormat { NoReport, ReportText, ReportJson };
 
+    static constexpr double minSpeed = 1e-3;     // other than 0
     static constexpr double maxSpeed = 100000;
     static constexpr double maxAfterSeconds = 7 * 24 * 60 * 60;   // one week
     static constexpr double minDpr = 0.5;

@@ -75,6 +75,11 @@ int DemoReport::run()
         out << QStringLiteral("沪深300 members: ") << membersText() << '\n' << dayText(today) << dayText(yesterday);
     }
     out.flush();
+    // A report lost on a full disk or a closed pipe is no success.
+    if (out.status() != QTextStream::Ok || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "widedata-demo: --report: cannot write the report to standard output\n");
+        return 2;
+    }
     return 0;
 }
 

@@ -22,7 +22,7 @@ public:
     static constexpr int quietMs = 600;
 
     DemoReport(SimHost& host, const DemoOptions& options);
-    // Exit code: 0 when printed.
+    // Exit code: 0 when printed, 2 when standard output could not take it.
     int run();
 
 private:

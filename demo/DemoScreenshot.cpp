@@ -3,14 +3,17 @@
 #include "DemoWait.h"
 
 #include "SimHost.h"
+#include "SimMarket.h"
 #include "SimTradingClock.h"
 
 #include "CWideDataView.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -49,10 +52,8 @@ int DemoScreenshot::run()
         return 2;
     }
     // Found out now rather than after the market has run.
-    const QFileInfo target(m_options.screenshot);
-    if (!target.absoluteDir().exists() || target.isDir()) {
-        std::fprintf(stderr, "widedata-demo: --screenshot: cannot write %s (no such folder, or a folder itself)\n",
-                     qPrintable(m_options.screenshot));
+    if (!targetUsable(m_options.screenshot, why)) {
+        std::fprintf(stderr, "widedata-demo: --screenshot: cannot write %s (%s)\n", qPrintable(m_options.screenshot), qPrintable(why));
         return 2;
     }
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -66,12 +67,17 @@ int DemoScreenshot::run()
     dashboard.show();
     dashboard.request();
 
-    const QDateTime start = m_host.clock().now();
-    // A slow clock stretches the wait; keep it an int of milliseconds.
-    const double speed = m_host.clock().speed();
-    const double activity = speed > 0 ? std::ceil(m_options.after * 1000 / speed) : 0;
-    const int activityMs = int(std::min(activity, double(maxActivityMs)));
-    DemoWait::until(activityMs + 1000, [&] { return start.msecsTo(m_host.clock().now()) >= qint64(m_options.after * 1000); });
+    // The clock ends at the time shown (main() set it so): wait the real time it takes to get there.
+    const SimTradingClock& clock = m_host.clock();
+    const QDateTime shown = clock.stopTime().isValid() ? clock.stopTime() : clock.now();
+    const double speed = clock.speed();
+    const qint64 runMs = speed > 0 ? qint64(std::ceil(double(clock.now().msecsTo(shown)) / speed)) : 0;
+    DemoWait::until(runMs + clockSlackMs, [&] { return clock.now() >= shown; });
+    // The histogram refreshes every 10 s of real time; shown again, it refreshes at once, once the
+    // market has rolled over to the day shown.
+    DemoWait::until(rolloverLimitMs, [&] { return m_host.market().day()->date() == clock.tradingDate(); });
+    dashboard.hide();
+    dashboard.show();
     if (!DemoWait::until(fillLimitMs, [&] { return panelsFilled(dashboard); }))
         std::fprintf(stderr, "widedata-demo: not every panel had data in time; writing the picture as it is\n");
     // Queued repaints and events settle before the picture is taken.
@@ -80,10 +86,59 @@ int DemoScreenshot::run()
     image.setDevicePixelRatio(m_options.dpr);
     image.fill(Qt::black);
     dashboard.render(&image);
-    if (!image.save(m_options.screenshot, "PNG")) {
-        std::fprintf(stderr, "widedata-demo: --screenshot: cannot write %s\n", qPrintable(m_options.screenshot));
+    if (!writePng(image, m_options.screenshot, why)) {
+        std::fprintf(stderr, "widedata-demo: --screenshot: cannot write %s (%s)\n", qPrintable(m_options.screenshot), qPrintable(why));
         return 2;
     }
-    std::printf("wrote %s (%dx%d)\n", qPrintable(m_options.screenshot), image.width(), image.height());
+    std::printf("wrote %s (%dx%d), exchange time %s, dashboard date %s\n", qPrintable(m_options.screenshot), image.width(),
+                image.height(), qPrintable(clock.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))),
+                qPrintable(dashboard.riseDownFigures(false).date));
     return 0;
+}
+
+bool DemoScreenshot::targetUsable(const QString& path, QString& why)
+{
+    const QFileInfo target(path);
+    if (!target.absoluteDir().exists())
+        why = QStringLiteral("no such folder");
+    else if (target.isDir())
+        why = QStringLiteral("a folder");
+    // The picture replaces a file by renaming over it, which a device or pipe must not suffer.
+    else if (target.exists() && !target.isFile())
+        why = QStringLiteral("not a regular file");
+    else
+        return true;
+    return false;
+}
+
+bool DemoScreenshot::writePng(const QImage& image, const QString& path, QString& why)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+        why = QStringLiteral("the PNG could not be encoded");
+        return false;
+    }
+    // Written beside the target and renamed over it once whole: a full disk leaves no cut-off picture.
+    QSaveFile file(path);
+    // Unbuffered: a failed write is seen where it happens and named by the system's reason.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        why = file.errorString();
+        return false;
+    }
+    // A short write is retried, so that the one that fails says why.
+    for (qint64 done = 0; done < png.size();) {
+        const qint64 n = file.write(png.constData() + done, png.size() - done);
+        if (n <= 0) {
+            why = file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("nothing more could be written");
+            file.cancelWriting();
+            return false;
+        }
+        done += n;
+    }
+    if (!file.commit()) {
+        why = file.errorString();
+        return false;
+    }
+    return true;
 }

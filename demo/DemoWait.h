@@ -7,7 +7,7 @@
 #include <functional>
 
 namespace DemoWait {
-inline bool until(int limitMs, const std::function<bool()>& done)
+inline bool until(qint64 limitMs, const std::function<bool()>& done)
 {
     QElapsedTimer timer;
     timer.start();

@@ -27,6 +27,7 @@
 #include <QCoreApplication>
 #include <QDate>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -165,6 +166,14 @@ int main(int argc, char** argv)
     hostOptions.seed = options.seed;
     hostOptions.speed = options.speed;
     hostOptions.start = options.at.isValid() ? ExchangeTime::at(lastTradingWeekday(exchangeNow.date()), options.at) : exchangeNow;
+    if (!options.screenshot.isEmpty()) {
+        // The picture shows the market --after simulated seconds on: the clock ends there (a still one
+        // stands there from the start), whatever the speed and however long the panels take to fill.
+        const QDateTime shown = hostOptions.start.addMSecs(qint64(std::llround(options.after * 1000)));
+        if (options.speed == 0)
+            hostOptions.start = shown;
+        hostOptions.stop = shown;
+    }
     SimHost host(hostOptions);
     if (!options.snapshot.isEmpty())
         host.useCurrentSnapshot(current);

@@ -21,7 +21,7 @@ SimHost::SimHost()
 }
 
 SimHost::SimHost(const Options& options)
-    : m_clock(std::make_unique<SimTradingClock>(options.start, options.speed))
+    : m_clock(std::make_unique<SimTradingClock>(options.start, options.speed, options.stop))
     , m_market(std::make_unique<SimMarket>(options.seed, m_clock->tradingDate()))
     , m_store(std::make_unique<SimFormulaStore>())
     , m_formulas(std::make_unique<SimFormulaService>(*m_market, *m_clock, options.liveIntervalMs))

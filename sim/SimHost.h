@@ -38,6 +38,7 @@ public:
         std::uint64_t seed = 20240101;
         QDateTime start = QDateTime::currentDateTime();
         double speed = 1;                    // simulated seconds per real second
+        QDateTime stop;                      // where simulated time ends; invalid: never
         int liveIntervalMs = 3000;           // mode-2 bars of the formula service
     };
 

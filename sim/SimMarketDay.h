@@ -4,6 +4,7 @@
 // prices, the suspension and the minute prices on the cent grid over the 241
 // slots; the previous day's figures; and the per-slot market series the
 // formulas are computed from.
+#include "SimMappedAllocator.h"
 #include "SimUniverse.h"
 
 #include <QDate>
@@ -98,8 +99,9 @@ private:
     std::vector<int> m_prevPreClose;
     std::vector<char> m_suspended;
     std::vector<char> m_prevSuspended;
-    std::vector<std::int32_t> m_prices;                  // stock * slotCount + slot, cents
-    std::vector<std::int32_t> m_volumes;                 // stock * slotCount + slot, lots of 100 shares
+    // The two per-minute arrays of a whole market (about 5 MiB each) map pages of their own.
+    std::vector<std::int32_t, SimMappedAllocator<std::int32_t>> m_prices;  // stock * slotCount + slot, cents
+    std::vector<std::int32_t, SimMappedAllocator<std::int32_t>> m_volumes; // stock * slotCount + slot, lots of 100 shares
     std::vector<DayRange> m_prevRange;
     std::vector<double> m_factor;                        // market factor per slot (log return)
     std::vector<std::vector<double>> m_series;           // [Series][slot]

@@ -32,9 +32,10 @@ double checkedSpeed(double speed)
 }
 } // namespace
 
-SimTradingClock::SimTradingClock(const QDateTime& start, double speed)
+SimTradingClock::SimTradingClock(const QDateTime& start, double speed, const QDateTime& stop)
     : m_start(ExchangeTime::toExchange(start))
     , m_speed(checkedSpeed(speed))
+    , m_stop(stop.isValid() ? ExchangeTime::toExchange(stop) : QDateTime())
 {
     m_elapsed.start();
 }
@@ -42,7 +43,8 @@ SimTradingClock::SimTradingClock(const QDateTime& start, double speed)
 QDateTime SimTradingClock::now() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_start.addMSecs(qint64(std::llround(double(m_elapsed.elapsed()) * m_speed)));
+    const QDateTime running = m_start.addMSecs(qint64(std::llround(double(m_elapsed.elapsed()) * m_speed)));
+    return m_stop.isValid() && running > m_stop ? m_stop : running;
 }
 
 void SimTradingClock::set(const QDateTime& at)

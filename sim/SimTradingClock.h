@@ -3,7 +3,7 @@
 //
 // Simulated time runs from a chosen start at `speed` simulated seconds per
 // real second (speed 1 from the current time is plain real time; speed 0
-// stands still until set()). Trading days are the weekdays; the day's 241
+// stands still until set()), up to an optional stop. Trading days are the weekdays; the day's 241
 // bar slots cover 9:30 to 11:30 and 13:01 to 15:00. Bar slot k is labelled
 // with its minute and forms during the minute before that label (slot 0,
 // 9:30, forms during the opening call). Dates, days and slots are those of
@@ -27,12 +27,15 @@ public:
 
     static constexpr double maxSpeed = 100000;
 
-    // Throws std::invalid_argument for a speed that is not a number from 0 to maxSpeed.
-    SimTradingClock(const QDateTime& start, double speed);
+    // Throws std::invalid_argument for a speed that is not a number from 0 to maxSpeed. A valid
+    // `stop` is where simulated time ends: the clock runs up to it and reads it from then on.
+    SimTradingClock(const QDateTime& start, double speed, const QDateTime& stop = QDateTime());
 
     // In exchange time.
     QDateTime now() const;
     double speed() const { return m_speed; }
+    // Invalid when the clock runs on without end.
+    QDateTime stopTime() const { return m_stop; }
     // Moves simulated time to `at`; it keeps running from there at speed().
     void set(const QDateTime& at);
 
@@ -59,5 +62,6 @@ private:
     mutable std::mutex m_mutex;
     QDateTime m_start;
     QElapsedTimer m_elapsed;
-    double m_speed;
+    const double m_speed;
+    const QDateTime m_stop;
 };

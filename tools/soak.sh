@@ -4,7 +4,7 @@
 # each simulated minute, figures checked after each close and rollover. Runs once in the
 # process's own timezone and once under TZ=America/New_York, side by side (about 6 minutes).
 #   tools/soak.sh [wdv-soak options, e.g. --speed 1200 or --end 2026-12-23T17:30]
-# Not part of CI. Memory curves: build-soak/soak-memory-<zone>.csv.
+# CI runs two simulated days of it (.ci/run). Memory curves: build-soak/soak-memory-<zone>.csv.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

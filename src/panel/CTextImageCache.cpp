@@ -16,7 +16,6 @@ namespace {
 constexpr qint64 maxTextBytes = 4 * 1024 * 1024;
 constexpr int maxSeenTexts = 8192;
 constexpr int maxWidthsPerFont = 4096;
-constexpr int maxLinesPerFont = 2048;
 constexpr qreal unboundedLine = 0x01000000; // as drawText lays out a line that does not wrap
 constexpr double metresPerInch = 0.0254;
 } // namespace
@@ -111,7 +110,7 @@ const CTextImageCache::KeptLine& CTextImageCache::keptLine(const QFont& font, co
     auto it = known.constFind(text);
     if (it != known.cend())
         return **it;
-    if (known.size() >= maxLinesPerFont)
+    if (known.size() >= maxKeptLinesPerFont)
         known.clear();
     auto kept = std::make_shared<KeptLine>();
     kept->layout = std::make_unique<QTextLayout>(text, font);
@@ -247,6 +246,14 @@ void CTextImageCache::drawLayer(QPainter* painter, const QRect& rect, const QVec
         paint(&p);
     }
     painter->drawImage(rect.topLeft(), layer->image);
+}
+
+int CTextImageCache::keptLineCount() const
+{
+    int count = 0;
+    for (const auto& known : lines)
+        count += known.size();
+    return count;
 }
 
 void CTextImageCache::dropTextImages()

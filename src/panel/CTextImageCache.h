@@ -57,6 +57,12 @@ public:
     // A small number that stands for `font` while the cache lives.
     int fontId(const QFont& font);
 
+    // Layouts kept per font; beyond this they are made again. Every trading day brings new numbers
+    // (values under the cross, legend values, axis labels), so the bound is what a panel costs in the
+    // end: a day's few steady texts fit many times over, and the rest churns through.
+    static constexpr int maxKeptLinesPerFont = 256;
+    int keptLineCount() const;
+
     // Lets go of the text images and layouts (the widths and strips stay).
     void dropTextImages();
     void clear();

@@ -63,6 +63,32 @@ Run runDemo(const QStringList& args, bool offscreen = true, const QByteArray& zo
     return run;
 }
 
+// The demo with standard output sent to `stdoutFile` (none: read back) and, for a disk that fills
+// up, files limited to `fileBlocks` blocks (0: no limit), the writes beyond failing instead of
+// ending the process.
+Run runDemoWritingTo(const QStringList& args, const QString& stdoutFile, int fileBlocks)
+{
+    QProcess demo;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    demo.setProcessEnvironment(env);
+    if (!stdoutFile.isEmpty())
+        demo.setStandardOutputFile(stdoutFile);
+    const QString limit = fileBlocks > 0 ? QStringLiteral("ulimit -f %1; trap '' XFSZ; ").arg(fileBlocks) : QString();
+    demo.start(QStringLiteral("/bin/sh"), QStringList{QStringLiteral("-c"), limit + QStringLiteral("exec \"$0\" \"$@\""),
+                                                      QStringLiteral(WDV_DEMO_PATH)} + args);
+    Run run;
+    if (!demo.waitForFinished(runLimitMs)) {
+        demo.kill();
+        demo.waitForFinished();
+        return run;
+    }
+    run.exitCode = demo.exitStatus() == QProcess::NormalExit ? demo.exitCode() : -1;
+    run.out = demo.readAllStandardOutput();
+    run.err = demo.readAllStandardError();
+    return run;
+}
+
 QString writeFile(const QString& name, const QString& text)
 {
     const QString path = TestPaths::outputFile(name);
@@ -117,6 +143,10 @@ private Q_SLOTS:
     void helpAndVersionNeedNoDisplay_data();
     void helpAndVersionNeedNoDisplay();
     void oversizedPictureIsRefused();
+    void lostWriteIsExitCodeTwo_data();
+    void lostWriteIsExitCodeTwo();
+    void pictureShowsTheTimeAfterStart_data();
+    void pictureShowsTheTimeAfterStart();
     void repeatedInstrumentGivesTheSameFiguresEitherDay();
     void datesAreTheExchangesInAnyTimezone();
     void logOption_data();
@@ -823,6 +853,75 @@ void TestDemoReport::oversizedPictureIsRefused()
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.err.contains("--screenshot") && run.err.contains("16384"), run.err.constData());
     QVERIFY(!QFile::exists(path));
+}
+
+void TestDemoReport::lostWriteIsExitCodeTwo_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("stdoutFile");
+    QTest::addColumn<int>("fileBlocks");
+    QTest::addColumn<QString>("named");
+    const QStringList picture = {QStringLiteral("--size"), QStringLiteral("200x150"), QStringLiteral("--after"), QStringLiteral("0"),
+                                 QStringLiteral("--screenshot")};
+    const QString kept = TestPaths::outputFile(QStringLiteral("lost_write/kept.png"));
+    QTest::newRow("picture to a full device") << (picture + QStringList{"/dev/full"}) << QString() << 0 << "/dev/full";
+    QTest::newRow("picture on a full disk") << (picture + QStringList{kept}) << QString() << 1 << kept;
+    QTest::newRow("report to a full standard output") << QStringList{"--report"} << "/dev/full" << 0 << "standard output";
+}
+
+// A write that fails ends the demo with exit code 2 naming where it went, and a file written
+// before stays whole.
+void TestDemoReport::lostWriteIsExitCodeTwo()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, stdoutFile);
+    QFETCH(int, fileBlocks);
+    QFETCH(QString, named);
+    const QString folder = TestPaths::outputFile(QStringLiteral("lost_write"));
+    QDir(folder).removeRecursively();
+    QVERIFY(QDir().mkpath(folder));
+    const QString kept = folder + QStringLiteral("/kept.png");
+    QVERIFY(!writeFile(QStringLiteral("lost_write/kept.png"), QStringLiteral("the picture before")).isEmpty());
+
+    const Run run = runDemoWritingTo(args, stdoutFile, fileBlocks);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(QString::fromUtf8(run.err).contains(named), run.err.constData());
+    QVERIFY2(!run.out.contains("wrote"), run.out.constData());
+    QFile before(kept);
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    QCOMPARE(before.readAll(), QByteArray("the picture before"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.png"});
+}
+
+void TestDemoReport::pictureShowsTheTimeAfterStart_data()
+{
+    QTest::addColumn<QString>("speed");
+    QTest::addColumn<int>("after");
+    QTest::newRow("three days at the highest speed") << "100000" << 3 * 24 * 60 * 60;
+    QTest::newRow("a day and an hour at the highest speed") << "100000" << 25 * 60 * 60;
+    QTest::newRow("three days on a still clock") << "0" << 3 * 24 * 60 * 60;
+    QTest::newRow("two seconds at speed 1") << "1" << 2;
+}
+
+// The market shown is the one --after simulated seconds after --at, its date the calendar's
+// (weekends belong to the Friday before), and every panel filled in time.
+void TestDemoReport::pictureShowsTheTimeAfterStart()
+{
+    QFETCH(QString, speed);
+    QFETCH(int, after);
+    const QString path = TestPaths::outputFile(QStringLiteral("demo_after.png"));
+    QDate day = ExchangeTime::today();
+    while (day.dayOfWeek() > 5)
+        day = day.addDays(-1);
+    const QDateTime shown = ExchangeTime::at(day, QTime(9, 25)).addSecs(after);
+    const Run run = runDemo({QStringLiteral("--screenshot"), path, QStringLiteral("--size"), QStringLiteral("400x300"), QStringLiteral("--speed"),
+                             speed, QStringLiteral("--at"), QStringLiteral("9:25"), QStringLiteral("--after"), QString::number(after)});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QVERIFY2(!run.err.contains("not every panel"), run.err.constData());
+    const QString wanted = QStringLiteral("exchange time %1, dashboard date %2")
+                               .arg(shown.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                                    SimTradingClock::tradingDateOf(shown).toString(QStringLiteral("yyyy-MM-dd")));
+    QVERIFY2(QString::fromUtf8(run.out).contains(wanted), qPrintable(QString::fromUtf8(run.out) + QLatin1String(" wanted ") + wanted));
 }
 
 void TestDemoReport::repeatedInstrumentGivesTheSameFiguresEitherDay()

@@ -36,6 +36,7 @@ private slots:
     void keptTextsPaintAsDrawText();
     void layerRepaintsOnlyForANewKey();
     void widthsAsMeasured();
+    void layoutsOfNewNumbersStayBounded();
 };
 
 void tst_TextImageCache::keptTextsPaintAsDrawText_data()
@@ -155,6 +156,39 @@ void tst_TextImageCache::widthsAsMeasured()
         QCOMPARE(cache.advance(font, text), QFontMetrics(font).horizontalAdvance(text));
         QCOMPARE(cache.advance(font, text), QFontMetrics(font).horizontalAdvance(text));
     }
+}
+
+// Day after day new numbers pass through a panel: the layouts kept for them never exceed a day's
+// numbers instead of growing with the days, and what is drawn after the cache started again still
+// paints as drawText.
+void tst_TextImageCache::layoutsOfNewNumbersStayBounded()
+{
+    CTextImageCache cache;
+    QImage target(80, 20, QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::white);
+    QPainter p(&target);
+    p.setFont(testFont(12));
+    p.setPen(Qt::black);
+    constexpr int days = 10, numbersPerDay = 300;
+    for (int n = 0; n < days * numbersPerDay; ++n) {
+        cache.drawLine(&p, target.rect(), Qt::AlignCenter, QString::number(n * 0.01, 'f', 2));
+        QVERIFY2(cache.keptLineCount() <= numbersPerDay, qPrintable(QString::number(cache.keptLineCount())));
+    }
+    p.end();
+    QImage direct(target.size(), target.format());
+    direct.fill(Qt::white);
+    QImage drawn = direct;
+    {
+        QPainter d(&direct);
+        d.setFont(testFont(12));
+        d.setPen(Qt::black);
+        d.drawText(direct.rect(), Qt::AlignCenter, QStringLiteral("29.99"));
+        QPainter c(&drawn);
+        c.setFont(testFont(12));
+        c.setPen(Qt::black);
+        cache.drawLine(&c, drawn.rect(), Qt::AlignCenter, QStringLiteral("29.99"));
+    }
+    QCOMPARE(drawn, direct);
 }
 
 QTEST_MAIN(tst_TextImageCache)

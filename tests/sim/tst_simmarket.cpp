@@ -8,7 +8,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <set>
+#include <vector>
+
+#include <unistd.h>
 
 class TestSimMarket : public QObject
 {
@@ -24,6 +28,7 @@ private Q_SLOTS:
     void dayRangeBoundsEveryTrade();
     void previousDayRangeHoldsItsClose();
     void rolloverCarriesTheCloseForward();
+    void rolloversLeaveNoDayResident();
     void seriesHaveMeaningfulShapes();
 };
 
@@ -226,6 +231,56 @@ void TestSimMarket::rolloverCarriesTheCloseForward()
     QCOMPARE(next->indexPreClose(0), first->indexSeries(0, SimMarketDay::IndexLevel, 240));
     // The old day stays readable for whoever still holds it.
     QCOMPARE(first->date(), tuesday);
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define WDV_SANITIZED_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define WDV_SANITIZED_ALLOCATOR 1
+#endif
+#endif
+
+namespace {
+long residentKiB()
+{
+    long pages = 0, resident = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm)
+        return -1;
+    const int read = std::fscanf(statm, "%ld %ld", &pages, &resident);
+    std::fclose(statm);
+    return read == 2 ? resident * (sysconf(_SC_PAGESIZE) / 1024) : -1;
+}
+} // namespace
+
+// A day ended is memory given back: ten rollovers, with the rest of a process allocating and
+// keeping small blocks meanwhile, leave the resident size where the second left it.
+void TestSimMarket::rolloversLeaveNoDayResident()
+{
+#ifdef WDV_SANITIZED_ALLOCATOR
+    QSKIP("the sanitizer's allocator keeps freed blocks resident in its quarantine");
+#endif
+    constexpr long limitKiB = 2048;
+    constexpr int keptBlockBytes = 4096;
+    QDate day(2026, 11, 30);
+    SimMarket market(42, day);
+    std::vector<std::unique_ptr<char[]>> kept;
+    long afterSecond = -1;
+    for (int rollover = 1; rollover <= 10; ++rollover) {
+        do
+            day = day.addDays(1);
+        while (day.dayOfWeek() > 5);
+        QVERIFY(market.rollTo(day));
+        kept.emplace_back(new char[keptBlockBytes]);
+        std::fill_n(kept.back().get(), keptBlockBytes, char(rollover));
+        if (rollover == 2)
+            afterSecond = residentKiB();
+    }
+    if (afterSecond < 0)
+        QSKIP("no /proc/self/statm");
+    const long grown = residentKiB() - afterSecond;
+    QVERIFY2(grown <= limitKiB, qPrintable(QStringLiteral("%1 KiB more after the tenth rollover than after the second").arg(grown)));
 }
 
 void TestSimMarket::seriesHaveMeaningfulShapes()

@@ -14,6 +14,7 @@ private Q_SLOTS:
     void slotLabels();
     void weekendBelongsToFriday();
     void frozenClockMovesOnlyWhenSet();
+    void fastClockEndsAtItsStop();
 };
 
 // 2026-12-22 is a Tuesday.
@@ -88,6 +89,21 @@ void TestSimTradingClock::frozenClockMovesOnlyWhenSet()
     QCOMPARE(clock.now(), start.addSecs(90));
     QCOMPARE(clock.currentSlot(), 32);
     QCOMPARE(clock.tradingDate(), tuesday);
+}
+
+// Three days from a Friday's opening call at the highest speed: the clock ends on
+// Monday's opening call, not beyond, however long it is read after.
+void TestSimTradingClock::fastClockEndsAtItsStop()
+{
+    const QDateTime friday = ExchangeTime::at(QDate(2026, 12, 25), QTime(9, 25));
+    const QDateTime monday = ExchangeTime::at(QDate(2026, 12, 28), QTime(9, 25));
+    SimTradingClock clock(friday, SimTradingClock::maxSpeed, friday.addSecs(3 * 24 * 60 * 60));
+    QCOMPARE(clock.stopTime(), monday);
+    QTRY_COMPARE(clock.now(), monday);
+    QTest::qWait(50);
+    QCOMPARE(clock.now(), monday);
+    QCOMPARE(clock.tradingDate(), QDate(2026, 12, 28));
+    QCOMPARE(clock.currentSlot(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestSimTradingClock)

@@ -8,6 +8,7 @@
 
 #include "CMarketDataSource.h"
 #include "CSingletonT.h"
+#include "ExchangeTime.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -17,6 +18,10 @@
 #include <cmath>
 #include <cstdio>
 #include <unistd.h>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 constexpr int simulatedMinuteS = 60;
@@ -51,7 +56,7 @@ int stocksIn(const QVector<int>& row)
 
 QDateTime closeOf(const QDate& day)
 {
-    return QDateTime(day, QTime(SimTradingClock::closeMinute / 60, SimTradingClock::closeMinute % 60));
+    return ExchangeTime::at(day, QTime(SimTradingClock::closeMinute / 60, SimTradingClock::closeMinute % 60));
 }
 } // namespace
 
@@ -92,7 +97,7 @@ int SoakRun::run()
         return 1;
     }
     m_csvOut.setDevice(&m_csv);
-    m_csvOut << "simulated_time,resident_kib\n";
+    m_csvOut << "simulated_time,resident_kib,heap_in_use_kib\n";
     m_start = m_host.clock().now();
     m_sampleTimer.start();
     m_mouseTimer.start();
@@ -112,12 +117,30 @@ long SoakRun::residentKiB()
     return read == 2 ? resident * (sysconf(_SC_PAGESIZE) / 1024) : -1;
 }
 
+// What the C library's heap holds in live blocks: resident memory growing while this stays
+// level is memory freed but not given back.
+long SoakRun::heapInUseKiB()
+{
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+    const struct mallinfo2 info = mallinfo2();
+    return long((info.uordblks + info.hblkhd) / 1024);
+#else
+    return -1;
+#endif
+}
+
 void SoakRun::sampleMemory()
 {
     const QDateTime now = m_host.clock().now();
     const long kib = residentKiB();
-    m_samples.append({now, kib});
-    m_csvOut << now.toString(Qt::ISODate) << ',' << kib << '\n';
+    // Kept as a running spread, not sample by sample: the tool's own records must not grow.
+    ++m_sampleCount;
+    m_lastResident = kib;
+    if (now >= m_start.addSecs(3600))
+        m_afterFirstHour.add(kib);
+    if (m_flatFrom.isValid())
+        m_afterFirstClose.add(kib);
+    m_csvOut << now.toString(Qt::ISODate) << ',' << kib << ',' << heapInUseKiB() << '\n';
 }
 
 // A slow figure-eight over the whole dashboard, entering and leaving every panel.
@@ -153,7 +176,7 @@ void SoakRun::check()
     // After a rollover, once the previous day's snapshot was fetched and classified again.
     const QDate previous = SimTradingClock::previousTradingDate(day, 1);
     if (settled && m_checkedRollover != day && m_closeFigures.contains(previous)
-        && m_lastYesterdayUpdate >= QDateTime(day, QTime(0, 0)))
+        && m_lastYesterdayUpdate >= ExchangeTime::at(day, QTime(0, 0)))
         checkRollover(day);
     if (now >= m_options.end)
         finish();
@@ -221,6 +244,13 @@ void SoakRun::checkClose(const QDate& day)
     const Figures want = fresh();
     compare("close", day, stored(*m_histogram, false), want);
     m_closeFigures.insert(day, want);
+    m_closeResident.append(residentKiB());
+    if (!m_flatFrom.isValid())
+        m_flatFrom = m_host.clock().now();
+    std::printf("soak: resident at the close of %s, after %d rollovers: %.1f MiB (heap in use %.1f MiB)\n",
+                qPrintable(day.toString(Qt::ISODate)), int(m_closeResident.size()) - 1, m_closeResident.last() / kiBPerMiB,
+                heapInUseKiB() / kiBPerMiB);
+    std::fflush(stdout);
 }
 
 void SoakRun::checkRollover(const QDate& day)
@@ -239,13 +269,44 @@ void SoakRun::expectedChecks(int& closes, int& rollovers) const
     const qint64 closeMargin = qint64((refreshPeriodS + 1) * speed);
     const qint64 rolloverMargin = qint64(rolloverWaitS * speed);
     for (QDate day = m_start.date(); day <= m_options.end.date(); day = day.addDays(1)) {
-        if (SimTradingClock::tradingDateOf(QDateTime(day, QTime(12, 0))) != day)
+        if (SimTradingClock::tradingDateOf(ExchangeTime::at(day, QTime(12, 0))) != day)
             continue;
         const QDateTime checkedBy = closeOf(day).addSecs(closeMargin);
-        closes += closeOf(day) >= m_start && checkedBy <= m_options.end && checkedBy < QDateTime(day.addDays(1), QTime(0, 0));
+        closes += closeOf(day) >= m_start && checkedBy <= m_options.end && checkedBy < ExchangeTime::at(day.addDays(1), QTime(0, 0));
         const QDate previous = SimTradingClock::previousTradingDate(day, 1);
-        rollovers += closeOf(previous) >= m_start && QDateTime(day, QTime(0, 0)).addSecs(rolloverMargin) <= m_options.end;
+        rollovers += closeOf(previous) >= m_start && ExchangeTime::at(day, QTime(0, 0)).addSecs(rolloverMargin) <= m_options.end;
     }
+}
+
+// Resident memory at each close from the one after the second rollover on: what a rollover
+// leaves behind grows it step by step. True when it stays within the limit.
+bool SoakRun::reportRollovers() const
+{
+    constexpr int from = 2;
+    if (m_closeResident.size() <= from + 1)
+        return true;
+    QStringList steps;
+    for (int i = 1; i < m_closeResident.size(); ++i)
+        steps.append(QString::asprintf("%+.1f", (m_closeResident[i] - m_closeResident[i - 1]) / kiBPerMiB));
+    const long highest = *std::max_element(m_closeResident.cbegin() + from, m_closeResident.cend());
+    const double growthMiB = (highest - m_closeResident[from]) / kiBPerMiB;
+    const bool flat = growthMiB <= m_options.rolloverLimitMiB;
+    std::printf("soak: resident change from close to close, MiB: %s; after rollover %d .. %d: %.1f MiB more at most (%s, limit %.1f)\n",
+                qPrintable(steps.join(QLatin1Char(' '))), from, int(m_closeResident.size()) - 1, growthMiB,
+                flat ? "flat" : "GROWING AT ROLLOVERS", m_options.rolloverLimitMiB);
+    return flat;
+}
+
+bool SoakRun::closeMemoryFile()
+{
+    m_csvOut.flush();
+    const bool written = m_csvOut.status() == QTextStream::Ok && m_csv.flush() && m_csv.error() == QFileDevice::NoError;
+    m_csv.close();
+    if (!written || m_csv.error() != QFileDevice::NoError) {
+        std::fprintf(stderr, "soak: cannot write %s: %s\n", qPrintable(m_options.memoryCsv), qPrintable(m_csv.errorString()));
+        return false;
+    }
+    return true;
 }
 
 void SoakRun::finish()
@@ -253,30 +314,25 @@ void SoakRun::finish()
     m_sampleTimer.stop();
     m_mouseTimer.stop();
     m_checkTimer.stop();
-    m_csvOut.flush();
+    if (!closeMemoryFile())
+        ++m_failures;
 
-    const QDateTime afterFirstHour = m_start.addSecs(3600);
-    long low = -1, high = -1, atHour = -1;
-    for (const auto& sample : m_samples) {
-        if (sample.first < afterFirstHour)
-            continue;
-        if (atHour < 0)
-            atHour = sample.second;
-        low = low < 0 ? sample.second : std::min(low, sample.second);
-        high = std::max(high, sample.second);
-    }
-    const double spreadMiB = (high - low) / kiBPerMiB;
-    const bool flat = low >= 0 && spreadMiB <= m_options.flatLimitMiB;
-    std::printf("soak: %d memory samples; after the first hour resident %.1f MiB at first, %.1f .. %.1f MiB, "
+    // The first day grows while its bars and lists fill; from its checked close on, memory is flat.
+    const bool fromClose = m_flatFrom.isValid();
+    const Spread& spread = fromClose ? m_afterFirstClose : m_afterFirstHour;
+    const double spreadMiB = (spread.high - spread.low) / kiBPerMiB;
+    const bool flat = spread.low >= 0 && spreadMiB <= m_options.flatLimitMiB;
+    std::printf("soak: %d memory samples; after the first %s resident %.1f MiB at first, %.1f .. %.1f MiB, "
                 "%.1f MiB at the end: spread %.1f MiB (%s, limit %.1f)\n",
-                int(m_samples.size()), atHour / kiBPerMiB, low / kiBPerMiB, high / kiBPerMiB,
-                m_samples.isEmpty() ? 0.0 : m_samples.last().second / kiBPerMiB, spreadMiB, flat ? "flat" : "GROWING",
-                m_options.flatLimitMiB);
+                m_sampleCount, fromClose ? "close" : "hour", spread.first / kiBPerMiB, spread.low / kiBPerMiB, spread.high / kiBPerMiB,
+                m_lastResident / kiBPerMiB, spreadMiB, flat ? "flat" : "GROWING", m_options.flatLimitMiB);
     int closesDue = 0, rolloversDue = 0;
     expectedChecks(closesDue, rolloversDue);
     std::printf("soak: %d closes (%d due) and %d rollovers (%d due) checked, %d failed\n", m_closesChecked, closesDue,
                 m_rolloversChecked, rolloversDue, m_failures);
     if (!flat)
+        ++m_failures;
+    if (!reportRollovers())
         ++m_failures;
     if (m_closesChecked < closesDue || m_rolloversChecked < rolloversDue || m_closesChecked == 0)
         ++m_failures;

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QVector>
 
+#include <algorithm>
 #include <memory>
 
 class SimHost;
@@ -32,7 +33,8 @@ public:
     {
         QDateTime end;               // simulated
         QString memoryCsv;           // simulated time, resident KiB
-        double flatLimitMiB = 5;     // allowed spread after the first simulated hour
+        double flatLimitMiB = 5;     // allowed spread from the first checked close on (or after the first hour)
+        double rolloverLimitMiB = 2; // allowed growth from the close after the second rollover to any later close
     };
     // A group's figures: 22 bars, then the seven counts.
     using Figures = QMap<int, QVector<int>>;
@@ -50,9 +52,12 @@ private:
     void checkClose(const QDate& day);
     void checkRollover(const QDate& day);
     void finish();
+    bool reportRollovers() const;
+    bool closeMemoryFile();
     void expectedChecks(int& closes, int& rollovers) const;
 
     static long residentKiB();
+    static long heapInUseKiB();
     static Figures stored(const QV::CDrawRiseDownWidget& histogram, bool yesterday);
     Figures fresh();
     bool compare(const char* what, const QDate& day, const Figures& got, const Figures& want);
@@ -68,13 +73,28 @@ private:
     QFile m_csv;
     QTextStream m_csvOut;
     QDateTime m_start;
-    QVector<QPair<QDateTime, long>> m_samples;
+    struct Spread
+    {
+        long first = -1, low = -1, high = -1; // KiB
+        void add(long kib)
+        {
+            first = first < 0 ? kib : first;
+            low = low < 0 ? kib : std::min(low, kib);
+            high = std::max(high, kib);
+        }
+    };
+    int m_sampleCount = 0;
+    long m_lastResident = -1;
+    Spread m_afterFirstHour;
+    Spread m_afterFirstClose;
     QDateTime m_lastTodayUpdate;     // simulated time of the newest today result
     QDateTime m_lastYesterdayUpdate; // and of the newest previous-day result
     QElapsedTimer m_sinceUpdate;     // real time since the newest result
     QDate m_checkedClose;
     QDate m_checkedRollover;
     QMap<QDate, Figures> m_closeFigures;
+    QDateTime m_flatFrom;            // simulated time of the first checked close
+    QVector<long> m_closeResident;   // KiB at each checked close, in order: after 0, 1, 2 ... rollovers
     QPointer<QWidget> m_hovered;
     int m_mouseStep = 0;
     int m_closesChecked = 0;

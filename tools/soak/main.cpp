@@ -7,6 +7,8 @@
 
 #include "dashboard/CWideDataView.h"
 
+#include "ExchangeTime.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 
@@ -21,10 +23,16 @@ const QSize dashboardSize(1600, 900);
 
 QDate lastTuesday()
 {
-    QDate day = QDate::currentDate().addDays(-7);
+    QDate day = ExchangeTime::today().addDays(-7);
     while (day.dayOfWeek() != tuesday)
         day = day.addDays(1);
     return day;
+}
+
+QDateTime exchangeTime(const QString& text)
+{
+    const QDateTime wall = QDateTime::fromString(text, Qt::ISODate);
+    return wall.isValid() ? ExchangeTime::at(wall.date(), wall.time()) : QDateTime();
 }
 } // namespace
 
@@ -42,8 +50,10 @@ int main(int argc, char** argv)
     const QCommandLineOption start(QStringLiteral("start"), QStringLiteral("Simulated start, yyyy-MM-ddTHH:mm (default: a Tuesday 09:25)."), QStringLiteral("TIME"));
     const QCommandLineOption end(QStringLiteral("end"), QStringLiteral("Simulated end (default: the Thursday after the start, 17:30)."), QStringLiteral("TIME"));
     const QCommandLineOption csv(QStringLiteral("csv"), QStringLiteral("Memory samples file."), QStringLiteral("FILE"), QStringLiteral("soak-memory.csv"));
-    const QCommandLineOption flat(QStringLiteral("flat-mib"), QStringLiteral("Allowed resident spread after the first hour."), QStringLiteral("MIB"), QStringLiteral("5"));
-    parser.addOptions({speed, seed, start, end, csv, flat});
+    const QCommandLineOption flat(QStringLiteral("flat-mib"), QStringLiteral("Allowed resident spread from the first checked close on."), QStringLiteral("MIB"), QStringLiteral("5"));
+    const QCommandLineOption rollover(QStringLiteral("rollover-mib"), QStringLiteral("Allowed growth from the close after the second rollover on."),
+                                      QStringLiteral("MIB"), QStringLiteral("2"));
+    parser.addOptions({speed, seed, start, end, csv, flat, rollover});
     parser.process(app);
 
     SimHost::Options hostOptions;
@@ -58,14 +68,19 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "wdv-soak: --seed must be a whole number\n");
         return 2;
     }
-    hostOptions.start = parser.isSet(start) ? QDateTime::fromString(parser.value(start), Qt::ISODate) : QDateTime(lastTuesday(), defaultStart);
+    // Times given and defaults are exchange times, whatever this PC's timezone.
+    hostOptions.start = parser.isSet(start) ? exchangeTime(parser.value(start)) : ExchangeTime::at(lastTuesday(), defaultStart);
     SoakRun::Options runOptions;
-    runOptions.end = parser.isSet(end) ? QDateTime::fromString(parser.value(end), Qt::ISODate)
-                                       : QDateTime(hostOptions.start.date().addDays(daysToThursday), defaultEnd);
+    runOptions.end = parser.isSet(end) ? exchangeTime(parser.value(end))
+                                       : ExchangeTime::at(hostOptions.start.date().addDays(daysToThursday), defaultEnd);
     runOptions.memoryCsv = parser.value(csv);
     runOptions.flatLimitMiB = parser.value(flat).toDouble(&ok);
+    bool rolloverOk = false;
+    runOptions.rolloverLimitMiB = parser.value(rollover).toDouble(&rolloverOk);
+    ok = ok && rolloverOk;
     if (!hostOptions.start.isValid() || !runOptions.end.isValid() || runOptions.end <= hostOptions.start || !ok) {
-        std::fprintf(stderr, "wdv-soak: --start and --end must be times yyyy-MM-ddTHH:mm, the end after the start\n");
+        std::fprintf(stderr, "wdv-soak: --start and --end must be times yyyy-MM-ddTHH:mm, the end after the start; "
+                             "--flat-mib and --rollover-mib numbers\n");
         return 2;
     }
     std::printf("soak: %s to %s simulated at speed %g, seed %llu, TZ=%s\n", qPrintable(hostOptions.start.toString(Qt::ISODate)),
