@@ -28,7 +28,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void paintIndicator(QPainter* painter);
     void paintLabel(QPainter* painter);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    void enterEvent(QEnterEvent* event) override;
+#else
     void enterEvent(QEvent* event) override;
+#endif
     void leaveEvent(QEvent* event) override;
 
 private:
