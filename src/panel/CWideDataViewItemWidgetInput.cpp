@@ -28,6 +28,13 @@ void CWideDataViewItemWidget::keyPressEvent(QKeyEvent* event)
     case Qt::Key_End:
         moveCrossToLast();
         break;
+    case Qt::Key_Escape:
+        // A hidden cross leaves Escape to the window (a list closes on it).
+        if (viewData && viewData->crossVisible)
+            hideCross();
+        else
+            QWidget::keyPressEvent(event);
+        break;
     default:
         QWidget::keyPressEvent(event);
         break;
@@ -66,6 +73,15 @@ void CWideDataViewItemWidget::moveCrossToLast()
     d.crossIndex = d.maxBarCount() - 1;
     d.crossX = d.xAtIndex(d.crossIndex);
     d.crossY = d.yAtIndex(d.crossIndex, graphArea());
+    updateCross(before);
+}
+
+void CWideDataViewItemWidget::hideCross()
+{
+    if (!viewData)
+        return;
+    const QRegion before = crossRegion();
+    viewData->crossVisible = false;
     updateCross(before);
 }
 
@@ -175,6 +191,7 @@ QRegion CWideDataViewItemWidget::crossRegion() const
         // Texts are clipped to their boxes.
         region += c.valueBox.adjusted(-labelMargin, -labelMargin, labelMargin, labelMargin);
         region += c.timeBox.adjusted(-labelMargin, -labelMargin, labelMargin, labelMargin);
+        region += timelineLabelsUnderTag();
     }
     return region & area;
 }
