@@ -90,7 +90,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr,
                          "widedata-demo: no display (DISPLAY is not set), so no window can open.\n"
                          "To get a picture of the dashboard instead, run for example:\n"
-                         "  widedata-demo --screenshot out.png --after 5 --at 14:30\n"
+                         "  ./run.sh demo --screenshot out.png --after 5\n"
                          "or print the rise/fall statistics with --report [text|json].\n");
             return exitNoDisplay;
         }

@@ -1,6 +1,7 @@
 #include "SimMarketDay.h"
 
 #include "SimRandom.h"
+#include "SimStockTypeCenter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +21,36 @@ double changePercent(int price, int pre)
 {
     return pre > 0 ? (price - pre) * 100.0 / pre : 0.0;
 }
+
+// How the breadth counts take a stock: as the rise/fall statistics do, from
+// the stock-type classifier's answers, not from the simulation's own board.
+struct BreadthClass
+{
+    bool counted = false;   // an A-share
+    int limitPercent = 0;   // 0: trades without a limit
+};
+
+BreadthClass breadthClassOf(StockTypeCenter& types, const SimInstrument& s)
+{
+    BreadthClass c;
+    c.counted = types.isTypedStock(StockTypeCenter::TypeAShare, s.market, s.code);
+    if (types.isTypedStock(StockTypeCenter::TypeNoPriceLimit, s.market, s.code))
+        c.limitPercent = 0;
+    else if (types.isTypedStock(StockTypeCenter::TypeChiNext, "SZ", s.code)
+             || types.isTypedStock(StockTypeCenter::TypeStarBoard, s.market, s.code))
+        c.limitPercent = 20;
+    else if (types.isTypedStock(StockTypeCenter::TypeRiskWarning, s.market, s.code))
+        c.limitPercent = 5;
+    else
+        c.limitPercent = 10;
+    return c;
+}
 } // namespace
+
+bool SimMarketDay::isCount(Series s)
+{
+    return s == RisingCount || s == FallingCount || s == LimitUpCount || s == LimitDownCount;
+}
 
 int SimMarketDay::limitUpCents(int preCloseCents, int limitPercent)
 {
@@ -199,6 +229,11 @@ void SimMarketDay::computeSeries(std::uint64_t seed)
     for (int i : m_universe->midCaps())
         bucket[i] = 1;
 
+    SimStockTypeCenter types(*m_universe);
+    std::vector<BreadthClass> breadth(n);
+    for (int i = 0; i < n; ++i)
+        breadth[i] = breadthClassOf(types, stocks[i]);
+
     m_series.assign(SeriesCount, std::vector<double>(slotCount, 0.0));
     for (int k = 0; k < slotCount; ++k) {
         double capSum[3] = {0, 0, 0};
@@ -221,10 +256,18 @@ void SimMarketDay::computeSeries(std::uint64_t seed)
                 weakSum += c;
                 ++weakCount;
             }
-            rising += p > m_preClose[i];
-            falling += p < m_preClose[i];
-            limitUp += p >= limitUpCents(i);
-            limitDown += p <= limitDownCents(i);
+            if (!breadth[i].counted)
+                continue;
+            // Flat stocks are neither; limits only where the stock has them.
+            const int pre = m_preClose[i];
+            const int limit = breadth[i].limitPercent;
+            if (p > pre) {
+                ++rising;
+                limitUp += limit > 0 && p >= limitUpCents(pre, limit);
+            } else if (p < pre) {
+                ++falling;
+                limitDown += limit > 0 && p <= limitDownCents(pre, limit);
+            }
         }
         m_series[LargeCapChange][k] = capCount[0] ? capSum[0] / capCount[0] : 0;
         m_series[MidCapChange][k] = capCount[1] ? capSum[1] / capCount[1] : 0;

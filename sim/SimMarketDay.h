@@ -34,6 +34,10 @@ public:
     // Per-index series, one value per slot.
     enum IndexSeries { IndexLevel, IndexBull, IndexBear, IndexBullBearSpread, IndexSeriesCount };
 
+    // Counts of stocks: a minute still forming holds the count of the market
+    // as it stands, never a value between two minutes.
+    static bool isCount(Series s);
+
     // Limit price in cents: previous close x (1 +/- limit), rounded half up.
     static int limitUpCents(int preCloseCents, int limitPercent);
     static int limitDownCents(int preCloseCents, int limitPercent);

@@ -6,10 +6,11 @@
 // Painting and hit-testing read the same layout, so a click or a hover acts
 // on what was painted. The layout gives way on small panels: axis labels
 // that would touch are thinned (every other one, then wider strides, always
-// keeping the limit labels and "0"); a bar number wider than its slot is set
-// in a smaller font, or stands wider where its neighbours leave room, or is
-// left out; on a short histogram the numbers go before the bars lose their
-// room.
+// keeping the limit labels and "0"); the bar numbers share one font size,
+// the largest that shows them all (else the most), never below a readable
+// size; a number wider than its slot stands wider where its neighbours leave
+// room, and where two would touch the smaller bar's number is left out; on a
+// short histogram the numbers go before the bars lose their room.
 #include "dashboard/WideDataViewExport.h"
 
 #include "risedown/RiseDownTypes.h"
@@ -42,7 +43,8 @@ public:
         QRect slot;         // the bar's column from the header down to the baseline
         QString number;
         QRect numberRect;   // where the number is centred
-        int numberPixelSize = 0; // 0: the number is left out
+        QRect numberText;   // the number's own advance within it
+        int numberPixelSize = 0; // 0: the number is left out; else the histogram's one number size
     };
     struct HeaderText
     {
@@ -51,8 +53,8 @@ public:
         QRect rect;
     };
 
-    // Smallest pixel size a bar number is set in before it is left out.
-    static constexpr int minNumberPixelSize = 8;
+    // Smallest pixel size the bar numbers are set in: below it they are not read.
+    static constexpr int minNumberPixelSize = 9;
 
     CRiseDownHistogramLayout(const QSize& size, const QFont& font, const QStringList& axisLabels, const BarMap& bars,
                              const std::array<int, RiseDown::CountTotal>& counts);
@@ -66,6 +68,8 @@ public:
     // Height that a bar of the largest value gets.
     int barRoom() const { return room; }
     bool numbersShown() const { return withNumbers; }
+    // The one pixel size of every shown bar number; 0 without numbers.
+    int numberPixelSize() const { return numberSize; }
     int labelStride() const { return stride; }
 
     const QVector<Label>& labels() const { return shownLabels; }
@@ -85,9 +89,17 @@ public:
 private:
     void layoutHeader(const std::array<int, RiseDown::CountTotal>& counts);
     void layoutLabels(const QStringList& axisLabels);
+    // The bars and their numbers at one number size (0: without numbers).
+    struct BarLayout
+    {
+        QVector<Bar> bars;
+        int room = 0;
+        int pixelSize = 0;
+        int shown = 0;   // numbers placed
+    };
     void layoutBars(const BarMap& bars, int maxBar);
-    void placeWideNumbers();
-    int fittingPixelSize(const QString& text, int width) const;
+    BarLayout barsAt(const BarMap& bars, int maxBar, int pixelSize) const;
+    int placeNumbers(QVector<Bar>& barsToNumber, int pixelSize) const;
     int basePixelSize() const;
 
     QSize widgetSize;
@@ -99,6 +111,7 @@ private:
     int ticks = 0;
     int room = 0;
     bool withNumbers = true;
+    int numberSize = 0;
     int stride = 1;
     QRect caption;
     QVector<Label> shownLabels;

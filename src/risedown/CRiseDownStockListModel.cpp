@@ -160,7 +160,7 @@ QVariant CRiseDownStockListModel::data(const QModelIndex& index, int role) const
         }
     case Qt::ForegroundRole:
         // Looked up at every paint, so a theme switch shows at once.
-        if (column != ColumnChange)
+        if (!isColouredByChange(column))
             return QVariant();
         if (std::abs(row.changePercent) <= flatTolerance)
             return QBrush(color("ic_clr_risedown_widget_gray_text"));
@@ -188,7 +188,21 @@ QVariant CRiseDownStockListModel::headerData(int section, Qt::Orientation orient
         return columnTitle(section);
     if (role == Qt::TextAlignmentRole)
         return int((section == ColumnCode || section == ColumnName ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+    // A first click on a number shows the largest first; texts go A to Z.
+    if (role == Qt::InitialSortOrderRole)
+        return int(isNumeric(section) ? Qt::DescendingOrder : Qt::AscendingOrder);
     return QVariant();
+}
+
+bool CRiseDownStockListModel::isNumeric(int column)
+{
+    return column != ColumnCode && column != ColumnName;
+}
+
+bool CRiseDownStockListModel::isColouredByChange(int column)
+{
+    // The price reads with its change: up red, down green.
+    return column == ColumnChange || column == ColumnLastPrice;
 }
 
 } // namespace QV

@@ -57,6 +57,10 @@ public:
     static QString columnTitle(int column);
     // The text a cell shows.
     static QString displayText(const Row& row, int column);
+    // Columns of numbers (sorted largest first on a first click).
+    static bool isNumeric(int column);
+    // Columns coloured by the sign of the change.
+    static bool isColouredByChange(int column);
 
 private:
     QVector<Row> stockRows;

@@ -1,6 +1,7 @@
 #include "risedown/CRiseDownStockListWindow.h"
 
 #include "risedown/CRiseDownStockListModel.h"
+#include "risedown/CSortArrowStyle.h"
 
 #include "CSingletonT.h"
 #include "CUiResource.h"
@@ -62,6 +63,7 @@ CRiseDownStockListWindow::CRiseDownStockListWindow(QWidget* parent)
     // The name takes what the window gives beyond the numbers.
     view->horizontalHeader()->setSectionResizeMode(CRiseDownStockListModel::ColumnName, QHeaderView::Stretch);
     view->horizontalHeader()->setHighlightSections(false);
+    view->horizontalHeader()->setStyle(new CSortArrowStyle(this));
     view->installEventFilter(this);
     connect(view, &QAbstractItemView::doubleClicked, this, &CRiseDownStockListWindow::activate);
 
@@ -163,7 +165,8 @@ void CRiseDownStockListWindow::activate(const QModelIndex& index)
         return;
     const QModelIndex first = proxy->index(index.row(), 0);
     Q_EMIT stockActivated(first.data(CRiseDownStockListModel::MarketRole).toString(),
-                          first.data(CRiseDownStockListModel::CodeRole).toString());
+                          first.data(CRiseDownStockListModel::CodeRole).toString(),
+                          proxy->index(index.row(), CRiseDownStockListModel::ColumnName).data().toString());
 }
 
 bool CRiseDownStockListWindow::eventFilter(QObject* watched, QEvent* event)

@@ -56,7 +56,8 @@ public:
     static QString windowTitleFor(const RiseDownFigures& figures, const RiseDownBucket& bucket, int stocks);
 
 Q_SIGNALS:
-    void stockActivated(QString market, QString code);
+    // The name as the list shows it, so the host need not look it up.
+    void stockActivated(QString market, QString code, QString name);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

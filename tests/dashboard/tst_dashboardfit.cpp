@@ -144,6 +144,9 @@ void TestDashboardFit::everythingFits()
             QVERIFY(bar.bar.isEmpty() || histogram->rect().contains(bar.bar));
             if (bar.numberPixelSize == 0)
                 continue;
+            // One size for every number of the histogram, never below 9 pixels.
+            QCOMPARE(bar.numberPixelSize, layout.numberPixelSize());
+            QVERIFY2(bar.numberPixelSize >= 9, qPrintable(scale + bar.number));
             const int w = QFontMetrics(layout.fontAt(bar.numberPixelSize)).horizontalAdvance(bar.number);
             QVERIFY2(w <= bar.numberRect.width() && histogram->rect().contains(bar.numberRect), qPrintable(scale + bar.number));
             for (const QV::CRiseDownHistogramLayout::Bar& other : bars) {

@@ -428,7 +428,9 @@ void TestDemoReport::noDisplayWithoutScreenshotSaysWhatToDo()
 {
     const Run run = runDemo({QStringLiteral("--at"), QStringLiteral("10:00")}, false);
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.err.contains("--screenshot"), run.err.constData());
+    // A command that runs from the checkout: the built program is not on the PATH.
+    QVERIFY2(run.err.contains("./run.sh demo --screenshot out.png --after 5"), run.err.constData());
+    QVERIFY2(!run.err.contains("widedata-demo --screenshot"), run.err.constData());
 }
 
 void TestDemoReport::badOptionIsRefusedByName_data()

@@ -9,6 +9,7 @@
 #include "risedown/CRiseDownWidget.h"
 #include "risedown/RiseDownBucket.h"
 #include "risedown/RiseDownStatistics.h"
+#include "risedown/CSortArrowStyle.h"
 
 #include "CSingletonT.h"
 #include "CUiResource.h"
@@ -18,6 +19,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QPainter>
+#include <QStyleOptionHeader>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QToolTip>
@@ -96,9 +99,12 @@ private Q_SLOTS:
     void tooltipOfWhatIsUnderThePointer();
     void listShowsTheBucketLargestMoveFirst_data();
     void listShowsTheBucketLargestMoveFirst();
-    void changeColumnInThemeColours();
+    void changeAndPriceInThemeColours();
     void sortsByEveryColumn_data();
     void sortsByEveryColumn();
+    void firstClickSortsNumbersLargestFirst_data();
+    void firstClickSortsNumbersLargestFirst();
+    void sortArrowPointsTheWayItSorts();
     void refreshUpdatesInPlaceAndKeepsSelection();
     void ctrlCCopiesSelectedRows();
     void enterAndDoubleClickActivateAStock();
@@ -246,7 +252,7 @@ void TestRiseDownList::listShowsTheBucketLargestMoveFirst()
     QCOMPARE(window.tableView()->horizontalHeader()->sortIndicatorSection(), int(CRiseDownStockListModel::ColumnChange));
 }
 
-void TestRiseDownList::changeColumnInThemeColours()
+void TestRiseDownList::changeAndPriceInThemeColours()
 {
     CRiseDownStockListWindow window(nullptr);
     window.showBucket(figuresOf(smallMarket()), RiseDownBucket::bar(16));
@@ -258,10 +264,14 @@ void TestRiseDownList::changeColumnInThemeColours()
     QCOMPARE(proxy->index(0, CRiseDownStockListModel::ColumnName).data().toString(), QStringLiteral("庚"));
     const QColor rise = *CSingletonT<CUiResource>::instance()->getColor(QStringLiteral("ic_clr_risedown_widget_rise"));
     QCOMPARE(change.data(Qt::ForegroundRole).value<QBrush>().color(), rise);
+    // The last price reads with its change.
+    QCOMPARE(proxy->index(0, CRiseDownStockListModel::ColumnLastPrice).data(Qt::ForegroundRole).value<QBrush>().color(), rise);
+    QVERIFY(!proxy->index(0, CRiseDownStockListModel::ColumnPreClose).data(Qt::ForegroundRole).isValid());
 
     window.showBucket(figuresOf(smallMarket()), RiseDownBucket::count(CountLimitDown));
     const QColor down = *CSingletonT<CUiResource>::instance()->getColor(QStringLiteral("ic_clr_risedown_widget_down"));
     QCOMPARE(proxy->index(0, CRiseDownStockListModel::ColumnChange).data(Qt::ForegroundRole).value<QBrush>().color(), down);
+    QCOMPARE(proxy->index(0, CRiseDownStockListModel::ColumnLastPrice).data(Qt::ForegroundRole).value<QBrush>().color(), down);
     QCOMPARE(proxy->index(0, CRiseDownStockListModel::ColumnChange).data().toString(), QStringLiteral("-10.00%"));
 
     // A theme switch shows at once: the colours are looked up at each use.
@@ -304,6 +314,91 @@ void TestRiseDownList::sortsByEveryColumn()
     window.tableView()->horizontalHeader()->setSortIndicator(column, static_cast<Qt::SortOrder>(order));
     const QStringList shown = codesInView(window);
     QCOMPARE(shown.mid(0, codes.size()), codes);
+}
+
+void TestRiseDownList::firstClickSortsNumbersLargestFirst_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("order");
+    QTest::newRow("code: A to Z") << int(CRiseDownStockListModel::ColumnCode) << int(Qt::AscendingOrder);
+    QTest::newRow("name: A to Z") << int(CRiseDownStockListModel::ColumnName) << int(Qt::AscendingOrder);
+    QTest::newRow("last price: largest first") << int(CRiseDownStockListModel::ColumnLastPrice) << int(Qt::DescendingOrder);
+    QTest::newRow("change: largest first") << int(CRiseDownStockListModel::ColumnChange) << int(Qt::DescendingOrder);
+    QTest::newRow("previous close: largest first") << int(CRiseDownStockListModel::ColumnPreClose) << int(Qt::DescendingOrder);
+}
+
+// A click on a column not sorted by yet: numbers largest first, texts A to Z;
+// a second click turns the order round.
+void TestRiseDownList::firstClickSortsNumbersLargestFirst()
+{
+    QFETCH(int, column);
+    QFETCH(int, order);
+    CRiseDownStockListWindow window(nullptr);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.showBucket(figuresOf(smallMarket()), RiseDownBucket::count(CountRise));
+    QHeaderView* header = window.tableView()->horizontalHeader();
+    auto click = [header](int section) {
+        const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    };
+    // Away from the list's own sort first, so the next click is a first one.
+    click(column == CRiseDownStockListModel::ColumnName ? CRiseDownStockListModel::ColumnCode : CRiseDownStockListModel::ColumnName);
+    click(column);
+    QCOMPARE(header->sortIndicatorSection(), column);
+    QCOMPARE(int(header->sortIndicatorOrder()), order);
+    QSortFilterProxyModel* proxy = window.sortModel();
+    QVERIFY(proxy->rowCount() > 2);
+    for (int row = 1; row < proxy->rowCount(); ++row) {
+        const QVariant before = proxy->index(row - 1, column).data(CRiseDownStockListModel::SortRole);
+        const QVariant after = proxy->index(row, column).data(CRiseDownStockListModel::SortRole);
+        const bool inOrder = before.userType() == QMetaType::QString
+                                 ? (order == Qt::AscendingOrder ? before.toString() <= after.toString() : before.toString() >= after.toString())
+                                 : (order == Qt::AscendingOrder ? before.toDouble() <= after.toDouble() : before.toDouble() >= after.toDouble());
+        QVERIFY2(inOrder, qPrintable(QStringLiteral("row %1: %2 then %3").arg(row).arg(before.toString(), after.toString())));
+    }
+    click(column);
+    QCOMPARE(int(header->sortIndicatorOrder()), order == Qt::AscendingOrder ? int(Qt::DescendingOrder) : int(Qt::AscendingOrder));
+}
+
+// The header's arrow points down while the largest come first and up for
+// the smallest first.
+void TestRiseDownList::sortArrowPointsTheWayItSorts()
+{
+    CRiseDownStockListWindow window(nullptr);
+    auto* style = qobject_cast<CSortArrowStyle*>(window.tableView()->horizontalHeader()->style());
+    QVERIFY(style);
+    // Widths of the arrow's first and last rows of ink.
+    auto ends = [](QStyle* drawing, QStyleOptionHeader::SortIndicator indicator) {
+        QImage image(24, 24, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QStyleOptionHeader option;
+        option.rect = image.rect();
+        option.sortIndicator = indicator;
+        option.palette.setColor(QPalette::ButtonText, Qt::black);
+        option.palette.setColor(QPalette::Text, Qt::black);
+        option.palette.setColor(QPalette::WindowText, Qt::black);
+        {
+            QPainter painter(&image);
+            drawing->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &option, &painter);
+        }
+        QVector<int> widths;
+        for (int y = 0; y < image.height(); ++y) {
+            int ink = 0;
+            for (int x = 0; x < image.width(); ++x)
+                ink += qGray(image.pixel(x, y)) < 160;
+            if (ink > 0)
+                widths.append(ink);
+        }
+        return widths.isEmpty() ? qMakePair(0, 0) : qMakePair(widths.first(), widths.last());
+    };
+    // Qt's header gives "up" for a descending sort.
+    const QPair<int, int> descending = ends(style, QStyleOptionHeader::SortUp);
+    const QPair<int, int> ascending = ends(style, QStyleOptionHeader::SortDown);
+    QVERIFY2(descending.first > descending.second,
+             qPrintable(QStringLiteral("largest first: rows %1 to %2 wide").arg(descending.first).arg(descending.second)));
+    QVERIFY2(ascending.first < ascending.second,
+             qPrintable(QStringLiteral("smallest first: rows %1 to %2 wide").arg(ascending.first).arg(ascending.second)));
 }
 
 void TestRiseDownList::refreshUpdatesInPlaceAndKeepsSelection()
@@ -367,6 +462,9 @@ void TestRiseDownList::enterAndDoubleClickActivateAStock()
     const QString market = activated.at(0).at(0).toString();
     const QString code = activated.at(0).at(1).toString();
     QCOMPARE(code + "." + market, window.sortModel()->index(1, 0).data(CRiseDownStockListModel::KeyRole).toString());
+    // With the name the row shows, for the host's status line.
+    QCOMPARE(activated.at(0).at(2).toString(), window.sortModel()->index(1, CRiseDownStockListModel::ColumnName).data().toString());
+    QVERIFY(!activated.at(0).at(2).toString().isEmpty());
 
     const QRect cell = view->visualRect(window.sortModel()->index(0, 1));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
@@ -479,6 +577,7 @@ void TestRiseDownList::stockActivatedReachesTheDashboard()
     const QString key = panel->stockList()->sortModel()->index(0, 0).data(CRiseDownStockListModel::KeyRole).toString();
     QCOMPARE(activated.at(0).at(1).toString() + "." + activated.at(0).at(0).toString(), key);
     QVERIFY(key == QLatin1String("600008.SH") || key == QLatin1String("000009.SZ"));
+    QCOMPARE(activated.at(0).at(2).toString(), key == QLatin1String("600008.SH") ? QStringLiteral("辛") : QStringLiteral("壬"));
 }
 
 QTEST_MAIN(TestRiseDownList)
