@@ -9,6 +9,8 @@
 #include "ExchangeTime.h"
 
 #include <QAction>
+#include <QDate>
+#include <QFileInfo>
 #include <QActionGroup>
 #include <QApplication>
 #include <QLabel>
@@ -101,6 +103,23 @@ DemoWindow::DemoWindow(const SimTradingClock& clock, QWidget* parent)
     connect(m_clockTimer, &QTimer::timeout, this, &DemoWindow::showClock);
     m_clockTimer->start(clockRefreshMs);
     showClock();
+}
+
+void DemoWindow::showSnapshotFile(const QString& path, const QDate& date)
+{
+    if (!m_snapshotLabel) {
+        m_snapshotLabel = new QLabel(this);
+        // Before the clock, and kept beside it while a message shows.
+        statusBar()->insertPermanentWidget(0, m_snapshotLabel);
+    }
+    const QString day = date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QStringLiteral("日期未给出, 按模拟交易日");
+    m_snapshotLabel->setText(QStringLiteral("涨跌分布: 行情文件 %1 (%2) · 其他面板: 模拟行情").arg(QFileInfo(path).fileName(), day));
+    m_snapshotLabel->setToolTip(QFileInfo(path).absoluteFilePath());
+}
+
+QString DemoWindow::snapshotText() const
+{
+    return m_snapshotLabel ? m_snapshotLabel->text() : QString();
 }
 
 QPalette DemoWindow::themePalette()

@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 
+class QDate;
 class QLabel;
 class QTimer;
 class SimTradingClock;
@@ -26,6 +27,9 @@ public:
 
     QV::CWideDataView* dashboard() const { return m_dashboard; }
     QString clockText() const;
+    // Names the real snapshot the rise/fall panel shows, and its date (invalid: none given).
+    void showSnapshotFile(const QString& path, const QDate& date);
+    QString snapshotText() const;
 
     // "模拟时间 yyyy-MM-dd HH:mm:ss 北京时间 · 交易中 · 速度 ×N" for `now` at `speed`.
     static QString statusText(const QDateTime& now, double speed);
@@ -47,5 +51,6 @@ private:
     const SimTradingClock& m_clock;
     QV::CWideDataView* m_dashboard = nullptr;
     QLabel* m_clockLabel = nullptr;
+    QLabel* m_snapshotLabel = nullptr;
     QTimer* m_clockTimer = nullptr;
 };

@@ -38,11 +38,14 @@ constexpr int numberSlotGap = minTextGap;
 // labels to "0", so those three stay whatever the stride.
 constexpr int labelStrides[] = {1, 2, 5, 10};
 constexpr double noValue = 0.00001;
+// The date as wide as it gets, where the caller gives none.
+const char* const widestDate = "日期 0000-00-00";
 
 } // namespace
 
 CRiseDownHistogramLayout::CRiseDownHistogramLayout(const QSize& size, const QFont& font, const QStringList& axisLabels,
-                                                   const BarMap& bars, const std::array<int, CountTotal>& counts)
+                                                   const BarMap& bars, const std::array<int, CountTotal>& counts,
+                                                   const QString& dateText, const std::optional<RiseDownLimitBoard>& board)
     : widgetSize(size)
     , textFont(font)
 {
@@ -55,6 +58,8 @@ CRiseDownHistogramLayout::CRiseDownHistogramLayout(const QSize& size, const QFon
     // The last tick stays 10 pixels inside, so the limit-up bar is whole.
     stepWidth = std::max(0, (widgetSize.width() - axisLeft - axisRightInset) / (n + 1));
     layoutHeader(counts);
+    if (board)
+        layoutBoard(counts[CountLimitUp], *board, dateText.isEmpty() ? QString::fromUtf8(widestDate) : dateText);
     layoutLabels(axisLabels);
     layoutBars(bars, counts[CountMaxBar]);
 }
@@ -108,6 +113,34 @@ void CRiseDownHistogramLayout::layoutHeader(const std::array<int, CountTotal>& c
         if (text.rect.adjusted(-headerGap, 0, 0, 0).intersects(caption))
             caption = QRect();
     }
+}
+
+QString CRiseDownHistogramLayout::boardText(int figure, int limitUp, const RiseDownLimitBoard& board)
+{
+    if (figure == BoardBrokenLimitUp)
+        return QStringLiteral("炸板 %1").arg(QString::number(board.brokenLimitUp));
+    const std::optional<double> rate = riseDownSealRate(limitUp, board.brokenLimitUp);
+    return rate ? QStringLiteral("封板率 %1%").arg(QString::number(*rate, 'f', 0)) : QString();
+}
+
+void CRiseDownHistogramLayout::layoutBoard(int limitUp, const RiseDownLimitBoard& board, const QString& dateText)
+{
+    const QFontMetrics metrics(textFont);
+    const QString upper = boardText(BoardBrokenLimitUp, limitUp, board);
+    const QString lower = boardText(BoardSealRate, limitUp, board);
+    const int columnWidth = std::max(metrics.horizontalAdvance(upper), metrics.horizontalAdvance(lower));
+    // Left of the fall column, one column gap away.
+    int right = widgetSize.width() - headerRight;
+    for (const HeaderText& text : headerList)
+        right = std::min(right, text.rect.left() - headerGap);
+    const QRect column(right - columnWidth, headerUpperY, columnWidth, headerLowerY - headerUpperY + fh);
+    const QRect date = dateRect(dateText);
+    const QRect reserved = column.adjusted(-headerGap, 0, 0, 0);
+    if (column.left() < 0 || (!caption.isEmpty() && reserved.intersects(caption)) || (!date.isEmpty() && reserved.intersects(date)))
+        return;
+    boardList.append({BoardBrokenLimitUp, upper, QRect(column.left(), headerUpperY, columnWidth, fh)});
+    if (!lower.isEmpty())
+        boardList.append({BoardSealRate, lower, QRect(column.left(), headerLowerY, columnWidth, fh)});
 }
 
 void CRiseDownHistogramLayout::layoutLabels(const QStringList& axisLabels)
@@ -260,6 +293,16 @@ int CRiseDownHistogramLayout::barAt(const QPoint& pos) const
     for (int i = 0; i < barList.size(); ++i) {
         if (barList[i].slot.contains(pos))
             return i;
+    }
+    return -1;
+}
+
+int CRiseDownHistogramLayout::boardAt(const QPoint& pos) const
+{
+    // As with the counts, the lower row wins where the two overlap.
+    for (int i = boardList.size() - 1; i >= 0; --i) {
+        if (boardList[i].rect.contains(pos))
+            return boardList[i].figure;
     }
     return -1;
 }

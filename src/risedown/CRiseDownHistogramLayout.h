@@ -10,9 +10,13 @@
 // the largest that shows them all (else the most), never below a readable
 // size; a number wider than its slot stands wider where its neighbours leave
 // room, and where two would touch the smaller bar's number is left out; on a
-// short histogram the numbers go before the bars lose their room.
+// short histogram the numbers go before the bars lose their room. The limit
+// board (炸板, 封板率) stands left of the counts only where it leaves the
+// caption and the date their room: it is the first to go, and the counts
+// stand where they stand without it.
 #include "dashboard/WideDataViewExport.h"
 
+#include "risedown/RiseDownFigures.h"
 #include "risedown/RiseDownTypes.h"
 
 #include <QFont>
@@ -52,12 +56,22 @@ public:
         QString text;
         QRect rect;
     };
+    enum BoardFigure { BoardBrokenLimitUp = 0, BoardSealRate = 1 };
+    struct BoardText
+    {
+        int figure = BoardBrokenLimitUp;
+        QString text;
+        QRect rect;
+    };
 
     // Smallest pixel size the bar numbers are set in: below it they are not read.
     static constexpr int minNumberPixelSize = 9;
 
+    // dateText: the date as painted ("日期 2026-02-24"); board: the shown
+    // group's limit board, none when its quote has no high and low.
     CRiseDownHistogramLayout(const QSize& size, const QFont& font, const QStringList& axisLabels, const BarMap& bars,
-                             const std::array<int, RiseDown::CountTotal>& counts);
+                             const std::array<int, RiseDown::CountTotal>& counts, const QString& dateText = QString(),
+                             const std::optional<RiseDownLimitBoard>& board = std::nullopt);
 
     int fontHeight() const { return fh; }
     int headerHeight() const { return header; }
@@ -75,6 +89,8 @@ public:
     const QVector<Label>& labels() const { return shownLabels; }
     const QVector<Bar>& bars() const { return barList; }
     const QVector<HeaderText>& headerTexts() const { return headerList; }
+    // Empty where the header has no room for the board.
+    const QVector<BoardText>& boardTexts() const { return boardList; }
     QRect captionRect() const { return caption; }
     QRect dateRect(const QString& dateText) const;
 
@@ -82,12 +98,18 @@ public:
     int barAt(const QPoint& pos) const;
     // Count index of the header text under pos, or -1.
     int countAt(const QPoint& pos) const;
+    // BoardFigure of the board text under pos, or -1.
+    int boardAt(const QPoint& pos) const;
+
+    // "炸板 51", "封板率 68%"; the rate is none when no stock reached the limit-up price.
+    static QString boardText(int figure, int limitUp, const RiseDownLimitBoard& board);
 
     // The bar font at a pixel size.
     QFont fontAt(int pixelSize) const;
 
 private:
     void layoutHeader(const std::array<int, RiseDown::CountTotal>& counts);
+    void layoutBoard(int limitUp, const RiseDownLimitBoard& board, const QString& dateText);
     void layoutLabels(const QStringList& axisLabels);
     // The bars and their numbers at one number size (0: without numbers).
     struct BarLayout
@@ -117,6 +139,7 @@ private:
     QVector<Label> shownLabels;
     QVector<Bar> barList;
     QVector<HeaderText> headerList;
+    QVector<BoardText> boardList;
 };
 
 } // namespace QV

@@ -98,6 +98,8 @@ void TestDashboardFit::everythingFits()
     QVERIFY(riseDown);
     QV::CDrawRiseDownWidget* histogram = riseDown->histogram();
     QTRY_VERIFY_WITH_TIMEOUT(histogram->counts()[QV::RiseDown::CountMaxBar] > 0, simHostDataWaitMs);
+    // Each group's figures arrive queued one by one; the 20 % scale below reads group 4's.
+    QTRY_VERIFY_WITH_TIMEOUT(histogram->figures(false).groups.size() == QV::RiseDown::GroupCount, simHostDataWaitMs);
 
     // The six group buttons, whole, side by side, inside the panel.
     UF::CPushButtonGroup* strip = riseDown->groupStrip();

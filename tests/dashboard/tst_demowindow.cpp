@@ -14,9 +14,12 @@
 
 #include <QtTest>
 
+#include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolTip>
+
+#include <algorithm>
 
 namespace {
 const QDate tuesday(2026, 12, 22);
@@ -31,6 +34,7 @@ private Q_SLOTS:
     void statusBarFollowsTheClock();
     void activatedStockShowsCodeAndName();
     void windowFollowsTheTheme();
+    void statusBarNamesTheSnapshotFile();
 };
 
 void TestDemoWindow::statusText_data()
@@ -137,6 +141,26 @@ void TestDemoWindow::windowFollowsTheTheme()
     QCOMPARE(QToolTip::palette().color(QPalette::ToolTipText),
              *resources->getColor(QStringLiteral("ic_clr_wide_data_item_widet_title_text")));
     resources->setTheme(CUiResource::ThemeDark);
+}
+
+void TestDemoWindow::statusBarNamesTheSnapshotFile()
+{
+    SimHost::Options options;
+    options.start = ExchangeTime::at(tuesday, QTime(14, 30));
+    options.speed = 0;
+    SimHost host(options);
+    DemoWindow window(host.clock());
+    QCOMPARE(window.snapshotText(), QString());
+    window.showSnapshotFile(QStringLiteral("/some/folder/a-share-day-spot.csv"), QDate(2026, 2, 24));
+    window.show();
+    QCOMPARE(window.snapshotText(), QStringLiteral("涨跌分布: 行情文件 a-share-day-spot.csv (2026-02-24) · 其他面板: 模拟行情"));
+    // A chosen stock's message does not hide it.
+    window.statusBar()->showMessage(QStringLiteral("个股: 600519.SH"));
+    const QList<QLabel*> labels = window.statusBar()->findChildren<QLabel*>();
+    const auto shown = std::find_if(labels.begin(), labels.end(), [](QLabel* l) { return l->text().contains(QStringLiteral("行情文件")); });
+    QVERIFY(shown != labels.end() && (*shown)->isVisible());
+    window.showSnapshotFile(QStringLiteral("day.csv"), QDate());
+    QVERIFY2(window.snapshotText().contains(QStringLiteral("日期未给出")), qPrintable(window.snapshotText()));
 }
 
 QTEST_MAIN(TestDemoWindow)
