@@ -23,7 +23,7 @@ struct WDV_HOST_EXPORT CFormulaKey
     bool operator!=(const CFormulaKey& other) const { return !(*this == other); }
 };
 
-// The hash type of QHash: size_t since Qt 6, uint before.
+/// The hash type of QHash: size_t since Qt 6, uint before.
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
 using CFormulaKeyHash = size_t;
 #else
