@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# ./run.sh [--qt 5|6] demo [args] | test [--sanitize address|thread] | fuzz [seconds] | bench [--build-only | --quick | --only N,M] | example [args]
+# ./run.sh [--qt 5|6] demo [args] | test [--sanitize address|thread] | fuzz [seconds] | bench [--build-only | --quick | --only N,M] | example [args] | docs
 # Installs the Debian packages that are missing, builds into build/ (build-asan, build-tsan,
 # build-fuzz for the sanitizer and fuzz runs) and runs. --qt 6 builds against Qt 6 instead of
 # Qt 5, in folders of its own (build-qt6/, build-asan-qt6/, ...).
@@ -28,6 +28,7 @@ if [ "$qt" = 6 ]; then qt_package=qt6-base-dev suffix=-qt6; else qt_package=qtba
 PACKAGES=(cmake g++ make pkg-config "$qt_package" libboost-dev libboost-thread-dev libboost-date-time-dev
           liblog4cxx-dev fonts-noto-cjk)
 BENCH_PACKAGES=(libbenchmark-dev libqcustomplot-dev)
+DOCS_PACKAGES=(doxygen)
 # clang 14 finds libFuzzer and its sanitizer runtimes in libclang-rt-14-dev.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
@@ -83,6 +84,8 @@ case "$cmd" in
     configure_and_build "$dir" --target wdv_host --target widedataview
     rm -rf "$dir/stage"
     cmake --install "$dir" --prefix "$dir/stage" >&2
+    # Every installed header compiles alone, with the strictest client flags.
+    bash tools/check-installed-headers.sh "$dir/stage" >&2
     for std in default 14; do
       host_dir=$dir/minimal-host
       std_option=()
@@ -92,12 +95,21 @@ case "$cmd" in
       cmake --build "$host_dir" -j "$(jobs)" >&2
     done
     # -fPIC: Qt's rule for code that links it. -std=c++14 comes first: the .pc file's flag must win.
-    pc_flags=$(PKG_CONFIG_PATH="$PWD/$dir/stage/lib/pkgconfig" pkg-config --cflags --libs "widedataview$suffix")
+    pc_flags=$(PKG_CONFIG_PATH="$PWD/$dir/stage/lib/pkgconfig" pkg-config --cflags --libs "widedataview$suffix" liblog4cxx)
     # shellcheck disable=SC2086 # pc_flags is a list of flags
     g++ -std=c++14 -fPIC -o "$dir/minimal-host-pkgconfig" examples/minimal-host/main.cpp $pc_flags \
       -Wl,-rpath,"$PWD/$dir/stage/lib" >&2
     [ $# -gt 0 ] || set -- --screenshot "$dir/minimal-host/minimal-host.png"
     exec "./$dir/minimal-host/minimal-host" "$@"
+    ;;
+  docs)
+    # API reference of the installed headers, as a client gets them, in build/docs/html; any
+    # warning (an undocumented class, function, signal or enum among them) fails the run.
+    ensure_packages "${PACKAGES[@]}" "${DOCS_PACKAGES[@]}" >&2
+    configure_and_build build --target wdv_host --target widedataview
+    rm -rf build/docs-stage
+    cmake --install build --prefix build/docs-stage >/dev/null
+    bash tools/check-docs.sh build/docs-stage build/docs
     ;;
   test)
     dir=build$suffix
@@ -164,7 +176,7 @@ case "$cmd" in
     QT_QPA_PLATFORM=offscreen "./$bench_dir/bench/wdv_bench_stocklist"
     ;;
   *)
-    echo "usage: ./run.sh [--qt 5|6] demo [args] | test [--sanitize address|thread] | fuzz [seconds] | bench [--build-only | --quick | --only N,M] | example [args]" >&2
+    echo "usage: ./run.sh [--qt 5|6] demo [args] | test [--sanitize address|thread] | fuzz [seconds] | bench [--build-only | --quick | --only N,M] | example [args] | docs" >&2
     exit 2
     ;;
 esac

@@ -1,6 +1,8 @@
 // Construction, requests, framework events and layout of the indicator panel.
 #include "panel/CWideDataViewItemWidget.h"
 
+#include "panel/CTextImageCache.h"
+
 #include "indicator/CWideDataViewData.h"
 #include "indicator/IndicatorCatalogue.h"
 
@@ -36,6 +38,7 @@ CWideDataViewItemWidget::CWideDataViewItemWidget(int type, QWidget* parent)
     : UF::CBaseWidget(QStringLiteral("CWideDataViewItemWidget"), false, parent)
     , type(type)
     , titleHeight(defaultTitleHeight)
+    , textCache(std::make_unique<CTextImageCache>())
 {
     // Created through a shared pointer at once: request() needs the weak self-reference.
     viewData = boost::shared_ptr<CWideDataViewData>(new CWideDataViewData(type, this));
@@ -187,7 +190,7 @@ QRect CWideDataViewItemWidget::timelineRect() const
 
 void CWideDataViewItemWidget::clearPaintCaches()
 {
-    textCache.clear();
+    textCache->clear();
     crossCached = false;
     legendFitValid = false;
 }

@@ -1,6 +1,8 @@
 // Keys and mouse of the indicator panel: the cross line and legend clicks.
 #include "panel/CWideDataViewItemWidget.h"
 
+#include "panel/CTextImageCache.h"
+
 #include "indicator/CWideDataViewData.h"
 
 #include <QKeyEvent>
@@ -172,7 +174,7 @@ void CWideDataViewItemWidget::leaveEvent(QEvent* event)
     updateCross(before);
     // What sped up the cross moves over this panel is not needed until it comes back.
     viewData->dropFrame();
-    textCache.dropTextImages();
+    textCache->dropTextImages();
 }
 
 QRegion CWideDataViewItemWidget::crossRegion() const

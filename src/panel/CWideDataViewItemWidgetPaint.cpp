@@ -1,6 +1,8 @@
 // Painting of the indicator panel: title, time axis, chart, cross line, legend.
 #include "panel/CWideDataViewItemWidget.h"
 
+#include "panel/CTextImageCache.h"
+
 #include "indicator/CWideDataViewData.h"
 #include "indicator/IndicatorCatalogue.h"
 #include "ScopedPainterSave.h"
@@ -211,7 +213,7 @@ const CWideDataViewItemWidget::CrossLayout& CWideDataViewItemWidget::crossLayout
     c.valueText = crossValueText();
 
     c.timeText = d.clockTextAtIndex(d.crossIndex);
-    const int w = textCache.advance(themeFont("fnt_timeline_text_default"), c.timeText) + timeLabelPadding;
+    const int w = textCache->advance(themeFont("fnt_timeline_text_default"), c.timeText) + timeLabelPadding;
     // Held inside the plot, whose right edge is leftMargin + plotWidth.
     const int plotRight = d.leftMargin + truncated(d.plotWidth, -pixelLimit, pixelLimit);
     int x = d.crossX - w / 2;
@@ -262,8 +264,8 @@ void CWideDataViewItemWidget::drawTitleStrip(QPainter* painter)
 {
     const QColor ground = themeColor("ic_clr_wide_data_item_widet_title_graph_bg");
     const QVector<qint64> key{width(), ground.rgba(), themeColor("ic_clr_wide_data_item_widet_title_text").rgba(),
-                              textCache.fontId(themeFont("fnt_wide_data_item_widet_title_text")), type};
-    textCache.drawLayer(painter, titleRect(), key, [this, ground](QPainter* p) {
+                              textCache->fontId(themeFont("fnt_wide_data_item_widet_title_text")), type};
+    textCache->drawLayer(painter, titleRect(), key, [this, ground](QPainter* p) {
         p->fillRect(titleRect(), ground);
         drawTitle(p);
     });
@@ -284,7 +286,7 @@ void CWideDataViewItemWidget::drawTimelineStrip(QPainter* painter)
                         themeColor("ic_clr_account_report_timeline_bg").rgba(),
                         themeColor("ic_clr_timeline_text").rgba(),
                         themeColor("ic_clr_timeline_time_scale").rgba(),
-                        textCache.fontId(themeFont("fnt_timeline_text_default"))};
+                        textCache->fontId(themeFont("fnt_timeline_text_default"))};
     for (const auto& session : d.sessions)
         key << session.first << session.second;
     // Labels under the cross time tag are left out while it shows.
@@ -293,7 +295,7 @@ void CWideDataViewItemWidget::drawTimelineStrip(QPainter* painter)
     key << -1;
     for (int i : under)
         key << i;
-    textCache.drawLayer(painter, strip, key, [this, strip, layout, under](QPainter* p) { drawTimeline(p, strip, layout, under); });
+    textCache->drawLayer(painter, strip, key, [this, strip, layout, under](QPainter* p) { drawTimeline(p, strip, layout, under); });
 }
 
 QString CWideDataViewItemWidget::shownTitle() const
@@ -470,11 +472,11 @@ void CWideDataViewItemWidget::drawCrossLine(QPainter* painter, const QRect& area
 
     painter->setFont(panelFont("fnt_graph_axis_text"));
     painter->setPen(textColor);
-    textCache.drawText(painter, c.valueBox, Qt::AlignCenter, c.valueText, boxColor, area, true, true);
+    textCache->drawText(painter, c.valueBox, Qt::AlignCenter, c.valueText, boxColor, area, true, true);
 
     painter->setFont(panelFont("fnt_timeline_text_default"));
     painter->setPen(textColor);
-    textCache.drawText(painter, c.timeBox, Qt::AlignCenter, c.timeText, boxColor, area, true, true);
+    textCache->drawText(painter, c.timeBox, Qt::AlignCenter, c.timeText, boxColor, area, true, true);
 }
 
 void CWideDataViewItemWidget::drawLegend(QPainter* painter, const QRect& row)
@@ -511,9 +513,9 @@ void CWideDataViewItemWidget::drawOneLineLegend(QPainter* painter, const QRect& 
     QVector<QString> labels(count);
     for (int j = 0; j < count; ++j) {
         valueTexts[j] = legendValueText(items.at(j).value);
-        valueWidths[j] = textCache.advance(f, valueTexts[j]) + legendTextPadding;
+        valueWidths[j] = textCache->advance(f, valueTexts[j]) + legendTextPadding;
         labels[j] = items.at(j).label;
-        labelWidths[j] = textCache.advance(f, labels[j]);
+        labelWidths[j] = textCache->advance(f, labels[j]);
         longest = std::max(longest, labelWidths[j]);
     }
     QVector<int> fitWidths = valueWidths;
@@ -527,7 +529,7 @@ void CWideDataViewItemWidget::drawOneLineLegend(QPainter* painter, const QRect& 
             [&](int shown, int cap) {
                 int w = 0;
                 for (int j = 0; j < shown; ++j) {
-                    w += fh + textCache.advance(f, labelAt(j, cap)) + legendTextPadding + valueWidths[j];
+                    w += fh + textCache->advance(f, labelAt(j, cap)) + legendTextPadding + valueWidths[j];
                     if (j > 0)
                         w += legendEntryGap;
                 }
@@ -560,7 +562,7 @@ void CWideDataViewItemWidget::drawOneLineLegend(QPainter* painter, const QRect& 
         drawLegendText(painter, QRect(xr, y0, vw, legendHeight), valueText, ground, row, plainGround, true);
 
         const QString& label = legendFitLabels[j];
-        const int nw = textCache.advance(f, label) + legendTextPadding;
+        const int nw = textCache->advance(f, label) + legendTextPadding;
         xr -= nw;
         painter->setPen(hidden ? cancel : themeColor("ic_clr_wide_data_item_widet_title_text"));
         drawLegendText(painter, QRect(xr, y0, nw, legendHeight), label, ground, row, plainGround, true);
@@ -581,9 +583,9 @@ void CWideDataViewItemWidget::drawLegendText(QPainter* painter, const QRect& box
                                              const QRect& row, bool plainGround, bool stable)
 {
     if (plainGround)
-        textCache.drawText(painter, box, Qt::AlignCenter, text, ground, row, false, stable);
+        textCache->drawText(painter, box, Qt::AlignCenter, text, ground, row, false, stable);
     else
-        textCache.drawLine(painter, box, Qt::AlignCenter, text);
+        textCache->drawLine(painter, box, Qt::AlignCenter, text);
 }
 
 void CWideDataViewItemWidget::drawTwoLineLegend(QPainter* painter, const QRect& row)
@@ -606,8 +608,8 @@ void CWideDataViewItemWidget::drawTwoLineLegend(QPainter* painter, const QRect& 
     int longest = 0;
     for (int j = 0; j < count; ++j) {
         valueTexts[j] = legendValueText(items.at(j).value);
-        valueWidths[j] = textCache.advance(valueFont, valueTexts[j]) + legendTextPadding;
-        labelWidths[j] = textCache.advance(nameFont, items.at(j).label);
+        valueWidths[j] = textCache->advance(valueFont, valueTexts[j]) + legendTextPadding;
+        labelWidths[j] = textCache->advance(nameFont, items.at(j).label);
         longest = std::max(longest, labelWidths[j]);
     }
     // Columns go rightwards from the row's left edge, the last entry first;
@@ -621,7 +623,7 @@ void CWideDataViewItemWidget::drawTwoLineLegend(QPainter* painter, const QRect& 
         [&](int shown, int cap) {
             int at = row.left();
             for (int j = shown - 1; j >= 0; --j) {
-                const int nw = textCache.advance(nameFont, labelAt(j, cap)) + legendTextPadding;
+                const int nw = textCache->advance(nameFont, labelAt(j, cap)) + legendTextPadding;
                 if (at < row.left() || at + std::max(nw, valueWidths[j]) > rowEnd)
                     return false;
                 at = at + nw + (xr - 3 * nw) / 2;
@@ -635,7 +637,7 @@ void CWideDataViewItemWidget::drawTwoLineLegend(QPainter* painter, const QRect& 
     for (int j = fit.shown - 1; j >= 0; --j) {
         const CWideDataViewData::LegendItem& item = items.at(j);
         const QString label = labelAt(j, fit.cap);
-        const int nw = textCache.advance(nameFont, label) + legendTextPadding;
+        const int nw = textCache->advance(nameFont, label) + legendTextPadding;
         const QRect nameBox(x, y0, nw, nameMetrics.height());
         const QRect valueBox(x, y0 + nameMetrics.height() + valueLineGap, valueWidths[j], valueMetrics.height());
         // Columns that overlap draw text over text: no kept images there.
