@@ -1,11 +1,31 @@
 #!/usr/bin/env bash
-# ./run.sh demo [args] | test [--sanitize address|thread] | fuzz [seconds] | bench [--build-only | --quick | --only N,M] | example [args] | docs
+# ./run.sh [--qt 5|6] demo [args] | test [--sanitize address|thread] | fuzz [seconds] | bench [--build-only | --quick | --only N,M] | example [args] | docs
 # Installs the Debian packages that are missing, builds into build/ (build-asan, build-tsan,
-# build-fuzz for the sanitizer and fuzz runs) and runs.
+# build-fuzz for the sanitizer and fuzz runs) and runs. --qt 6 builds against Qt 6 instead of
+# Qt 5, in folders of its own (build-qt6/, build-asan-qt6/, ...).
 set -euo pipefail
 cd "$(dirname "$0")"
 
-PACKAGES=(cmake g++ make pkg-config qtbase5-dev libboost-dev libboost-thread-dev libboost-date-time-dev
+# --qt 5|6, anywhere among the arguments. Qt 6 builds add -qt6 to every build folder's name, so
+# that the two never share a CMake cache.
+qt=5
+args=()
+while [ $# -gt 0 ]; do
+  if [ "$1" = --qt ]; then
+    case "${2:-}" in
+      5 | 6) qt=$2 ;;
+      *) echo "--qt takes 5 or 6" >&2; exit 2 ;;
+    esac
+    shift 2
+  else
+    args+=("$1")
+    shift
+  fi
+done
+set -- "${args[@]}"
+if [ "$qt" = 6 ]; then qt_package=qt6-base-dev suffix=-qt6; else qt_package=qtbase5-dev suffix=; fi
+
+PACKAGES=(cmake g++ make pkg-config "$qt_package" libboost-dev libboost-thread-dev libboost-date-time-dev
           liblog4cxx-dev fonts-noto-cjk)
 BENCH_PACKAGES=(libbenchmark-dev libqcustomplot-dev)
 DOCS_PACKAGES=(doxygen)
@@ -42,7 +62,7 @@ configure_and_build() {
   while [ $# -gt 0 ]; do
     if [ "$1" = --target ]; then targets+=(--target "$2"); shift 2; else options+=("$1"); shift; fi
   done
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWDV_QT_MAJOR="$qt" "${options[@]}" >/dev/null
   cmake --build "$dir" -j "$(jobs)" "${targets[@]}" >&2
 }
 
@@ -51,23 +71,36 @@ cmd=${1:-}
 case "$cmd" in
   demo)
     ensure_packages "${PACKAGES[@]}" >&2
-    configure_and_build build --target widedata-demo
-    exec ./build/demo/widedata-demo "$@"
+    configure_and_build "build$suffix" --target widedata-demo
+    exec "./build$suffix/demo/widedata-demo" "$@"
     ;;
   example)
     # The installed package as an integrator gets it: install to a staging
-    # prefix, build examples/minimal-host against it, run it offscreen.
+    # prefix, build examples/minimal-host against it, run it offscreen. The same
+    # source is also built as a C++14 consumer (the package raises it to 17) and
+    # through pkg-config, to show that both routes carry what the headers need.
     ensure_packages "${PACKAGES[@]}" >&2
-    configure_and_build build --target wdv_host --target widedataview
-    rm -rf build/stage
-    cmake --install build --prefix build/stage >&2
+    dir=build$suffix
+    configure_and_build "$dir" --target wdv_host --target widedataview
+    rm -rf "$dir/stage"
+    cmake --install "$dir" --prefix "$dir/stage" >&2
     # Every installed header compiles alone, with the strictest client flags.
-    bash tools/check-installed-headers.sh build/stage >&2
-    cmake -S examples/minimal-host -B build/minimal-host -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCMAKE_PREFIX_PATH="$PWD/build/stage" >/dev/null
-    cmake --build build/minimal-host -j "$(jobs)" >&2
-    [ $# -gt 0 ] || set -- --screenshot build/minimal-host/minimal-host.png
-    exec ./build/minimal-host/minimal-host "$@"
+    bash tools/check-installed-headers.sh "$dir/stage" >&2
+    for std in default 14; do
+      host_dir=$dir/minimal-host
+      std_option=()
+      [ "$std" = default ] || { host_dir=$dir/minimal-host-cxx$std; std_option=(-DCMAKE_CXX_STANDARD="$std"); }
+      cmake -S examples/minimal-host -B "$host_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWDV_QT_MAJOR="$qt" \
+        -DCMAKE_PREFIX_PATH="$PWD/$dir/stage" "${std_option[@]}" >/dev/null
+      cmake --build "$host_dir" -j "$(jobs)" >&2
+    done
+    # -fPIC: Qt's rule for code that links it. -std=c++14 comes first: the .pc file's flag must win.
+    pc_flags=$(PKG_CONFIG_PATH="$PWD/$dir/stage/lib/pkgconfig" pkg-config --cflags --libs "widedataview$suffix" liblog4cxx)
+    # shellcheck disable=SC2086 # pc_flags is a list of flags
+    g++ -std=c++14 -fPIC -o "$dir/minimal-host-pkgconfig" examples/minimal-host/main.cpp $pc_flags \
+      -Wl,-rpath,"$PWD/$dir/stage/lib" >&2
+    [ $# -gt 0 ] || set -- --screenshot "$dir/minimal-host/minimal-host.png"
+    exec "./$dir/minimal-host/minimal-host" "$@"
     ;;
   docs)
     # API reference of the installed headers, as a client gets them, in build/docs/html; any
@@ -79,12 +112,12 @@ case "$cmd" in
     bash tools/check-docs.sh build/docs-stage build/docs
     ;;
   test)
-    dir=build
+    dir=build$suffix
     sanitize=()
     if [ "${1:-}" = "--sanitize" ]; then
       case "${2:-}" in
-        address) dir=build-asan ;;
-        thread) dir=build-tsan ;;
+        address) dir=build-asan$suffix ;;
+        thread) dir=build-tsan$suffix ;;
         *) echo "usage: ./run.sh test [--sanitize address|thread]" >&2; exit 2 ;;
       esac
       sanitize=(-DWDV_SANITIZE="$2")
@@ -102,22 +135,23 @@ case "$cmd" in
       exit 2
     fi
     ensure_packages "${PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
-    CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWDV_BUILD_FUZZ=ON \
+    fuzz_dir=build-fuzz$suffix
+    CC=clang CXX=clang++ cmake -S . -B "$fuzz_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWDV_QT_MAJOR="$qt" -DWDV_BUILD_FUZZ=ON \
       -DWDV_BUILD_TESTS=OFF >/dev/null
-    cmake --build build-fuzz -j "$(jobs)" --target wdv_fuzz
+    cmake --build "$fuzz_dir" -j "$(jobs)" --target wdv_fuzz
     failed=()
     for source in fuzz/fuzz_*.cpp; do
       target=$(basename "$source" .cpp)
       # New inputs go to the build folder; the committed seeds stay as they are.
-      mkdir -p "build-fuzz/corpus/$target" build-fuzz/crashes
-      log="build-fuzz/$target.log"
-      if ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen "build-fuzz/fuzz/$target" \
+      mkdir -p "$fuzz_dir/corpus/$target" "$fuzz_dir/crashes"
+      log="$fuzz_dir/$target.log"
+      if ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen "$fuzz_dir/fuzz/$target" \
            -max_total_time="$seconds" -timeout=25 -rss_limit_mb=4096 -print_final_stats=1 \
-           -artifact_prefix="build-fuzz/crashes/$target-" "build-fuzz/corpus/$target" "fuzz/corpus/$target" \
+           -artifact_prefix="$fuzz_dir/crashes/$target-" "$fuzz_dir/corpus/$target" "fuzz/corpus/$target" \
            >"$log" 2>&1; then
         echo "$target: $(sed -n 's/^stat::number_of_executed_units: //p' "$log") executions in ${seconds} s"
       else
-        echo "$target: FAILED (log: $log, input: build-fuzz/crashes/)" >&2
+        echo "$target: FAILED (log: $log, input: $fuzz_dir/crashes/)" >&2
         grep -A30 -m1 -E '^==[0-9]+==|runtime error|invariant failed' "$log" >&2 || tail -n 30 "$log" >&2
         failed+=("$target")
       fi
@@ -133,15 +167,16 @@ case "$cmd" in
       if [ "$a" = --build-only ]; then build_only=true; else bench_args+=("$a"); fi
     done
     ensure_packages "${PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
+    bench_dir=build-bench$suffix
     # Release, in a folder of its own: the figures are not those of a debug build.
-    cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DWDV_BUILD_BENCH=ON -DWDV_BUILD_TESTS=OFF >/dev/null
-    cmake --build build-bench -j "$(jobs)" --target wdv_bench wdv_bench_stocklist
+    cmake -S . -B "$bench_dir" -DCMAKE_BUILD_TYPE=Release -DWDV_QT_MAJOR="$qt" -DWDV_BUILD_BENCH=ON -DWDV_BUILD_TESTS=OFF >/dev/null
+    cmake --build "$bench_dir" -j "$(jobs)" --target wdv_bench wdv_bench_stocklist
     $build_only && exit 0
-    QT_QPA_PLATFORM=offscreen ./build-bench/bench/wdv_bench --json build-bench/bench-results.json "${bench_args[@]}"
-    QT_QPA_PLATFORM=offscreen ./build-bench/bench/wdv_bench_stocklist
+    QT_QPA_PLATFORM=offscreen "./$bench_dir/bench/wdv_bench" --json "$bench_dir/bench-results.json" "${bench_args[@]}"
+    QT_QPA_PLATFORM=offscreen "./$bench_dir/bench/wdv_bench_stocklist"
     ;;
   *)
-    echo "usage: ./run.sh demo [args] | test [--sanitize address|thread] | fuzz [seconds] | bench [--build-only | --quick | --only N,M] | example [args] | docs" >&2
+    echo "usage: ./run.sh [--qt 5|6] demo [args] | test [--sanitize address|thread] | fuzz [seconds] | bench [--build-only | --quick | --only N,M] | example [args] | docs" >&2
     exit 2
     ;;
 esac

@@ -94,7 +94,7 @@ std::array<WalkGroupResult, 6> MemberWalkStats::run(const QV::SnapshotList& list
 
 WalkGroupResult MemberWalkStats::groupBars(int group, const QV::BucketMap& buckets)
 {
-    auto n = [&buckets](int key) { return buckets.value(key).size(); };
+    auto n = [&buckets](int key) { return static_cast<int>(buckets.value(key).size()); };
     WalkGroupResult r;
     r.present = true;
     int rise = 0, fall = 0, limitUp = 0, limitDown = 0;

@@ -1,27 +1,38 @@
 # cmake --install: the two shared libraries, their public headers flat under
-# include/widedataview/, the CMake package and a pkg-config file.
+# include/widedataview/, the CMake package and a pkg-config file. The Qt 6
+# build names each of them apart (WDV_NAME_SUFFIX, WDV_PACKAGE_NAME): its
+# libraries, package and .pc file carry "-qt6" / "Qt6", its headers go under
+# include/widedataview-qt6/, and the targets keep their WideDataView:: names.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-set(WDV_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/WideDataView)
+set(WDV_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/${WDV_PACKAGE_NAME})
+if(WDV_NAME_SUFFIX)
+  set(WDV_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/widedataview${WDV_NAME_SUFFIX})
+else()
+  set(WDV_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR})
+endif()
 
-install(TARGETS wdv_host widedataview EXPORT WideDataViewTargets
+set_target_properties(wdv_host PROPERTIES OUTPUT_NAME wdv_host${WDV_NAME_SUFFIX})
+set_target_properties(widedataview PROPERTIES OUTPUT_NAME widedataview${WDV_NAME_SUFFIX})
+
+install(TARGETS wdv_host widedataview EXPORT ${WDV_PACKAGE_NAME}Targets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/widedataview
-  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(EXPORT WideDataViewTargets NAMESPACE WideDataView:: DESTINATION ${WDV_INSTALL_CMAKEDIR})
+  PUBLIC_HEADER DESTINATION ${WDV_INSTALL_INCLUDEDIR}/widedataview
+  INCLUDES DESTINATION ${WDV_INSTALL_INCLUDEDIR})
+install(EXPORT ${WDV_PACKAGE_NAME}Targets NAMESPACE WideDataView:: DESTINATION ${WDV_INSTALL_CMAKEDIR})
 
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/WideDataViewConfig.cmake.in
-  ${CMAKE_BINARY_DIR}/WideDataViewConfig.cmake INSTALL_DESTINATION ${WDV_INSTALL_CMAKEDIR})
+  ${CMAKE_BINARY_DIR}/${WDV_PACKAGE_NAME}Config.cmake INSTALL_DESTINATION ${WDV_INSTALL_CMAKEDIR})
 # 0.x: a minor release may change the interface.
-write_basic_package_version_file(${CMAKE_BINARY_DIR}/WideDataViewConfigVersion.cmake
+write_basic_package_version_file(${CMAKE_BINARY_DIR}/${WDV_PACKAGE_NAME}ConfigVersion.cmake
   VERSION ${PROJECT_VERSION} COMPATIBILITY SameMinorVersion)
-install(FILES ${CMAKE_BINARY_DIR}/WideDataViewConfig.cmake ${CMAKE_BINARY_DIR}/WideDataViewConfigVersion.cmake
+install(FILES ${CMAKE_BINARY_DIR}/${WDV_PACKAGE_NAME}Config.cmake ${CMAKE_BINARY_DIR}/${WDV_PACKAGE_NAME}ConfigVersion.cmake
   DESTINATION ${WDV_INSTALL_CMAKEDIR})
 
 # The prefix is chosen at install time (--prefix), so the .pc file finds it from its own folder.
 file(RELATIVE_PATH WDV_PC_PREFIX_FROM_PCDIR /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
-configure_file(${CMAKE_CURRENT_LIST_DIR}/widedataview.pc.in ${CMAKE_BINARY_DIR}/widedataview.pc @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/widedataview.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/widedataview.pc.in ${CMAKE_BINARY_DIR}/widedataview${WDV_NAME_SUFFIX}.pc @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/widedataview${WDV_NAME_SUFFIX}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

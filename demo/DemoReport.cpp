@@ -60,7 +60,9 @@ int DemoReport::run()
     const QV::RiseDownDay today = dashboard.riseDownFigures(false);
     const QV::RiseDownDay yesterday = dashboard.riseDownFigures(true);
     QTextStream out(stdout);
-    out.setCodec("UTF-8");
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    out.setCodec("UTF-8"); // Qt 6 streams are UTF-8 unless told otherwise
+#endif
     if (m_options.report == DemoOptions::ReportJson) {
         QJsonObject date;
         date.insert(QStringLiteral("today"), today.date);

@@ -8,11 +8,13 @@ prefix=${1:?usage: tools/check-docs.sh PREFIX OUTPUT}
 output=${2:?usage: tools/check-docs.sh PREFIX OUTPUT}
 root=$(cd "$(dirname "$0")/.." && pwd)
 command -v doxygen >/dev/null || { echo "doxygen is not installed (apt-get install doxygen)" >&2; exit 1; }
-[ -d "$prefix/include/widedataview" ] || { echo "no headers under $prefix/include/widedataview" >&2; exit 1; }
+# include/widedataview/ of the Qt 5 build, include/widedataview-qt6/widedataview/ of the Qt 6 one.
+headers=$(find "$prefix/include" -mindepth 1 -maxdepth 2 -type d -name widedataview | head -n 1)
+[ -n "$headers" ] || { echo "no headers under $prefix/include" >&2; exit 1; }
 rm -rf "$output"
 mkdir -p "$output"
 { cat "$root/docs/Doxyfile"
-  echo "INPUT = $(cd "$prefix/include/widedataview" && pwd)"
+  echo "INPUT = $(cd "$headers" && pwd)"
   echo "OUTPUT_DIRECTORY = $(cd "$output" && pwd)"
   echo "WARN_LOGFILE = $(cd "$output" && pwd)/warnings.log"; } | doxygen - >/dev/null || status=$?
 if [ -s "$output/warnings.log" ] || [ "${status:-0}" -ne 0 ]; then

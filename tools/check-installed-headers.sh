@@ -15,8 +15,10 @@ cflags=$(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags "$pc_name")
 strict=(-std=c++17 -fPIC -DQT_NO_CAST_FROM_ASCII -DQT_NO_CAST_TO_ASCII -DQT_NO_KEYWORDS
         -Wall -Wextra -Wpedantic -Wshadow -Wold-style-cast -Werror)
 
-headers=("$prefix"/include/widedataview/*.h)
-[ -e "${headers[0]}" ] || { echo "no headers under $prefix/include/widedataview" >&2; exit 1; }
+# include/widedataview/ of the Qt 5 build, include/widedataview-qt6/widedataview/ of the Qt 6 one.
+includedir=$(PKG_CONFIG_PATH="$pc_dir" pkg-config --variable=includedir "$pc_name")
+headers=("$includedir"/widedataview/*.h)
+[ -e "${headers[0]}" ] || { echo "no headers under $includedir/widedataview" >&2; exit 1; }
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 export CXX cflags logs

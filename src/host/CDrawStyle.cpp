@@ -215,7 +215,7 @@ int kLineLength(const RPCFormulaResultCache& cache, int index)
         const QVector<double>* series = valueSeries(cache, index + k);
         if (!series)
             return 0;
-        length = k == 0 ? series->size() : std::min(length, series->size());
+        length = k == 0 ? series->size() : std::min(length, static_cast<int>(series->size()));
     }
     return length;
 }
@@ -762,7 +762,7 @@ void CDrawStyle::calcMaxMin(double& largest, double& smallest, int from, int bar
     const auto& outputs = cache.meta.outputs;
     int length = 0;
     for (const auto& series : values)
-        length = std::max(length, series.size());
+        length = std::max(length, static_cast<int>(series.size()));
     const int first = std::max(from, 0);
     const long long end = std::min<long long>(static_cast<long long>(first) + std::max(barCount, 0), length);
     for (int bar = first; bar < end; ++bar) {

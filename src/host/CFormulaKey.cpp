@@ -1,6 +1,6 @@
 #include "CFormulaKey.h"
 
-uint qHash(const CFormulaKey& key, uint seed) noexcept
+CFormulaKeyHash qHash(const CFormulaKey& key, CFormulaKeyHash seed) noexcept
 {
     return qHash(key.code, seed) ^ (qHash(key.name, seed) * 31u);
 }

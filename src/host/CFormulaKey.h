@@ -32,8 +32,14 @@ struct WDV_HOST_EXPORT CFormulaKey
     bool operator!=(const CFormulaKey& other) const { return !(*this == other); }
 };
 
+/// The hash type of QHash: size_t since Qt 6, uint before.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+using CFormulaKeyHash = size_t;
+#else
+using CFormulaKeyHash = uint;
+#endif
 /// Hash of a key, for QHash.
-WDV_HOST_EXPORT uint qHash(const CFormulaKey& key, uint seed = 0) noexcept;
+WDV_HOST_EXPORT CFormulaKeyHash qHash(const CFormulaKey& key, CFormulaKeyHash seed = 0) noexcept;
 
 namespace std {
 template <>

@@ -156,7 +156,11 @@ bool CPushButton::event(QEvent* event)
     return CEventWidgetT<QPushButton>::event(event);
 }
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+void CPushButton::enterEvent(QEnterEvent* event)
+#else
 void CPushButton::enterEvent(QEvent* event)
+#endif
 {
     m_hover = true;
     update();

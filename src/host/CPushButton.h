@@ -72,7 +72,11 @@ protected:
     /// Shows the whole text as a tooltip when it is elided.
     bool event(QEvent* event) override;
     /// Hover state on.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    void enterEvent(QEnterEvent* event) override;
+#else
     void enterEvent(QEvent* event) override;
+#endif
     /// Hover state off.
     void leaveEvent(QEvent* event) override;
     /// Pressed state while the button is held.

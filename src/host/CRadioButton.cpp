@@ -123,7 +123,11 @@ void CRadioButton::paintLabel(QPainter* painter)
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(font).elidedText(text(), Qt::ElideRight, textRect.width()));
 }
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+void CRadioButton::enterEvent(QEnterEvent* event)
+#else
 void CRadioButton::enterEvent(QEvent* event)
+#endif
 {
     m_hover = true;
     update();

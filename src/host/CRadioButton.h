@@ -42,7 +42,11 @@ protected:
     /// The text, smaller or elided when it does not fit.
     void paintLabel(QPainter* painter);
     /// Hover state on.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    void enterEvent(QEnterEvent* event) override;
+#else
     void enterEvent(QEvent* event) override;
+#endif
     /// Hover state off.
     void leaveEvent(QEvent* event) override;
 

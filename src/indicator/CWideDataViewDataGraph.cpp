@@ -536,14 +536,14 @@ quint64 CWideDataViewData::frameStamp() const
         for (int s = 0; s < r.values.size(); ++s) {
             const QVector<double>& series = r.values[s];
             mix(static_cast<quint64>(series.size()));
-            for (int k = std::max(0, series.size() - newestBarsDrawnOver - 1); k < series.size(); ++k) {
+            for (int k = std::max(0, static_cast<int>(series.size()) - newestBarsDrawnOver - 1); k < series.size(); ++k) {
                 quint64 bits = 0;
                 std::memcpy(&bits, &series[k], sizeof bits);
                 mix(bits);
             }
             if (s < r.texts.size()) {
                 const QVector<QString>& texts = r.texts[s];
-                for (int k = std::max(0, texts.size() - newestBarsDrawnOver - 1); k < texts.size(); ++k)
+                for (int k = std::max(0, static_cast<int>(texts.size()) - newestBarsDrawnOver - 1); k < texts.size(); ++k)
                     mix(qHash(texts[k]));
             }
         }

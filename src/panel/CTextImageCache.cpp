@@ -51,7 +51,11 @@ int CTextImageCache::fontId(const QFont& font)
 QFont CTextImageCache::resolvedFont(const QFont& font, const QFont& deviceFont)
 {
     QFont f = font.resolve(deviceFont);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    f.setResolveMask(QFont::AllPropertiesResolved);
+#else
     f.resolve(QFont::AllPropertiesResolved);
+#endif
     return f;
 }
 

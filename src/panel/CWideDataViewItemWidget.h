@@ -127,7 +127,11 @@ protected:
     /// Left, Right, Home and End move the cross line.
     void keyPressEvent(QKeyEvent* event) override;
     /// Passed to QWidget.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    void enterEvent(QEnterEvent* event) override;
+#else
     void enterEvent(QEvent* event) override;
+#endif
     /// Takes the cross line off the pointer's position; the legend keeps the last bar's values.
     void leaveEvent(QEvent* event) override;
     /// Title, time axis, the cached chart with the newest bars, the cross line and the legend.

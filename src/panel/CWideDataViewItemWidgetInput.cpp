@@ -153,7 +153,11 @@ void CWideDataViewItemWidget::mousePressEvent(QMouseEvent* event)
     }
 }
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+void CWideDataViewItemWidget::enterEvent(QEnterEvent* event)
+#else
 void CWideDataViewItemWidget::enterEvent(QEvent* event)
+#endif
 {
     QWidget::enterEvent(event);
 }

@@ -136,7 +136,8 @@ void TestDemoWindow::windowFollowsTheTheme()
     QTest::keyClick(&other, Qt::Key_T, Qt::ControlModifier);
     QCOMPARE(resources->theme(), CUiResource::ThemeLight);
     QVERIFY(ground().rgb() != dark);
-    QCOMPARE(painted(), qMakePair(ground().rgb(), ground().rgb()));
+    // Qt 6 hands an application palette to the widgets through the event loop.
+    QTRY_COMPARE(painted(), qMakePair(ground().rgb(), ground().rgb()));
     QCOMPARE(QToolTip::palette().color(QPalette::ToolTipText),
              *resources->getColor(QStringLiteral("ic_clr_wide_data_item_widet_title_text")));
     resources->setTheme(CUiResource::ThemeDark);

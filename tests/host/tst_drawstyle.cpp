@@ -129,7 +129,7 @@ RPCFormulaResultCache makeCache(const SeriesList& values, int style, const QVect
     RPCFormulaResultCache cache;
     int bars = 0;
     for (const Series& s : values)
-        bars = std::max(bars, s.size());
+        bars = std::max(bars, static_cast<int>(s.size()));
     for (int i = 0; i < values.size(); ++i) {
         cache.meta.outputs.append(RPCFormulaOutput{QStringLiteral("OUT%1").arg(i), i == 0 ? style : 3, {i}});
         if (i < colours.size())

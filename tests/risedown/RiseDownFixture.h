@@ -139,7 +139,9 @@ inline QV::SnapshotList loadMarketDay(NamedStockTypes& types, int* rows = nullpt
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return list;
     QTextStream in(&file);
-    in.setCodec("UTF-8");
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    in.setCodec("UTF-8"); // Qt 6 streams are UTF-8 unless told otherwise
+#endif
     in.readLine(); // header: code,market,name,pre_close,close,suspended
     while (!in.atEnd()) {
         const QStringList f = in.readLine().split(QLatin1Char(','));

@@ -11,8 +11,10 @@ list=${2:?usage: check-symbols.sh LIBRARY.so LIST.txt [--update]}
 update=${3:-}
 export LC_ALL=C
 
-# Address and type letter dropped: a name either is part of the interface or is not.
-exported=$(nm -DC --defined-only "$library" | sed -E 's/^[0-9a-f]* *[A-Za-z] //' | sort -u)
+# Address and type letter dropped: a name either is part of the interface or is not. Local
+# entries of the dynamic table (a lower-case letter but u; a Qt 6 build has a few std
+# type-info names) are not exported.
+exported=$(nm -DC --defined-only "$library" | sed -nE 's/^[0-9a-f]* *[A-Zu] //p' | sort -u)
 if [ "$update" = --update ]; then
     printf '%s\n' "$exported" >"$list"
     echo "$list: $(wc -l <"$list") symbols of $(basename "$library")"
