@@ -173,9 +173,16 @@ public:
     QString clockTextAtIndex(int index) const;
     QList<LegendEntry> legendEntries() const;
     QList<LegendItem> legendItems() const;
-    // The range the axis shows and the shared outputs are scaled to:
-    // (max(maxValue, 0), min(minValue, 0)).
+    // The range the axis shows and the shared outputs and the cross are
+    // scaled to: (max(maxValue, 0), min(minValue, 0)) as of the last axis layout.
     Range axisRange() const;
+    // A range lies outside the shared one, or the axis was laid out for
+    // another shared range than the current one: a refit is due.
+    bool needsRefit() const;
+    // Once no data came for a while: repaints the cache when appended bars
+    // lie over an older one, so that the chart equals a full repaint; true
+    // when it painted. Call without the mutex.
+    bool settleCache();
 
     // Snapshot accessors for tests and tools (each takes the mutex).
     QMap<CFormulaKey, RPCFormulaResultCache> resultsSnapshot() const;
@@ -202,6 +209,9 @@ private:
     // when the caller must raise the event (none was on its way).
     bool foldMerge(int flags, bool liveBar = false);
     bool canDrawOverCache() const;
+    Range currentAxisRange() const;
+    // The last bar a full repaint would leave in the cache.
+    int fullCacheThrough() const;
     // Without the mutex: repaints a stale cache and delivers the event.
     void raiseUpdate(void* data);
     void markCacheStale();
@@ -256,6 +266,7 @@ private:
     QImage graphCache;            // painted on service threads too: an image, never a pixmap;
                                   // holds all but the newest bar, which drawGraph() adds
     QVector<QPair<double, int>> yTicks;
+    Range shownRange{0.0, 0.0};   // what yTicks were laid out for
     QVector<int> gridX;
     QHash<QString, bool> hiddenOutputs;
     qreal cacheRatio = 1.0;       // device pixel ratio of the cache

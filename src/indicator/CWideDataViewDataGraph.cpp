@@ -152,6 +152,12 @@ void CWideDataViewData::setDevicePixelRatio(qreal ratio)
 CWideDataViewData::Range CWideDataViewData::axisRange() const
 {
     Lock lock(mutex);
+    return shownRange;
+}
+
+CWideDataViewData::Range CWideDataViewData::currentAxisRange() const
+{
+    Lock lock(mutex);
     // Without ranges nothing is drawn: the shared range left from a cancelled
     // request must not reach the axis or the cross label.
     if (ranges.isEmpty())
@@ -159,12 +165,19 @@ CWideDataViewData::Range CWideDataViewData::axisRange() const
     return qMakePair(std::max(maxValue, 0.0), std::min(minValue, 0.0));
 }
 
+bool CWideDataViewData::needsRefit() const
+{
+    Lock lock(mutex);
+    return isRangeExceeded() || shownRange != currentAxisRange();
+}
+
 void CWideDataViewData::updateYTicks(const QRect& rect)
 {
     Lock lock(mutex);
     yTicks.clear();
-    // The range the outputs and the cross line are scaled to.
-    const Range axis = axisRange();
+    // The labels, the lines and the cross all read this one range until the next layout.
+    shownRange = currentAxisRange();
+    const Range axis = shownRange;
     const double hi = axis.first;
     const double lo = axis.second;
     // An empty range has one zero line, not a column of equal labels.
@@ -235,20 +248,22 @@ void CWideDataViewData::rebuildCache(const QRect& rect)
     // The newest bar stays out of the cache: a live bar that rewrites it does
     // not repaint the cache, and the old state would show under the new one.
     // drawGraph draws it over the cache at every paint.
-    cachedThrough = -1;
-    if (!results.isEmpty()) {
-        const int n = maxBarCount();
-        if (n >= newestBarsDrawnOver) {
-            paintOutputs(&painter, rect, 0, n - newestBarsDrawnOver, barCount - 1, 0, false);
-            cachedThrough = n - newestBarsDrawnOver + 1;
-        }
-    }
+    cachedThrough = fullCacheThrough();
+    if (cachedThrough >= 0)
+        paintOutputs(&painter, rect, 0, cachedThrough - 1, barCount - 1, 0, false);
     painter.end();
     markCacheCurrent();
 }
 
 // At one device pixel per pixel the 1-pixel outline is its four edges,
 // filled rather than stroked.
+int CWideDataViewData::fullCacheThrough() const
+{
+    Lock lock(mutex);
+    const int n = results.isEmpty() ? 0 : maxBarCount();
+    return n >= newestBarsDrawnOver ? n - newestBarsDrawnOver + 1 : -1;
+}
+
 void CWideDataViewData::drawBorder(QPainter* painter, const QRect& rect)
 {
     const QPen pen = cachePen(keyBorder);

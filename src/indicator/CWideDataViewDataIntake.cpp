@@ -249,18 +249,36 @@ bool CWideDataViewData::armIdleRender()
 
 bool CWideDataViewData::renderIfIdle()
 {
+    bool refitted = false;
     {
         Lock lock(mutex);
         idleRenderArmed = false;
         // An event on its way repaints before it arrives.
         if (updatePending)
             return false;
-        if (refitRequested)
+        if (refitRequested) {
             refitLocked();
+            refitted = true;
+        }
         if (shownVersion == stateVersion)
-            return false;
+            return refitted;
     }
-    return renderStaleCache();
+    // A refit moves the axis and the cross label even where no chart fits.
+    return renderStaleCache() || refitted;
+}
+
+bool CWideDataViewData::settleCache()
+{
+    {
+        Lock lock(mutex);
+        if (updatePending)
+            return false;
+        // Bars drawn over an older cache are stacked in another order than a
+        // full repaint stacks them.
+        if (cachedThrough != fullCacheThrough())
+            markCacheStale();
+    }
+    return renderIfIdle();
 }
 
 int CWideDataViewData::mergeHistory(const QString& requestId, const std::shared_ptr<RPCFormulaMetaResult>& meta,

@@ -17,7 +17,6 @@
 #include "WideDataViewExport.h"
 
 #include "CBaseWidget.h"
-#include "panel/CTextImageCache.h"
 
 #include <QMap>
 #include <QPair>
@@ -28,6 +27,8 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <memory>
+
 namespace UF {
 class CRadioButtonGroup;
 }
@@ -35,6 +36,8 @@ class CRadioButtonGroup;
 namespace QV {
 
 class CWideDataViewData;
+class CWideDataViewItemWidgetPrivate;
+struct PanelCrossLayout;
 
 class WIDEDATAVIEW_EXPORT CWideDataViewItemWidget : public UF::CBaseWidget
 {
@@ -71,7 +74,8 @@ public:
 
     const boost::shared_ptr<CWideDataViewData>& data() const { return viewData; }
     UF::CRadioButtonGroup* selector() const { return selectorGroup; }
-    QMap<QString, QRect> legendHitRects() const { return legendRects; }
+    // The hit rectangle of each entry of a one-line legend as last painted, by output name.
+    QMap<QString, QRect> legendHitRects() const;
 
     // Text of the cross line's value label for the current cross state.
     QString crossValueText() const;
@@ -87,7 +91,7 @@ public:
         QString label; // the name as shown, elided where the row is too narrow
         QRect bounds;  // one-line legend: its hit rectangle; two-line: name and value boxes
     };
-    QVector<LegendPaint> paintedLegendEntries() const { return paintedLegend; }
+    QVector<LegendPaint> paintedLegendEntries() const;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -112,22 +116,8 @@ protected:
     void drawLegend(QPainter* painter, const QRect& row);
 
 private:
-    // Where the cross line and its two labels go; painting and partial
-    // repaints share it so that they always agree.
-    struct CrossLayout
-    {
-        bool lines = false;   // vertical line, and the horizontal one when lineY >= 0
-        int lineY = -1;
-        int top = 0;
-        int bottom = 0;
-        bool labels = false;
-        QRect valueBox;
-        QString valueText;
-        QRect timeBox;
-        QString timeText;
-    };
     // Computed once per cross state and kept for the repaint that follows.
-    const CrossLayout& crossLayout(const QRect& area) const;
+    const PanelCrossLayout& crossLayout(const QRect& area) const;
     QFont panelFont(const char* key) const;
     void clearPaintCaches();
 
@@ -142,6 +132,10 @@ private:
     // What the cross line and its labels cover, for repainting only that.
     QRegion crossRegion() const;
     void updateCross(const QRegion& before);
+    // The cross after a resize or a refit: on its bar again.
+    void followCross();
+    // No data came for a while: the chart becomes its full repaint.
+    void settle();
 
 protected:
     // Members in declaration order.
@@ -151,37 +145,10 @@ protected:
     int timelineHeight = 20;
     UF::CRadioButtonGroup* selectorGroup = nullptr;
     boost::shared_ptr<CWideDataViewData> viewData;
-    QMap<QString, QRect> legendRects;
     bool graphVisible = true;
-    // The legend's entries as the latest paint placed them: a press on a
-    // one-line legend acts on what the user sees, not on an older entry's rectangle.
-    QVector<LegendPaint> paintedLegend;
-    int legendPaintedIndex = -1;   // cross index of the legend's latest paint
 
-    // Paint caches, cleared on resize, pixel-ratio and theme change.
-    mutable CTextImageCache textCache;
-    struct CrossInputs
-    {
-        QRect area;
-        int index = -1, x = -1, y = -1;
-        bool visible = false;
-        QPair<double, double> range;
-        double plotWidth = 0;
-        bool operator==(const CrossInputs& o) const
-        {
-            return area == o.area && index == o.index && x == o.x && y == o.y && visible == o.visible && range == o.range
-                && plotWidth == o.plotWidth;
-        }
-    };
-    mutable CrossInputs crossInputs;
-    mutable CrossLayout crossCache;
-    mutable bool crossCached = false;
-    // The one-line legend's fit for the texts and width it was found for.
-    bool legendFitValid = false;
-    QVector<QString> legendFitInput;
-    QVector<int> legendFitWidths;
-    int legendFitFirst = 0;
-    QVector<QString> legendFitLabels;
+private:
+    const std::unique_ptr<CWideDataViewItemWidgetPrivate> d;
 };
 
 } // namespace QV

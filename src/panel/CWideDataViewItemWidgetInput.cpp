@@ -1,5 +1,6 @@
 // Keys and mouse of the indicator panel: the cross line and legend clicks.
 #include "panel/CWideDataViewItemWidget.h"
+#include "panel/CWideDataViewItemWidget_p.h"
 
 #include "indicator/CWideDataViewData.h"
 
@@ -38,21 +39,19 @@ void CWideDataViewItemWidget::moveCross(bool left)
 {
     if (!viewData)
         return;
-    CWideDataViewData& d = *viewData;
+    CWideDataViewData& v = *viewData;
     const QRegion before = crossRegion();
-    const int n = d.maxBarCount();
-    if (!d.crossVisible) {
-        d.crossVisible = true;
-        d.crossIndex = left ? n - 1 : 0;
-    } else if (left) {
-        d.crossIndex = qMax(d.crossIndex - 1, 0);
-    } else if (n > 0) {
-        d.crossIndex = qMin(d.crossIndex + 1, n - 1);
-    } else {
-        ++d.crossIndex;
-    }
-    d.crossX = d.xAtIndex(d.crossIndex);
-    d.crossY = d.yAtIndex(d.crossIndex, graphArea());
+    const int n = v.maxBarCount();
+    int index = v.crossIndex;
+    if (!v.crossVisible)
+        index = left ? n - 1 : 0;
+    else if (left)
+        index = qMax(index - 1, 0);
+    else if (n > 0)
+        index = qMin(index + 1, n - 1);
+    else
+        ++index;
+    d->cross.placeAtBar(v, index, graphArea(), true);
     updateCross(before);
 }
 
@@ -60,24 +59,18 @@ void CWideDataViewItemWidget::moveCrossToLast()
 {
     if (!viewData)
         return;
-    CWideDataViewData& d = *viewData;
     const QRegion before = crossRegion();
-    d.crossVisible = true;
-    d.crossIndex = d.maxBarCount() - 1;
-    d.crossX = d.xAtIndex(d.crossIndex);
-    d.crossY = d.yAtIndex(d.crossIndex, graphArea());
+    d->cross.placeAtBar(*viewData, viewData->maxBarCount() - 1, graphArea(), true);
     updateCross(before);
 }
 
+// The horizontal line stays where it was.
 void CWideDataViewItemWidget::moveCrossToFirst()
 {
     if (!viewData)
         return;
-    CWideDataViewData& d = *viewData;
     const QRegion before = crossRegion();
-    d.crossVisible = true;
-    d.crossIndex = 0;
-    d.crossX = d.xAtIndex(0);
+    d->cross.placeAtBar(*viewData, 0, graphArea(), false);
     updateCross(before);
 }
 
@@ -86,11 +79,8 @@ void CWideDataViewItemWidget::mouseMoveEvent(QMouseEvent* event)
     UF::CBaseWidget::mouseMoveEvent(event);
     if (!viewData)
         return;
-    CWideDataViewData& d = *viewData;
     const QRegion before = crossRegion();
-    d.crossY = event->pos().y();
-    d.crossIndex = d.indexAtX(event->pos().x());
-    d.crossX = d.xAtIndex(d.crossIndex);
+    d->cross.placeAtPointer(*viewData, event->pos(), false);
     updateCross(before);
 }
 
@@ -99,40 +89,40 @@ void CWideDataViewItemWidget::mouseDoubleClickEvent(QMouseEvent* event)
     UF::CBaseWidget::mouseDoubleClickEvent(event);
     if (event->button() != Qt::LeftButton || !viewData)
         return;
-    CWideDataViewData& d = *viewData;
     const QRegion before = crossRegion();
-    d.crossVisible = !d.crossVisible;
-    d.crossY = event->pos().y();
-    d.crossIndex = d.indexAtX(event->pos().x());
-    d.crossX = d.xAtIndex(d.crossIndex);
+    d->cross.placeAtPointer(*viewData, event->pos(), true);
     updateCross(before);
 }
 
 void CWideDataViewItemWidget::mousePressEvent(QMouseEvent* event)
 {
     UF::CBaseWidget::mousePressEvent(event);
-    if (!viewData)
+    if (!viewData || !d->legendTakesPresses)
         return;
-    auto toggle = [this](const QString& key) {
-        viewData->toggleOutputHidden(key);
-        viewData->refreshCache();
-        update();
-    };
-    // Two-line legends take no clicks.
-    if (!legendRects.isEmpty()) {
-        for (const LegendPaint& entry : qAsConst(paintedLegend)) {
-            if (entry.bounds.contains(event->pos())) {
-                toggle(entry.key);
-                return;
-            }
-        }
-    }
-    for (auto it = legendRects.constBegin(); it != legendRects.constEnd(); ++it) {
-        if (it.value().contains(event->pos())) {
-            toggle(it.key());
+    // Only what the legend shows now takes a press.
+    for (const LegendPaint& entry : qAsConst(d->paintedLegend)) {
+        if (entry.bounds.contains(event->pos())) {
+            viewData->toggleOutputHidden(entry.key);
+            viewData->refreshCache();
+            update();
             return;
         }
     }
+}
+
+QMap<QString, QRect> CWideDataViewItemWidget::legendHitRects() const
+{
+    QMap<QString, QRect> rects;
+    if (!d->legendTakesPresses)
+        return rects;
+    for (const LegendPaint& entry : qAsConst(d->paintedLegend))
+        rects.insert(entry.key, entry.bounds);
+    return rects;
+}
+
+QVector<CWideDataViewItemWidget::LegendPaint> CWideDataViewItemWidget::paintedLegendEntries() const
+{
+    return d->paintedLegend;
 }
 
 void CWideDataViewItemWidget::enterEvent(QEvent* event)
@@ -147,12 +137,11 @@ void CWideDataViewItemWidget::leaveEvent(QEvent* event)
         return;
     // The index stays, so the legend keeps the values under the last position.
     const QRegion before = crossRegion();
-    viewData->crossY = -1;
-    viewData->crossX = -1;
+    d->cross.leave(*viewData);
     updateCross(before);
     // What sped up the cross moves over this panel is not needed until it comes back.
     viewData->dropFrame();
-    textCache.dropTextImages();
+    d->textCache.dropTextImages();
 }
 
 QRegion CWideDataViewItemWidget::crossRegion() const
@@ -161,7 +150,7 @@ QRegion CWideDataViewItemWidget::crossRegion() const
     if (!viewData)
         return region;
     const QRect area = crossArea();
-    const CrossLayout& c = crossLayout(area);
+    const PanelCrossLayout& c = crossLayout(area);
     if (c.lines) {
         if (c.lineY >= 0)
             region += QRect(0, c.lineY - lineMargin, width(), 1 + 2 * lineMargin);
@@ -180,7 +169,7 @@ QRegion CWideDataViewItemWidget::crossRegion() const
 void CWideDataViewItemWidget::updateCross(const QRegion& before)
 {
     QRegion region = before | crossRegion();
-    if (viewData->crossIndex != legendPaintedIndex)
+    if (viewData->crossIndex != d->legendPaintedIndex)
         region |= legendRect();
     update(region);
 }

@@ -1,5 +1,6 @@
 // Painting of the indicator panel: title, time axis, chart, cross line, legend.
 #include "panel/CWideDataViewItemWidget.h"
+#include "panel/CWideDataViewItemWidget_p.h"
 
 #include "indicator/CWideDataViewData.h"
 #include "indicator/IndicatorCatalogue.h"
@@ -156,42 +157,42 @@ QFont CWideDataViewItemWidget::panelFont(const char* key) const
     return CTextImageCache::resolvedFont(themeFont(key), font());
 }
 
-const CWideDataViewItemWidget::CrossLayout& CWideDataViewItemWidget::crossLayout(const QRect& area) const
+const PanelCrossLayout& CWideDataViewItemWidget::crossLayout(const QRect& area) const
 {
-    const CWideDataViewData& d = *viewData;
-    CrossInputs inputs;
+    const CWideDataViewData& v = *viewData;
+    PanelCrossInputs inputs;
     inputs.area = area;
-    inputs.index = d.crossIndex;
-    inputs.x = d.crossX;
-    inputs.y = d.crossY;
-    inputs.visible = d.crossVisible;
-    inputs.plotWidth = d.plotWidth;
-    inputs.range = inputs.visible && inputs.y >= 0 ? d.axisRange() : qMakePair(0.0, 0.0);
-    if (crossCached && inputs == crossInputs)
-        return crossCache;
-    crossInputs = inputs;
-    crossCached = true;
-    CrossLayout& c = crossCache;
-    c = CrossLayout();
+    inputs.index = v.crossIndex;
+    inputs.x = v.crossX;
+    inputs.y = v.crossY;
+    inputs.visible = v.crossVisible;
+    inputs.plotWidth = v.plotWidth;
+    inputs.range = inputs.visible && inputs.y >= 0 ? v.axisRange() : qMakePair(0.0, 0.0);
+    if (d->crossCached && inputs == d->crossInputs)
+        return d->crossCache;
+    d->crossInputs = inputs;
+    d->crossCached = true;
+    PanelCrossLayout& c = d->crossCache;
+    c = PanelCrossLayout();
     c.top = area.top();
     c.bottom = area.bottom();
-    c.lines = d.crossVisible && d.crossIndex >= 0;
-    if (c.lines && d.crossY >= 0)
-        c.lineY = qMin(qMax(d.crossY, c.top), c.bottom - crossLineBottomGap);
-    c.labels = c.lines && d.crossY >= 0;
+    c.lines = v.crossVisible && v.crossIndex >= 0;
+    if (c.lines && v.crossY >= 0)
+        c.lineY = qMin(qMax(v.crossY, c.top), c.bottom - crossLineBottomGap);
+    c.labels = c.lines && v.crossY >= 0;
     if (!c.labels)
         return c;
     // The value label reads the axis: the range above is all it depends on.
 
-    const int boxY = qMin(qMax(d.crossY - crossLabelHeight, c.top), c.bottom);
-    c.valueBox = QRect(0, boxY, d.leftMargin, crossLabelHeight);
+    const int boxY = qMin(qMax(v.crossY - crossLabelHeight, c.top), c.bottom);
+    c.valueBox = QRect(0, boxY, v.leftMargin, crossLabelHeight);
     c.valueText = crossValueText();
 
-    c.timeText = d.clockTextAtIndex(d.crossIndex);
-    const int w = textCache.advance(themeFont("fnt_timeline_text_default"), c.timeText) + timeLabelPadding;
+    c.timeText = v.clockTextAtIndex(v.crossIndex);
+    const int w = d->textCache.advance(themeFont("fnt_timeline_text_default"), c.timeText) + timeLabelPadding;
     // Held inside the plot, whose right edge is leftMargin + plotWidth.
-    const int plotRight = d.leftMargin + truncated(d.plotWidth, -pixelLimit, pixelLimit);
-    int x = d.crossX - w / 2;
+    const int plotRight = v.leftMargin + truncated(v.plotWidth, -pixelLimit, pixelLimit);
+    int x = v.crossX - w / 2;
     if (x + w > plotRight)
         x = plotRight - w;
     if (x < 0)
@@ -239,8 +240,8 @@ void CWideDataViewItemWidget::drawTitleStrip(QPainter* painter)
 {
     const QColor ground = themeColor("ic_clr_wide_data_item_widet_title_graph_bg");
     const QVector<qint64> key{width(), ground.rgba(), themeColor("ic_clr_wide_data_item_widet_title_text").rgba(),
-                              textCache.fontId(themeFont("fnt_wide_data_item_widet_title_text")), type};
-    textCache.drawLayer(painter, titleRect(), key, [this, ground](QPainter* p) {
+                              d->textCache.fontId(themeFont("fnt_wide_data_item_widet_title_text")), type};
+    d->textCache.drawLayer(painter, titleRect(), key, [this, ground](QPainter* p) {
         p->fillRect(titleRect(), ground);
         drawTitle(p);
     });
@@ -249,22 +250,22 @@ void CWideDataViewItemWidget::drawTitleStrip(QPainter* painter)
 // The time axis depends on the sessions and the plot's width only.
 void CWideDataViewItemWidget::drawTimelineStrip(QPainter* painter)
 {
-    const CWideDataViewData& d = *viewData;
+    const CWideDataViewData& v = *viewData;
     const QRect strip = timelineRect();
-    double plot = d.plotWidth;
+    double plot = v.plotWidth;
     qint64 plotBits = 0;
     std::memcpy(&plotBits, &plot, sizeof plotBits);
     QVector<qint64> key{strip.width(),
-                        d.leftMargin,
+                        v.leftMargin,
                         plotBits,
-                        d.barCount,
+                        v.barCount,
                         themeColor("ic_clr_account_report_timeline_bg").rgba(),
                         themeColor("ic_clr_timeline_text").rgba(),
                         themeColor("ic_clr_timeline_time_scale").rgba(),
-                        textCache.fontId(themeFont("fnt_timeline_text_default"))};
-    for (const auto& session : d.sessions)
+                        d->textCache.fontId(themeFont("fnt_timeline_text_default"))};
+    for (const auto& session : v.sessions)
         key << session.first << session.second;
-    textCache.drawLayer(painter, strip, key, [this, strip](QPainter* p) { drawTimeline(p, strip); });
+    d->textCache.drawLayer(painter, strip, key, [this, strip](QPainter* p) { drawTimeline(p, strip); });
 }
 
 QString CWideDataViewItemWidget::shownTitle() const
@@ -288,10 +289,10 @@ void CWideDataViewItemWidget::drawTitle(QPainter* painter)
 void CWideDataViewItemWidget::drawTimeline(QPainter* painter, const QRect& strip)
 {
     ScopedPainterSave state(painter);
-    const CWideDataViewData& d = *viewData;
+    const CWideDataViewData& v = *viewData;
     const int top = strip.top();
     const int h = strip.height();
-    const int left = d.leftMargin;
+    const int left = v.leftMargin;
     const int baseline = top + h - timeLabelBaseline;
 
     painter->fillRect(strip, themeColor("ic_clr_account_report_timeline_bg"));
@@ -313,13 +314,13 @@ void CWideDataViewItemWidget::drawTimeline(QPainter* painter, const QRect& strip
 
     double right = left;
     int m = 0;
-    const int sessionCount = d.sessions.size();
+    const int sessionCount = v.sessions.size();
     for (int i = 0; i < sessionCount; ++i) {
-        int s = d.sessions[i].first;
-        const int e = d.sessions[i].second;
+        int s = v.sessions[i].first;
+        const int e = v.sessions[i].second;
         const bool lastSession = i == sessionCount - 1;
         if (i == 0) {
-            const QString text = d.clockTextAtIndex(0);
+            const QString text = v.clockTextAtIndex(0);
             label(static_cast<int>(left + 1.0), text);
             right = left + fm.horizontalAdvance(text) + labelGap;
             tick(left);
@@ -328,8 +329,8 @@ void CWideDataViewItemWidget::drawTimeline(QPainter* painter, const QRect& strip
         }
         while (e - s > minutesPerLabel) {
             const int k = m + minutesPerLabel;
-            const int x = d.xAtIndex(k);
-            const QString text = d.clockTextAtIndex(k);
+            const int x = v.xAtIndex(k);
+            const QString text = v.clockTextAtIndex(k);
             const int half = fm.horizontalAdvance(text) / 2;
             if (x - half >= right) {
                 label(x - half, text);
@@ -341,8 +342,8 @@ void CWideDataViewItemWidget::drawTimeline(QPainter* painter, const QRect& strip
         }
         if (e > s && (e - s == minutesPerLabel || lastSession)) {
             const int k = m + (e - s);
-            const int x = d.xAtIndex(k);
-            const QString text = d.clockTextAtIndex(k);
+            const int x = v.xAtIndex(k);
+            const QString text = v.clockTextAtIndex(k);
             const int w = fm.horizontalAdvance(text);
             if (lastSession) {
                 // The close ends two pixels left of its tick.
@@ -365,8 +366,8 @@ void CWideDataViewItemWidget::drawCrossLine(QPainter* painter, const QRect& area
 {
     ScopedPainterSave state(painter);
     painter->setClipRect(area);
-    const CWideDataViewData& d = *viewData;
-    const CrossLayout& c = crossLayout(area);
+    const CWideDataViewData& v = *viewData;
+    const PanelCrossLayout& c = crossLayout(area);
     if (c.lines) {
         const QPen pen = crossPen();
         // At one device pixel per pixel a 1-pixel line along a row or column
@@ -377,13 +378,13 @@ void CWideDataViewItemWidget::drawCrossLine(QPainter* painter, const QRect& area
         if (whole) {
             const QColor colour = pen.color();
             if (c.lineY >= 0)
-                painter->fillRect(QRect(QPoint(d.leftMargin, c.lineY), QPoint(width() - d.rightMargin, c.lineY)), colour);
-            painter->fillRect(QRect(QPoint(d.crossX, c.top), QPoint(d.crossX, c.bottom)), colour);
+                painter->fillRect(QRect(QPoint(v.leftMargin, c.lineY), QPoint(width() - v.rightMargin, c.lineY)), colour);
+            painter->fillRect(QRect(QPoint(v.crossX, c.top), QPoint(v.crossX, c.bottom)), colour);
         } else {
             painter->setPen(pen);
             if (c.lineY >= 0)
-                painter->drawLine(d.leftMargin, c.lineY, width() - d.rightMargin, c.lineY);
-            painter->drawLine(d.crossX, c.top, d.crossX, c.bottom);
+                painter->drawLine(v.leftMargin, c.lineY, width() - v.rightMargin, c.lineY);
+            painter->drawLine(v.crossX, c.top, v.crossX, c.bottom);
         }
     }
     if (!c.labels)
@@ -393,17 +394,18 @@ void CWideDataViewItemWidget::drawCrossLine(QPainter* painter, const QRect& area
 
     painter->setFont(panelFont("fnt_graph_axis_text"));
     painter->setPen(textColor);
-    textCache.drawText(painter, c.valueBox, Qt::AlignCenter, c.valueText, boxColor, area, true, true);
+    d->textCache.drawText(painter, c.valueBox, Qt::AlignCenter, c.valueText, boxColor, area, true, true);
 
     painter->setFont(panelFont("fnt_timeline_text_default"));
     painter->setPen(textColor);
-    textCache.drawText(painter, c.timeBox, Qt::AlignCenter, c.timeText, boxColor, area, true, true);
+    d->textCache.drawText(painter, c.timeBox, Qt::AlignCenter, c.timeText, boxColor, area, true, true);
 }
 
 void CWideDataViewItemWidget::drawLegend(QPainter* painter, const QRect& row)
 {
     ScopedPainterSave state(painter);
-    legendPaintedIndex = viewData->crossIndex;
+    d->legendPaintedIndex = viewData->crossIndex;
+    d->legendTakesPresses = !hasTwoLineLegend(type);
     painter->setClipRect(row);
     if (hasTwoLineLegend(type))
         drawTwoLineLegend(painter, row);
@@ -434,37 +436,37 @@ void CWideDataViewItemWidget::drawOneLineLegend(QPainter* painter, const QRect& 
     QVector<QString> labels(count);
     for (int j = 0; j < count; ++j) {
         valueTexts[j] = legendValueText(items.at(j).value);
-        valueWidths[j] = textCache.advance(f, valueTexts[j]) + legendTextPadding;
+        valueWidths[j] = d->textCache.advance(f, valueTexts[j]) + legendTextPadding;
         labels[j] = items.at(j).label;
-        labelWidths[j] = textCache.advance(f, labels[j]);
+        labelWidths[j] = d->textCache.advance(f, labels[j]);
         longest = std::max(longest, labelWidths[j]);
     }
     QVector<int> fitWidths = valueWidths;
     fitWidths.append(room);
-    if (!legendFitValid || labels != legendFitInput || fitWidths != legendFitWidths) {
+    if (!d->legendFitValid || labels != d->legendFitInput || fitWidths != d->legendFitWidths) {
         const LegendFit fit = fitLegend(count, longest, [&](int first, int cap) {
             int w = 0;
             for (int j = first; j < count; ++j) {
                 const CWideDataViewData::LegendItem& item = items.at(j);
                 const QString label = fittedLabel(fm, item.name, item.label, cap, labelWidths[j]);
-                w += fh + textCache.advance(f, label) + legendTextPadding + valueWidths[j];
+                w += fh + d->textCache.advance(f, label) + legendTextPadding + valueWidths[j];
                 if (j > first)
                     w += legendEntryGap;
             }
             return w <= room;
         });
-        legendFitValid = true;
-        legendFitInput = labels;
-        legendFitWidths = fitWidths;
-        legendFitFirst = fit.first;
-        legendFitLabels.resize(count);
+        d->legendFitValid = true;
+        d->legendFitInput = labels;
+        d->legendFitWidths = fitWidths;
+        d->legendFitFirst = fit.first;
+        d->legendFitLabels.resize(count);
         for (int j = 0; j < count; ++j)
-            legendFitLabels[j] = fittedLabel(fm, items.at(j).name, items.at(j).label, fit.cap, labelWidths[j]);
+            d->legendFitLabels[j] = fittedLabel(fm, items.at(j).name, items.at(j).label, fit.cap, labelWidths[j]);
     }
 
-    paintedLegend.clear();
+    d->paintedLegend.clear();
     const QColor cancel = themeColor("ic_clr_wide_data_item_widet_title_cancel");
-    for (int j = count - 1; j >= legendFitFirst; --j) {
+    for (int j = count - 1; j >= d->legendFitFirst; --j) {
         const CWideDataViewData::LegendItem& item = items.at(j);
         // Keyed by the output's own name: that is what the chart tests when it hides one.
         const QString& key = item.name;
@@ -478,8 +480,8 @@ void CWideDataViewItemWidget::drawOneLineLegend(QPainter* painter, const QRect& 
                                                                   : "ic_clr_wide_data_item_widet_title_fall"));
         drawLegendText(painter, QRect(xr, y0, vw, legendHeight), valueText, ground, row, plainGround, true);
 
-        const QString& label = legendFitLabels[j];
-        const int nw = textCache.advance(f, label) + legendTextPadding;
+        const QString& label = d->legendFitLabels[j];
+        const int nw = d->textCache.advance(f, label) + legendTextPadding;
         xr -= nw;
         painter->setPen(hidden ? cancel : themeColor("ic_clr_wide_data_item_widet_title_text"));
         drawLegendText(painter, QRect(xr, y0, nw, legendHeight), label, ground, row, plainGround, true);
@@ -490,8 +492,7 @@ void CWideDataViewItemWidget::drawOneLineLegend(QPainter* painter, const QRect& 
         painter->fillRect(swatch, hidden ? cancel : *CSingletonT<CUiResource>::instance()->getColor(graphIndexColorKey(item.output)));
 
         const QRect hit(swatch.left(), swatch.top(), fh + nw + vw, fh);
-        legendRects.insert(key, hit);
-        paintedLegend.append(LegendPaint{key, label, hit});
+        d->paintedLegend.append(LegendPaint{key, label, hit});
         xr -= legendEntryGap;
     }
 }
@@ -500,9 +501,9 @@ void CWideDataViewItemWidget::drawLegendText(QPainter* painter, const QRect& box
                                              const QRect& row, bool plainGround, bool stable)
 {
     if (plainGround)
-        textCache.drawText(painter, box, Qt::AlignCenter, text, ground, row, false, stable);
+        d->textCache.drawText(painter, box, Qt::AlignCenter, text, ground, row, false, stable);
     else
-        textCache.drawLine(painter, box, Qt::AlignCenter, text);
+        d->textCache.drawLine(painter, box, Qt::AlignCenter, text);
 }
 
 void CWideDataViewItemWidget::drawTwoLineLegend(QPainter* painter, const QRect& row)
@@ -525,8 +526,8 @@ void CWideDataViewItemWidget::drawTwoLineLegend(QPainter* painter, const QRect& 
     int longest = 0;
     for (int j = 0; j < count; ++j) {
         valueTexts[j] = legendValueText(items.at(j).value);
-        valueWidths[j] = textCache.advance(valueFont, valueTexts[j]) + legendTextPadding;
-        labelWidths[j] = textCache.advance(nameFont, items.at(j).label);
+        valueWidths[j] = d->textCache.advance(valueFont, valueTexts[j]) + legendTextPadding;
+        labelWidths[j] = d->textCache.advance(nameFont, items.at(j).label);
         longest = std::max(longest, labelWidths[j]);
     }
     // Columns go rightwards from the row's left edge, the last entry first;
@@ -537,7 +538,7 @@ void CWideDataViewItemWidget::drawTwoLineLegend(QPainter* painter, const QRect& 
         for (int j = count - 1; j >= first; --j) {
             const CWideDataViewData::LegendItem& item = items.at(j);
             const QString label = fittedLabel(nameMetrics, item.name, item.label, cap, labelWidths[j]);
-            const int nw = textCache.advance(nameFont, label) + legendTextPadding;
+            const int nw = d->textCache.advance(nameFont, label) + legendTextPadding;
             if (at < row.left() || at + std::max(nw, valueWidths[j]) > rowEnd)
                 return false;
             at = at + nw + (xr - 3 * nw) / 2;
@@ -545,12 +546,12 @@ void CWideDataViewItemWidget::drawTwoLineLegend(QPainter* painter, const QRect& 
         return true;
     });
 
-    paintedLegend.clear();
+    d->paintedLegend.clear();
     QRegion drawn;
     for (int j = count - 1; j >= fit.first; --j) {
         const CWideDataViewData::LegendItem& item = items.at(j);
         const QString label = fittedLabel(nameMetrics, item.name, item.label, fit.cap, labelWidths[j]);
-        const int nw = textCache.advance(nameFont, label) + legendTextPadding;
+        const int nw = d->textCache.advance(nameFont, label) + legendTextPadding;
         const QRect nameBox(x, y0, nw, nameMetrics.height());
         const QRect valueBox(x, y0 + nameMetrics.height() + valueLineGap, valueWidths[j], valueMetrics.height());
         // Columns that overlap draw text over text: no kept images there.
@@ -563,7 +564,7 @@ void CWideDataViewItemWidget::drawTwoLineLegend(QPainter* painter, const QRect& 
         painter->setPen(themeColor(item.value > riseThreshold ? "ic_clr_wide_data_item_widet_title_rise"
                                                          : "ic_clr_wide_data_item_widet_title_fall"));
         drawLegendText(painter, valueBox, valueTexts[j], ground, row, plainGround, true);
-        paintedLegend.append(LegendPaint{item.name, label, nameBox | valueBox});
+        d->paintedLegend.append(LegendPaint{item.name, label, nameBox | valueBox});
         drawn += nameBox | valueBox;
 
         x = x + nw + (xr - 3 * nw) / 2;

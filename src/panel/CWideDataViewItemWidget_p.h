@@ -1,0 +1,74 @@
+#pragma once
+// The indicator panel's private state: what its paints keep between paints
+// and the cross and legend as last placed. Not installed.
+#include "CWideDataViewItemWidget.h"
+
+#include "panel/CPanelCross.h"
+#include "panel/CTextImageCache.h"
+
+#include <QMap>
+#include <QPair>
+#include <QRect>
+#include <QString>
+#include <QTimer>
+#include <QVector>
+
+namespace QV {
+
+// Where the cross line and its two labels go; painting and partial repaints
+// share it so that they always agree.
+struct PanelCrossLayout
+{
+    bool lines = false;   // vertical line, and the horizontal one when lineY >= 0
+    int lineY = -1;
+    int top = 0;
+    int bottom = 0;
+    bool labels = false;
+    QRect valueBox;
+    QString valueText;
+    QRect timeBox;
+    QString timeText;
+};
+
+// What a cross layout was computed from.
+struct PanelCrossInputs
+{
+    QRect area;
+    int index = -1, x = -1, y = -1;
+    bool visible = false;
+    QPair<double, double> range;
+    double plotWidth = 0;
+    bool operator==(const PanelCrossInputs& o) const
+    {
+        return area == o.area && index == o.index && x == o.x && y == o.y && visible == o.visible && range == o.range
+            && plotWidth == o.plotWidth;
+    }
+};
+
+class CWideDataViewItemWidgetPrivate
+{
+public:
+    CPanelCross cross;
+    // Restarted by every update event: when it runs out, no data came for a while.
+    QTimer quiet;
+
+    // The legend's entries as the latest paint placed them: a press acts on
+    // what the user sees. One-line legends only take presses.
+    QVector<CWideDataViewItemWidget::LegendPaint> paintedLegend;
+    bool legendTakesPresses = false;
+    int legendPaintedIndex = -1;   // cross index of the legend's latest paint
+
+    // Paint caches, cleared on resize, pixel-ratio and theme change.
+    CTextImageCache textCache;
+    PanelCrossInputs crossInputs;
+    PanelCrossLayout crossCache;
+    bool crossCached = false;
+    // The one-line legend's fit for the texts and width it was found for.
+    bool legendFitValid = false;
+    QVector<QString> legendFitInput;
+    QVector<int> legendFitWidths;
+    int legendFitFirst = 0;
+    QVector<QString> legendFitLabels;
+};
+
+} // namespace QV
