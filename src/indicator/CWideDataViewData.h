@@ -24,7 +24,8 @@
 // buffer under the render copy's own mutex (taken before, never after, the
 // data mutex) and swap it in, so that nobody waits on the data mutex for
 // longer than one merge.
-#include "dashboard/WideDataViewExport.h"
+#include "WideDataViewEvents.h"
+#include "WideDataViewExport.h"
 
 #include "CFormulaKey.h"
 #include "CFormulaParam.h"
@@ -63,8 +64,8 @@ class CWideDataViewData : public IndexBaseData, public boost::enable_shared_from
 {
 public:
     enum Event {
-        EVT_DATA_UPDATED = 3029,   // results merged, cache repainted if needed
-        EVT_RANGE_EXCEEDED = 3151, // a recorded range lies outside the shared range
+        EVT_DATA_UPDATED = DataUpdatedEvent,
+        EVT_RANGE_EXCEEDED = RangeExceededEvent,
     };
     enum MergeFlag {
         MergeRepaint = 1,       // a live bar was taken in or refreshed

@@ -9,7 +9,7 @@
 #include "FormatNumber.h"
 #include "IndicatorCatalogue.h"
 #include "ScopedPainterSave.h"
-#include "panel/CTextImageCache.h"
+#include "text/CTextImageCache.h"
 
 #include <boost/thread/lock_guard.hpp>
 
@@ -29,7 +29,7 @@ namespace QV {
 namespace {
 using Lock = boost::lock_guard<boost::recursive_mutex>;
 
-constexpr double epsilon = 0.00001;
+constexpr double epsilon = valueTolerance;
 constexpr double tickSpacingInFonts = 3.2;
 constexpr int axisLabelWidth = 48;
 constexpr double magnitudeThreshold = 100000;
@@ -357,11 +357,11 @@ void CWideDataViewData::drawValueAxis(QPainter* painter, const QRect& /*rect*/)
 QString CWideDataViewData::axisLabelText(double value) const
 {
     int flags = FormatPlain;
-    if (type == PanelScaleVane || type == PanelStrongStocks)
+    if (isPercentPanel(type))
         flags = FormatPercent;
     else if (std::fabs(value) - magnitudeThreshold > epsilon)
         flags = FormatMagnitude;
-    return formatDoubleNumber(value, 2, flags, false, QStringLiteral("非法值"));
+    return formatDoubleNumber(value, 2, flags, false, invalidValueText());
 }
 
 void CWideDataViewData::drawOutputs(QPainter* painter, const QRect& area, int from, int to, int last)

@@ -24,7 +24,7 @@ namespace QV {
 namespace {
 using Lock = boost::lock_guard<boost::recursive_mutex>;
 
-constexpr double epsilon = 0.00001;
+constexpr double epsilon = valueTolerance;
 constexpr double minSymmetricRange = 0.01;
 // Appended live bars drawn over the cache before it is repainted (a quarter of an hour of bars).
 constexpr int maxBarsOverCache = 15;
@@ -484,7 +484,7 @@ bool CWideDataViewData::updateRange(const CFormulaKey& key, int from)
         g = std::min(g, it->smallest);
     }
 
-    if (type == PanelScaleVane || type == PanelStrongStocks) {
+    if (isPercentPanel(type)) {
         double m = (std::fabs(f) <= epsilon && std::fabs(g) <= epsilon) ? 0.0 : std::max(std::fabs(f), std::fabs(g));
         m = std::max(m, minSymmetricRange);
         f = m;

@@ -14,6 +14,7 @@
 // Geometry for a panel W x H: title strip (0, 0, W, titleHeight), legend row
 // below it, graph area down to the time axis strip of timelineHeight at the
 // bottom; the cross area is the graph area plus the time axis strip.
+#include "WideDataViewEvents.h"
 #include "WideDataViewExport.h"
 
 #include "CBaseWidget.h"
@@ -44,8 +45,8 @@ class WIDEDATAVIEW_EXPORT CWideDataViewItemWidget : public UF::CBaseWidget
 public:
     enum Event {
         EVT_RADIO_CHOSEN = 94,
-        EVT_DATA_UPDATED = 3029,
-        EVT_RANGE_EXCEEDED = 3151,
+        EVT_DATA_UPDATED = DataUpdatedEvent,
+        EVT_RANGE_EXCEEDED = RangeExceededEvent,
     };
 
     CWideDataViewItemWidget(int type, QWidget* parent);

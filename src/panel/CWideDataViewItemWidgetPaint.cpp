@@ -37,13 +37,12 @@ constexpr int legendRightGap = 10;
 constexpr int legendTextPadding = 5;
 constexpr int legendEntryGap = 5;
 constexpr int valueLineGap = 15;        // two-line legend: name to value
-constexpr double riseThreshold = 0.00001;
+constexpr double riseThreshold = valueTolerance;
 constexpr int percentFlags = FormatPercent;
 constexpr int magnitudeFlags = FormatMagnitude;
 constexpr double crossTickStep = 0.01;
 constexpr int maxCrossDecimals = 6;
 constexpr int pixelLimit = 1 << 24;    // far beyond any screen
-const char* const invalidText = "非法值";
 const char* const clockFormat = "hh:mm";
 
 QColor themeColor(const char* key)
@@ -59,11 +58,6 @@ QFont themeFont(const char* key)
 QPen crossPen()
 {
     return QPen(QBrush(themeColor("ic_clr_realtime_cross_line")), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
-}
-
-bool isPercentPanel(int type)
-{
-    return type == PanelScaleVane || type == PanelStrongStocks;
 }
 
 bool hasTwoLineLegend(int type)
@@ -83,7 +77,7 @@ int truncated(double v, int lo, int hi)
 
 QString formatted(double value, int decimals, int flags)
 {
-    return formatDoubleNumber(value, decimals, flags, false, QString::fromUtf8(invalidText));
+    return formatDoubleNumber(value, decimals, flags, false, invalidValueText());
 }
 
 constexpr int unlimited = std::numeric_limits<int>::max();

@@ -4,7 +4,7 @@
 #include "CWideDataViewItemWidget.h"
 
 #include "panel/CPanelCross.h"
-#include "panel/CTextImageCache.h"
+#include "text/CTextImageCache.h"
 
 #include <QMap>
 #include <QPair>

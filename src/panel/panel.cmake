@@ -5,6 +5,4 @@ list(APPEND WDV_MODULE_SOURCES
   panel/CWideDataViewItemWidgetPaint.cpp
   panel/CPanelCross.h
   panel/CPanelCross.cpp
-  panel/CTextImageCache.h
-  panel/CTextImageCache.cpp
 )

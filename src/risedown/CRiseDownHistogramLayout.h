@@ -10,7 +10,7 @@
 // in a smaller font, or stands wider where its neighbours leave room, or is
 // left out; on a short histogram the numbers go before the bars lose their
 // room.
-#include "dashboard/WideDataViewExport.h"
+#include "WideDataViewExport.h"
 
 #include "risedown/RiseDownTypes.h"
 

@@ -11,7 +11,7 @@
 // second time it is drawn; once the images fill their budget, further texts
 // are drawn from their kept layouts. The owner clears the cache on resize,
 // pixel-ratio and theme change.
-#include "dashboard/WideDataViewExport.h"
+#include "WideDataViewExport.h"
 
 #include <QColor>
 #include <QFont>
