@@ -27,6 +27,7 @@
 #include "WideDataViewEvents.h"
 #include "WideDataViewExport.h"
 
+#include "CachePolicy.h"
 #include "CFormulaKey.h"
 #include "CFormulaParam.h"
 #include "IndexBaseData.h"
@@ -142,8 +143,9 @@ public:
     // those already queued find the panel gone.
     void detachEventTarget();
     // Packs the output colours of every stored result again from the current
-    // theme: the painters draw with the packed colours, so after a theme
-    // switch the lines would keep the old theme's until the next history.
+    // theme and repaints the cache: the painters draw with the packed colours,
+    // so after a theme switch the lines would keep the old theme's until the
+    // next history.
     void recolourOutputs();
 
     // Rendering and coordinates
@@ -184,6 +186,9 @@ public:
     // lie over an older one, so that the chart equals a full repaint; true
     // when it painted. Call without the mutex.
     bool settleCache();
+    // Asks the cache policy what `change` needs and does it: marks the cache
+    // for a repaint by the raising thread, repaints it, or asks for a refit.
+    CacheAction noteChange(CacheChange change);
 
     // Snapshot accessors for tests and tools (each takes the mutex).
     QMap<CFormulaKey, RPCFormulaResultCache> resultsSnapshot() const;
@@ -209,7 +214,7 @@ private:
     // Under the mutex: folds a merge's flags into the pending update; true
     // when the caller must raise the event (none was on its way).
     bool foldMerge(int flags, bool liveBar = false);
-    bool canDrawOverCache() const;
+    CacheState cacheState() const;
     Range currentAxisRange() const;
     // The last bar a full repaint would leave in the cache.
     int fullCacheThrough() const;

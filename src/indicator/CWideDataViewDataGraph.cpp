@@ -134,7 +134,7 @@ void CWideDataViewData::setGraphRect(const QRect& rect)
         return;
     recreateCache();
     updateYTicks(graphRect);
-    rebuildCache(rect);
+    noteChange(CacheChange::Resize);
 }
 
 void CWideDataViewData::setDevicePixelRatio(qreal ratio)
@@ -146,7 +146,7 @@ void CWideDataViewData::setDevicePixelRatio(qreal ratio)
     if (graphRect.width() <= 0 || graphRect.height() <= 0)
         return;
     recreateCache();
-    rebuildCache(graphRect);
+    noteChange(CacheChange::PixelRatio);
 }
 
 CWideDataViewData::Range CWideDataViewData::axisRange() const

@@ -110,12 +110,18 @@ bool CWideDataViewData::foldMerge(int flags, bool liveBar)
     Lock lock(mutex);
     if (flags == 0)
         return false;
-    // Live bars leave the cache as it is while drawGraph() can draw them over
-    // it: the cache holds the shared outputs on the axis, which only a refit
-    // moves (and a refit repaints), and every bar after the last one the cache
-    // holds is drawn over it.
-    if ((flags & (MergeSeriesChanged | MergeRangeGrew)) && !(liveBar && canDrawOverCache()))
-        markCacheStale();
+    // Live bars are left to the overlay while the policy allows: the cache
+    // holds the shared outputs on the axis, which only a refit moves (and a
+    // refit repaints), and every bar after the last one the cache holds is
+    // drawn over it.
+    if (!liveBar)
+        noteChange(CacheChange::History);
+    else if (flags & MergeSeriesChanged)
+        noteChange(CacheChange::AppendedBars);
+    else if (flags & MergeRangeGrew)
+        noteChange(CacheChange::RangeGrew);
+    else
+        noteChange(CacheChange::RenewedLastBar);
     pendingFlags |= flags;
     if (updatePending)
         return false;
@@ -124,21 +130,43 @@ bool CWideDataViewData::foldMerge(int flags, bool liveBar)
     return true;
 }
 
-// Appended bars can be left to the overlay while it stays short and every
-// output follows the shared axis: an output on an axis of its own is scaled
-// to all its bars, so a new bar may rescale what the cache holds.
-bool CWideDataViewData::canDrawOverCache() const
+CacheState CWideDataViewData::cacheState() const
 {
     Lock lock(mutex);
-    if (maxBarCount() - 1 - cachedThrough > maxBarsOverCache)
-        return false;
-    for (auto it = results.cbegin(); it != results.cend(); ++it) {
+    CacheState state;
+    state.exists = !graphCache.isNull() && !graphRect.isEmpty();
+    state.behind = cachedThrough != fullCacheThrough();
+    state.barsOver = maxBarCount() - 1 - cachedThrough;
+    state.maxBarsOver = maxBarsOverCache;
+    for (auto it = results.cbegin(); it != results.cend() && state.sharedAxisOnly; ++it) {
         for (int i = 0; i < it->meta.outputs.size(); ++i) {
             if (!IndexBaseData::isNeedYAxis(it.value(), i))
-                return false;
+                state.sharedAxisOnly = false;
         }
     }
-    return true;
+    return state;
+}
+
+CacheAction CWideDataViewData::noteChange(CacheChange change)
+{
+    Lock lock(mutex);
+    const CacheAction action = cacheAction(change, cacheState());
+    switch (action) {
+    case CacheAction::Nothing:
+    case CacheAction::Overlay:
+        break;
+    case CacheAction::RepaintLater:
+        markCacheStale();
+        break;
+    case CacheAction::RepaintNow:
+        markCacheStale();
+        rebuildCache(graphRect);
+        break;
+    case CacheAction::Refit:
+        requestRefit();
+        break;
+    }
+    return action;
 }
 
 void CWideDataViewData::raiseUpdate(void* data)
@@ -273,10 +301,7 @@ bool CWideDataViewData::settleCache()
         Lock lock(mutex);
         if (updatePending)
             return false;
-        // Bars drawn over an older cache are stacked in another order than a
-        // full repaint stacks them.
-        if (cachedThrough != fullCacheThrough())
-            markCacheStale();
+        noteChange(CacheChange::Quiet);
     }
     return renderIfIdle();
 }
@@ -372,7 +397,7 @@ void CWideDataViewData::recolourOutputs()
     Lock lock(mutex);
     for (auto it = results.begin(); it != results.end(); ++it)
         colourOutputs(it->meta, it.key().name);
-    markCacheStale();
+    noteChange(CacheChange::Theme);
 }
 
 int CWideDataViewData::mergeInstantLocked(int mode, const QString& requestId,

@@ -121,7 +121,7 @@ bool CWideDataViewItemWidget::handleEvent(int event, int a, int b, QString text,
             // A live bar left the shared range, or the axis was laid out for
             // another range than the lines follow: refit.
             if (viewData->needsRefit())
-                viewData->requestRefit();
+                viewData->noteChange(CacheChange::RangeExceeded);
             // A refit or merges that came after the cache was repainted: the
             // next event repaints it, or, if the feed has gone quiet, the panel does.
             if (viewData->isCacheStale() && viewData->armIdleRender()) {
@@ -260,7 +260,6 @@ void CWideDataViewItemWidget::themeChanged()
     clearPaintCaches();
     if (viewData) {
         viewData->recolourOutputs();
-        viewData->refreshCache();
     }
     UF::CBaseWidget::themeChanged();
 }

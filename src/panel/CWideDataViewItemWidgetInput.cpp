@@ -103,7 +103,7 @@ void CWideDataViewItemWidget::mousePressEvent(QMouseEvent* event)
     for (const LegendPaint& entry : qAsConst(d->paintedLegend)) {
         if (entry.bounds.contains(event->pos())) {
             viewData->toggleOutputHidden(entry.key);
-            viewData->refreshCache();
+            viewData->noteChange(CacheChange::Visibility);
             update();
             return;
         }
