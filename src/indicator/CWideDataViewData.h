@@ -158,8 +158,13 @@ public:
     void drawGraph(QPainter* painter, const QRect& area);
     // The same, for a repaint of `region` only: what lies outside it is not drawn.
     void drawGraph(QPainter* painter, const QRect& area, const QRegion& region);
-    // Lets go of the frame kept for partial repaints (the cross left the panel).
+    // Lets go of the frame kept for partial repaints.
     void dropFrame();
+    // What the newest-bar overlay covers of `area`: all a renewal or an
+    // append over the cache changes of the chart.
+    QRect newestBarsBand(const QRect& area) const;
+    // Changes whenever the cache is repainted.
+    quint64 cacheStamp() const;
     void drawValueAxis(QPainter* painter, const QRect& rect);
     // The text of a value-axis label of this panel type.
     QString axisLabelText(double value) const;
@@ -237,6 +242,7 @@ private:
     void drawDottedGrid(QPainter* painter, const QPen& pen, int height);
     void drawBorder(QPainter* painter, const QRect& rect);
     bool overlayMeets(const QRegion& region, const QRect& area, int from) const;
+    QRect overlayBand(const QRect& area, int from) const;
     quint64 frameStamp() const;
     int overlayFrom(int n) const;
     // drawOutputs with the text styles limited to what is not yet drawn:

@@ -576,18 +576,38 @@ void CWideDataViewData::dropFrame()
 // are drawn about their x, a few pixels wide; texts may lie anywhere.
 bool CWideDataViewData::overlayMeets(const QRegion& region, const QRect& area, int from) const
 {
+    return region.intersects(overlayBand(area, from));
+}
+
+// Where the newest-bar overlay from bar `from` can draw: bars are drawn about
+// their x, a few pixels wide; texts may lie anywhere.
+QRect CWideDataViewData::overlayBand(const QRect& area, int from) const
+{
+    Lock lock(mutex);
     for (auto it = results.cbegin(); it != results.cend(); ++it) {
         for (const RPCFormulaOutput& output : it->meta.outputs) {
             if (output.style == StyleText || output.style == StyleNumber || output.style == StyleTextEx)
-                return true;
+                return area;
         }
     }
     constexpr double barReach = 8; // sticks, dots and icons either side of their bar
     const int plotLeft = leftMargin + 1;
     const double step = static_cast<double>(static_cast<int>(plotWidth - 2)) / std::max(barCount - 1, 1);
     const int left = clampToInt(std::floor(plotLeft + from * step - barReach - 2 * std::fabs(step)));
-    const QRect band(QPoint(std::max(left, area.left()), area.top()), area.bottomRight());
-    return region.intersects(band);
+    return QRect(QPoint(std::max(left, area.left()), area.top()), area.bottomRight());
+}
+
+QRect CWideDataViewData::newestBarsBand(const QRect& area) const
+{
+    Lock lock(mutex);
+    const int n = maxBarCount();
+    return n >= 2 ? overlayBand(area, overlayFrom(n)) : QRect();
+}
+
+quint64 CWideDataViewData::cacheStamp() const
+{
+    Lock lock(mutex);
+    return cacheVersion;
 }
 
 bool CWideDataViewData::isOutputHidden(const QString& name) const

@@ -255,6 +255,9 @@ bool CWideDataViewData::renderStaleCache()
         if (version > shownVersion && graphRect == renderCopy->graphRect && cacheRatio == renderCopy->cacheRatio
             && graphCache.size() == renderCopy->graphCache.size()) {
             graphCache.swap(renderCopy->graphCache);
+            // The older picture is not kept as the next back buffer: a panel
+            // holds one chart image (and its kept frame), not two.
+            renderCopy->graphCache = QImage();
             // What the new picture holds, so the overlay and the kept frame follow it.
             cachedThrough = renderCopy->cachedThrough;
             ++cacheVersion;

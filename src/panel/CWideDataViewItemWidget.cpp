@@ -135,6 +135,10 @@ bool CWideDataViewItemWidget::handleEvent(int event, int a, int b, QString text,
             // A refit made where the merge ran moved the axis under the cross.
             followCross();
             d->quiet.start();
+            if (event == EVT_DATA_UPDATED && overlayOnlyChanged()) {
+                update(newestBarsRegion());
+                return true;
+            }
         }
         if (viewData || event == EVT_DATA_UPDATED)
             update();
@@ -199,6 +203,26 @@ void CWideDataViewItemWidget::clearPaintCaches()
     d->textCache.clear();
     d->crossCached = false;
     d->legendFitValid = false;
+}
+
+// The chart on screen is the cache as it was last painted whole, and the
+// newest bars over it: a merge that left cache and axis as they were changed
+// only the newest bars, the legend's values and the value label.
+bool CWideDataViewItemWidget::overlayOnlyChanged() const
+{
+    const CWideDataViewData& v = *viewData;
+    return d->paintedCacheStamp == v.cacheStamp() && d->paintedRange == v.axisRange() && !v.isCacheStale()
+        && !v.needsRefit() && v.currentGraphRect().size() == graphArea().size();
+}
+
+QRegion CWideDataViewItemWidget::newestBarsRegion() const
+{
+    QRegion region = viewData->newestBarsBand(graphArea());
+    region += legendRect();
+    const PanelCrossLayout& c = crossLayout(crossArea());
+    if (c.labels)
+        region += c.valueBox;
+    return region;
 }
 
 void CWideDataViewItemWidget::followCross()

@@ -135,6 +135,9 @@ private:
     void updateCross(const QRegion& before);
     // The cross after a resize or a refit: on its bar again.
     void followCross();
+    // Whether a merge changed only what the newest-bar overlay draws, and what that covers.
+    bool overlayOnlyChanged() const;
+    QRegion newestBarsRegion() const;
     // No data came for a while: the chart becomes its full repaint.
     void settle();
 

@@ -138,10 +138,8 @@ void CWideDataViewItemWidget::leaveEvent(QEvent* event)
     // The index stays, so the legend keeps the values under the last position.
     const QRegion before = crossRegion();
     d->cross.leave(*viewData);
+    // What speeds up the cross moves is kept for the pointer's return.
     updateCross(before);
-    // What sped up the cross moves over this panel is not needed until it comes back.
-    viewData->dropFrame();
-    d->textCache.dropTextImages();
 }
 
 QRegion CWideDataViewItemWidget::crossRegion() const

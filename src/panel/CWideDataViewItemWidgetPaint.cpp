@@ -221,8 +221,13 @@ void CWideDataViewItemWidget::paintEvent(QPaintEvent* event)
     if (region.intersects(timelineRect()))
         drawTimelineStrip(&painter);
     painter.setClipRect(rect());
-    if (region.intersects(graphArea()))
+    if (region.intersects(graphArea())) {
         viewData->drawGraph(&painter, graphArea(), region);
+        if (QRegion(graphArea()).subtracted(region).isEmpty()) {
+            d->paintedCacheStamp = viewData->cacheStamp();
+            d->paintedRange = viewData->axisRange();
+        }
+    }
     if (region.intersects(crossArea()))
         drawCrossLine(&painter, crossArea());
     if (region.intersects(legendRect()))

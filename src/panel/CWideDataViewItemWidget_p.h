@@ -57,6 +57,9 @@ public:
     QVector<CWideDataViewItemWidget::LegendPaint> paintedLegend;
     bool legendTakesPresses = false;
     int legendPaintedIndex = -1;   // cross index of the legend's latest paint
+    // The cache and axis range the chart on screen was last painted whole from.
+    quint64 paintedCacheStamp = 0;
+    QPair<double, double> paintedRange{0.0, 0.0};
 
     // Paint caches, cleared on resize, pixel-ratio and theme change.
     CTextImageCache textCache;

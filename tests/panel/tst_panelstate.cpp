@@ -5,6 +5,7 @@
 
 #include "RPCFormulaInstantResult.h"
 
+#include <QPaintEvent>
 #include <QScreen>
 #include <QWindow>
 #include <QtTest>
@@ -86,6 +87,8 @@ private slots:
     void appendedBarsEndAsFullRepaint();
     void crossFollowsItsBar_data();
     void crossFollowsItsBar();
+    void liveBarRepaintsNewestBarsOnly_data();
+    void liveBarRepaintsNewestBarsOnly();
 };
 
 void tst_PanelState::legendClickActsOnPaintedEntries_data()
@@ -247,6 +250,54 @@ void tst_PanelState::crossFollowsItsBar()
     QCOMPARE(d.crossIndex, 149);
     QCOMPARE(d.crossX, d.xAtIndex(149));
     QCOMPARE(d.crossY, keys ? d.yAtIndex(149, p.panel.graphArea()) : y);
+}
+
+void tst_PanelState::liveBarRepaintsNewestBarsOnly_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("whole"); // the whole panel is repainted
+    QTest::newRow("renewal inside the axis") << int(FakeFormulaManager::ModeUpdateLast) << 30.0 << false;
+    QTest::newRow("append inside the axis") << int(FakeFormulaManager::ModeAppend) << 30.0 << false;
+    QTest::newRow("append past the axis") << int(FakeFormulaManager::ModeAppend) << 500.0 << true;
+}
+
+// A live bar the overlay takes repaints the newest bars, the legend and the
+// value label; the screen is then what a whole repaint paints.
+void tst_PanelState::liveBarRepaintsNewestBarsOnly()
+{
+    QFETCH(int, mode);
+    QFETCH(double, value);
+    QFETCH(bool, whole);
+    Services services;
+    ShownPanel p(3, QSize(533, 300));
+    QVERIFY(p.exposed());
+    QVERIFY(feed(services, p.panel, {Output{QStringLiteral("v"), 0, ramp(200, 10, 50)}}));
+    QTRY_COMPARE(onScreen(p.panel), render(p.panel));
+
+    struct Painted : QObject
+    {
+        QRegion region;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                region += static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+    } painted;
+    p.panel.installEventFilter(&painted);
+    const int k = mode == FakeFormulaManager::ModeAppend ? 200 : 199;
+    QVERIFY(services.formulas.deliverInstant(services.newestRequestId(), mode, liveBar(k, {value})));
+    QTRY_VERIFY(!painted.region.isEmpty());
+    // render() paints too: what the live bar painted is taken first.
+    p.panel.removeEventFilter(&painted);
+    QCOMPARE(onScreen(p.panel), render(p.panel));
+    const QRegion rest = QRegion(p.panel.rect()).subtracted(painted.region);
+    QCOMPARE(rest.isEmpty(), whole);
+    if (!whole) {
+        // Nothing left of the newest bars' band but the legend row.
+        QVERIFY(!painted.region.intersects(QRect(0, p.panel.graphArea().top(), p.data().xAtIndex(150), p.panel.graphArea().height())));
+    }
 }
 
 QTEST_MAIN(tst_PanelState)
