@@ -18,9 +18,12 @@
 namespace Bench {
 
 namespace {
-const char* const snapshotName = "a-share-day.csv";
+// The spot file keeps the day's high and low, so the limit board works on it.
+const char* const snapshotName = "a-share-day-spot.csv";
 constexpr double msPerRunTarget = 1.0;
 constexpr double speedUpTarget = 100.0;
+constexpr double boardCostTarget = 1.2;
+constexpr double firstRunMsTarget = 2.0;
 
 QDate lastWeekday(QDate day)
 {
@@ -50,9 +53,10 @@ QVector<Row> measure(const QString& market, const QString& number, const QV::Sna
     std::size_t oursGroups = 0;
     int walkGroups = 0;
     // The members are looked up once per run, as the refresh does.
-    auto run = [&](QV::RiseDownLists lists, QV::RiseDownClassCache* kept) {
+    QV::RiseDownClassCache boardOffCache;
+    auto run = [&](QV::RiseDownLists lists, QV::RiseDownClassCache* kept, QV::RiseDownBoard board = QV::RiseDownBoard::With) {
         const double t0 = wallNs();
-        const QV::RiseDownRun r = QV::calcRiseDown(list, types, QV::riseDownHs300Members(), lists, kept);
+        const QV::RiseDownRun r = QV::calcRiseDown(list, types, QV::riseDownHs300Members(), lists, kept, board);
         const double t = (wallNs() - t0) / stocks;
         oursGroups = r.groups.size();
         return t;
@@ -60,6 +64,7 @@ QVector<Row> measure(const QString& market, const QString& number, const QV::Sna
     auto steady = [&] { return run(QV::RiseDownLists::Without, &cache); };
     auto withLists = [&] { return run(QV::RiseDownLists::With, &listCache); };
     auto cold = [&] { return run(QV::RiseDownLists::Without, nullptr); };
+    auto boardOff = [&] { return run(QV::RiseDownLists::Without, &boardOffCache, QV::RiseDownBoard::Without); };
     auto literal = [&] {
         const double t0 = wallNs();
         const auto r = walk.run(list);
@@ -70,11 +75,12 @@ QVector<Row> measure(const QString& market, const QString& number, const QV::Sna
         return t;
     };
     const int rounds = quick ? 2 : 6;
-    const auto samples = interleave({steady, cold, withLists, literal}, rounds, 3, 1);
+    const auto samples = interleave({steady, cold, withLists, literal, boardOff}, rounds, 3, 1);
     const Figure steadyFig{QStringLiteral("ns/stock"), samples[0]};
     const Figure coldFig{QStringLiteral("ns/stock"), samples[1]};
     const Figure listsFig{QStringLiteral("ns/stock"), samples[2]};
     const Figure walkFig{QStringLiteral("ns/stock"), samples[3]};
+    const Figure boardOffFig{QStringLiteral("ns/stock"), samples[4]};
     auto msPerRun = [stocks](const Figure& f) { return f.summary().median * stocks / 1e6; };
     auto speedUp = [&walkFig](const Figure& f) {
         return f.summary().median > 0 ? walkFig.summary().median / f.summary().median : 0.0;
@@ -118,6 +124,26 @@ QVector<Row> measure(const QString& market, const QString& number, const QV::Sna
     lists.met = steadyFig.summary().median > 0 && listsFig.summary().median / steadyFig.summary().median <= 1.5;
     lists.note = QStringLiteral("%1: %2 ms a run with lists").arg(market).arg(msPerRun(listsFig), 0, 'f', 3);
     rows.append(lists);
+
+    // The limit board is told in the same pass: what it adds to a run.
+    Row board;
+    board.name = QStringLiteral("3%1 the statistics with the limit board (ours) vs without (peer column), %2")
+                     .arg(number == QLatin1String("a") ? QStringLiteral("e") : QStringLiteral("f"), market);
+    board.ours = steadyFig;
+    board.peer = boardOffFig;
+    board.peerName = QStringLiteral("board off");
+    board.target = QStringLiteral("≤ %1 × board off; first run of a day < %2 ms").arg(boardCostTarget).arg(firstRunMsTarget);
+    const double ratio = boardOffFig.summary().median > 0 ? steadyFig.summary().median / boardOffFig.summary().median : 0.0;
+    board.met = ratio > 0 && ratio <= boardCostTarget && msPerRun(coldFig) < firstRunMsTarget;
+    board.note = QStringLiteral("%1 stocks: %2 × board off (%3 vs %4 ms a run); first run of a day (nothing kept, board on) %5 ms")
+                     .arg(list.size())
+                     .arg(ratio, 0, 'f', 3)
+                     .arg(msPerRun(steadyFig), 0, 'f', 3)
+                     .arg(msPerRun(boardOffFig), 0, 'f', 3)
+                     .arg(msPerRun(coldFig), 0, 'f', 3);
+    board.extra["boardRatio"] = ratio;
+    board.extra["firstRunMs"] = msPerRun(coldFig);
+    rows.append(board);
     return rows;
 }
 } // namespace

@@ -11,6 +11,7 @@
 
 namespace {
 const QString programName = QStringLiteral("widedata-demo");
+constexpr int lastWeekday = 5;
 
 // Options of Qt's own (QGuiApplication) that the application reads from the
 // same arguments; accepted here so that they reach it.
@@ -34,6 +35,8 @@ struct Parser
     QCommandLineOption after{QStringLiteral("after"), QStringLiteral("Simulated seconds of activity before the picture, up to one week (default 5)."), QStringLiteral("S")};
     QCommandLineOption snapshot{QStringLiteral("snapshot"), QStringLiteral("Today's whole-market quote from a CSV file."), QStringLiteral("FILE")};
     QCommandLineOption previous{QStringLiteral("previous"), QStringLiteral("The previous day's snapshot from a CSV file."), QStringLiteral("FILE")};
+    QCommandLineOption date{QStringLiteral("date"), QStringLiteral("The trading date of the --snapshot file (default: the simulated day)."), QStringLiteral("yyyy-MM-dd")};
+    QCommandLineOption hs300{QStringLiteral("hs300"), QStringLiteral("The 沪深300 members of the snapshot files, one code a line (600519 or 600519.SH)."), QStringLiteral("FILE")};
     QCommandLineOption report{QStringLiteral("report"), QStringLiteral("Print the rise/fall statistics of both days and exit (format text when left out)."), QStringLiteral("text|json")};
     QCommandLineOption reportStocks{QStringLiteral("report-stocks"), QStringLiteral("With --report: also list the stocks of each count.")};
     QCommandLineOption log{QStringLiteral("log"), QStringLiteral("Write the module's log lines to FILE (- for standard error)."), QStringLiteral("FILE")};
@@ -43,7 +46,7 @@ struct Parser
         parser.setApplicationDescription(QStringLiteral("The market-breadth dashboard on a simulated market.\n"
                                                         "Without a display, use --screenshot FILE or --report."));
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        parser.addOptions({speed, at, seed, theme, size, dpr, screenshot, after, snapshot, previous, report, reportStocks, log});
+        parser.addOptions({speed, at, seed, theme, size, dpr, screenshot, after, snapshot, previous, date, hs300, report, reportStocks, log});
         for (const char* name : qtValueOptions) {
             QCommandLineOption qt(QString::fromLatin1(name), QString(), QStringLiteral("value"));
             qt.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -178,8 +181,25 @@ bool DemoOptions::parse(const QStringList& rawArgs, QString& error)
         return false;
     }
     if (!fileName(parser, p.screenshot, screenshot, error) || !fileName(parser, p.snapshot, snapshot, error)
-        || !fileName(parser, p.previous, previous, error) || !fileName(parser, p.log, log, error))
+        || !fileName(parser, p.previous, previous, error) || !fileName(parser, p.log, log, error)
+        || !fileName(parser, p.hs300, hs300, error))
         return false;
+    if (parser.isSet(p.date)) {
+        const QString value = parser.value(p.date);
+        snapshotDate = QDate::fromString(value.trimmed(), QStringLiteral("yyyy-MM-dd"));
+        if (!snapshotDate.isValid() || snapshotDate.dayOfWeek() > lastWeekday) {
+            error = QStringLiteral("--date wants the trading date yyyy-MM-dd of the --snapshot file (a weekday), not \"%1\"").arg(value);
+            return false;
+        }
+        if (snapshot.isEmpty()) {
+            error = QStringLiteral("--date gives the trading date of a --snapshot file; give --snapshot FILE too");
+            return false;
+        }
+    }
+    if (!hs300.isEmpty() && snapshot.isEmpty() && previous.isEmpty()) {
+        error = QStringLiteral("--hs300 gives the 沪深300 members of a real file; give --snapshot or --previous FILE too");
+        return false;
+    }
     if (parser.isSet(p.report)) {
         const QString value = parser.value(p.report);
         if (value != QLatin1String("text") && value != QLatin1String("json")) {
@@ -201,7 +221,8 @@ QString DemoOptions::usage()
 {
     return helpText()
         + QStringLiteral("\nSnapshot files: the header code,market,name,pre_close,close,suspended, or akshare's\n"
-                         "whole-market spot quote (代码,名称,最新价,...,昨收,...,成交量,...), columns in any order.\n");
+                         "whole-market spot quote (代码,名称,最新价,...,昨收,...,成交量,...), columns in any order;\n"
+                         "optional open,high,low,volume,amount (今开,最高,最低,成交量,成交额) give 炸板 and 封板率.\n");
 }
 
 QString DemoOptions::versionText()

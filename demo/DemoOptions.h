@@ -3,6 +3,7 @@
 // the application exists (so that a wrong option is named even without a
 // display). Every value is checked: numbers finite and within their bounds,
 // file names not empty.
+#include <QDate>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,8 @@ struct DemoOptions
     double after = 5;             // simulated seconds before the screenshot
     QString snapshot;
     QString previous;
+    QDate snapshotDate;           // --date: the trading date of --snapshot; invalid: not given
+    QString hs300;                // --hs300: the "沪深300" members of the real files
     ReportFormat report = NoReport;
     bool reportStocks = false;    // the report also lists the stocks of each count
     QString log;                  // log file of the module's lines; "-" standard error

@@ -13,7 +13,9 @@
 #include <QJsonDocument>
 #include <QTextStream>
 
+#include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace {
 constexpr int countCount = QV::RiseDown::CountTotal;
@@ -64,11 +66,12 @@ int DemoReport::run()
         date.insert(QStringLiteral("yesterday"), yesterday.date);
         QJsonObject root;
         root.insert(QStringLiteral("date"), date);
+        root.insert(QStringLiteral("hs300Members"), membersText());
         root.insert(QStringLiteral("today"), dayObject(today));
         root.insert(QStringLiteral("yesterday"), dayObject(yesterday));
         out << QJsonDocument(root).toJson(QJsonDocument::Compact) << '\n';
     } else {
-        out << dayText(today) << dayText(yesterday);
+        out << QStringLiteral("沪深300 members: ") << membersText() << '\n' << dayText(today) << dayText(yesterday);
     }
     out.flush();
     return 0;
@@ -86,6 +89,8 @@ QJsonObject DemoReport::dayObject(const QV::RiseDownDay& day) const
         QJsonObject entry;
         entry.insert(QStringLiteral("bars"), barArray);
         entry.insert(QStringLiteral("counts"), countArray);
+        if (figures.limitBoard)
+            entry.insert(QStringLiteral("limitBoard"), boardObject(figures));
         if (m_options.reportStocks)
             entry.insert(QStringLiteral("stocks"), stocksObject(figures));
         object.insert(QString::number(figures.group), entry);
@@ -117,7 +122,27 @@ QJsonObject DemoReport::stocksObject(const QV::RiseDownFigures& figures)
     stocks.insert(QStringLiteral("limitDown"), listOf(lists.limitDown()));
     stocks.insert(QStringLiteral("flat"), listOf(lists.flat));
     stocks.insert(QStringLiteral("suspended"), listOf(lists.suspended));
+    if (figures.limitBoard) {
+        stocks.insert(QStringLiteral("brokenLimitUp"), listOf(lists.brokenLimitUp));
+        stocks.insert(QStringLiteral("openedLimitDown"), listOf(lists.openedLimitDown));
+    }
     return stocks;
+}
+
+QJsonObject DemoReport::boardObject(const QV::RiseDownFigures& figures)
+{
+    QJsonObject board;
+    board.insert(QStringLiteral("brokenLimitUp"), figures.limitBoard->brokenLimitUp);
+    board.insert(QStringLiteral("openedLimitDown"), figures.limitBoard->openedLimitDown);
+    // Percent to one decimal; left out when no stock reached the limit-up price.
+    if (const std::optional<double> rate = figures.sealRate())
+        board.insert(QStringLiteral("sealRate"), std::round(*rate * 10) / 10);
+    return board;
+}
+
+QString DemoReport::membersText() const
+{
+    return m_options.hs300.isEmpty() ? QStringLiteral("simulated") : m_options.hs300;
 }
 
 QString DemoReport::dayText(const QV::RiseDownDay& day)
@@ -133,6 +158,13 @@ QString DemoReport::dayText(const QV::RiseDownDay& day)
         for (int c = 0; c < countCount; ++c)
             s << ' ' << QString::fromUtf8(countNames[c]) << ' ' << figures.counts[c];
         s << '\n';
+        if (figures.limitBoard) {
+            s << QStringLiteral("    board: 炸板 ") << figures.limitBoard->brokenLimitUp << QStringLiteral(" 跌停打开 ")
+              << figures.limitBoard->openedLimitDown;
+            if (const std::optional<double> rate = figures.sealRate())
+                s << QStringLiteral(" 封板率 ") << QString::number(*rate, 'f', 1) << '%';
+            s << '\n';
+        }
     }
     return text;
 }

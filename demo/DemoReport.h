@@ -26,6 +26,8 @@ private:
     QJsonObject dayObject(const QV::RiseDownDay& day) const;
     static QJsonObject stocksObject(const QV::RiseDownFigures& figures);
     static QString dayText(const QV::RiseDownDay& day);
+    static QJsonObject boardObject(const QV::RiseDownFigures& figures);
+    QString membersText() const;
 
     SimHost& m_host;
     const DemoOptions& m_options;

@@ -12,7 +12,10 @@
 #include "DemoWindow.h"
 
 #include "SimHost.h"
+#include "SimMarket.h"
+#include "SimMemberListReader.h"
 #include "SimSnapshotCsvReader.h"
+#include "SimUniverse.h"
 
 #include "CWideDataView.h"
 
@@ -26,6 +29,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
 namespace {
 constexpr int exitUsage = 2;
@@ -63,6 +67,47 @@ bool loadSnapshot(const char* option, const QString& path, std::vector<SimSnapsh
     std::fprintf(stderr, "widedata-demo: %s: %s\n", option, qPrintable(reader.errorText()));
     return false;
 }
+bool loadMembers(const QString& path, std::vector<SimMemberListReader::Member>& members)
+{
+    SimMemberListReader reader;
+    const bool ok = reader.read(path, members);
+    for (const QString& warning : reader.warnings())
+        std::fprintf(stderr, "widedata-demo: --hs300: %s\n", qPrintable(warning));
+    if (!ok)
+        std::fprintf(stderr, "widedata-demo: --hs300: %s\n", qPrintable(reader.errorText()));
+    return ok;
+}
+// How many of the simulated "沪深300" members a real file holds.
+int simulatedMembersIn(const SimUniverse& universe, const std::vector<SimSnapshotRow>& rows)
+{
+    std::set<std::string> keys;
+    for (const SimSnapshotRow& row : rows)
+        keys.insert(row.market + row.code);
+    int found = 0;
+    for (int i : universe.hs300())
+        found += keys.count(universe.stocks()[i].market + universe.stocks()[i].code) > 0 ? 1 : 0;
+    return found;
+}
+// Says on standard error what a real snapshot is shown as: its date and its 沪深300 members.
+void describeSnapshot(const DemoOptions& options, SimHost& host, const std::vector<SimSnapshotRow>& current,
+                      const std::vector<SimSnapshotRow>& previous)
+{
+    if (!options.snapshot.isEmpty() && !options.snapshotDate.isValid()) {
+        std::fprintf(stderr,
+                     "widedata-demo: --snapshot %s carries no trading date; the rise/fall panel shows it as %s, "
+                     "the simulated trading day (give its date with --date yyyy-MM-dd)\n",
+                     qPrintable(options.snapshot), qPrintable(host.market().day()->date().toString(QStringLiteral("yyyy-MM-dd"))));
+    }
+    if (!options.snapshot.isEmpty() && options.previous.isEmpty())
+        std::fprintf(stderr, "widedata-demo: the previous day (昨日) is the simulated market's; give --previous FILE for a real one\n");
+    if (options.hs300.isEmpty() && (!options.snapshot.isEmpty() || !options.previous.isEmpty())) {
+        const std::vector<SimSnapshotRow>& rows = options.snapshot.isEmpty() ? previous : current;
+        std::fprintf(stderr,
+                     "widedata-demo: 沪深300 is computed on the simulated members, of which %d of %d are in the file; "
+                     "give the real ones with --hs300 FILE\n",
+                     simulatedMembersIn(host.market().universe(), rows), int(host.market().universe().hs300().size()));
+    }
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -90,7 +135,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr,
                          "widedata-demo: no display (DISPLAY is not set), so no window can open.\n"
                          "To get a picture of the dashboard instead, run for example:\n"
-                         "  widedata-demo --screenshot out.png --after 5 --at 14:30\n"
+                         "  ./run.sh demo --screenshot out.png --after 5\n"
                          "or print the rise/fall statistics with --report [text|json].\n");
             return exitNoDisplay;
         }
@@ -108,6 +153,9 @@ int main(int argc, char** argv)
         return exitUnreadable;
     if (!options.previous.isEmpty() && !loadSnapshot("--previous", options.previous, previous))
         return exitUnreadable;
+    std::vector<SimMemberListReader::Member> hs300;
+    if (!options.hs300.isEmpty() && !loadMembers(options.hs300, hs300))
+        return exitUnreadable;
 
     CSingletonT<CUiResource>::instance()->setTheme(options.lightTheme ? CUiResource::ThemeLight : CUiResource::ThemeDark);
 
@@ -122,6 +170,11 @@ int main(int argc, char** argv)
         host.useCurrentSnapshot(current);
     if (!options.previous.isEmpty())
         host.usePreviousSnapshot(previous);
+    if (options.snapshotDate.isValid())
+        host.useSnapshotDate(options.snapshotDate);
+    if (!hs300.empty())
+        host.useHs300Members(hs300);
+    describeSnapshot(options, host, current, previous);
 
     if (options.report != DemoOptions::NoReport)
         return DemoReport(host, options).run();
@@ -133,6 +186,8 @@ int main(int argc, char** argv)
                              "start it with --at HH:MM (and --speed N)\n");
 
     DemoWindow window(host.clock());
+    if (!options.snapshot.isEmpty())
+        window.showSnapshotFile(options.snapshot, options.snapshotDate);
     window.resize(options.size);
     window.show();
     window.dashboard()->request();

@@ -87,7 +87,7 @@ double SimFormulaBook::value(const SimFormulaOutput& output, const SimMarketDay&
                                : day.series(SimMarketDay::Series(output.series), s);
     };
     const double now = at(slot);
-    if (slot <= 0 || progress >= 1)
+    if (slot <= 0 || progress >= 1 || (!output.perIndex && SimMarketDay::isCount(SimMarketDay::Series(output.series))))
         return now;
     const double before = at(slot - 1);
     return before + (now - before) * std::max(0.0, progress);

@@ -90,6 +90,16 @@ void SimHost::usePreviousSnapshot(const std::vector<SimSnapshotRow>& rows)
     registerNames();
 }
 
+void SimHost::useSnapshotDate(const QDate& date)
+{
+    m_marketData->setTradeDate(date);
+}
+
+void SimHost::useHs300Members(const std::vector<std::pair<std::string, std::string>>& members)
+{
+    m_sectors->setHs300Members(members);
+}
+
 void SimHost::registerNames()
 {
     // The classifier knows one name per instrument: today's where both files hold it.

@@ -9,12 +9,14 @@
 // callbacks they hold. The strand engine stays the built-in one.
 #include "SimSnapshotCsvReader.h"
 
+#include <QDate>
 #include <QDateTime>
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CExchangeClient;
@@ -50,6 +52,10 @@ public:
     // names of either go to the stock-type classifier (risk warnings).
     void useCurrentSnapshot(const std::vector<SimSnapshotRow>& rows);
     void usePreviousSnapshot(const std::vector<SimSnapshotRow>& rows);
+    // The trading date of the current snapshot (the dates the market-data source answers).
+    void useSnapshotDate(const QDate& date);
+    // The "沪深300" members of a real day, (market, code) pairs.
+    void useHs300Members(const std::vector<std::pair<std::string, std::string>>& members);
 
     SimTradingClock& clock() { return *m_clock; }
     SimMarket& market() { return *m_market; }

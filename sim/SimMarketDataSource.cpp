@@ -20,6 +20,28 @@ std::shared_ptr<QuoterAllData> makeQuote(const std::string& market, const std::s
     q->suspendStatus = suspended ? QuoterAllData::Suspended : QuoterAllData::Trading;
     return q;
 }
+std::shared_ptr<QuoterAllData> quoteOf(const SimSnapshotRow& r)
+{
+    auto q = makeQuote(r.market, r.code, r.name, r.preClose, r.close, r.suspended);
+    q->open = r.open;
+    q->high = r.high;
+    q->low = r.low;
+    q->volume = r.volume;
+    q->amount = r.amount;
+    return q;
+}
+std::shared_ptr<QuoterAllData> withRange(std::shared_ptr<QuoterAllData> q, const SimMarketDay::DayRange& range)
+{
+    // Without a trade the prices of the day stay missing.
+    if (range.openCents >= 0) {
+        q->open = range.openCents / centsPerYuan;
+        q->high = range.highCents / centsPerYuan;
+        q->low = range.lowCents / centsPerYuan;
+    }
+    q->volume = range.volume;
+    q->amount = range.amount;
+    return q;
+}
 bool wanted(const CMarketDataSource::MarketCodes& markets, const std::string& market, const std::string& code)
 {
     const auto it = markets.find(market);
@@ -93,7 +115,7 @@ CMarketDataSource::QuoteMap SimMarketDataSource::previousDayQuotes(const std::st
         if (m_usePrevious) {
             for (const SimSnapshotRow& r : m_previous) {
                 if (r.market == market)
-                    quotes[r.code].push_back(makeQuote(r.market, r.code, r.name, r.preClose, r.close, r.suspended));
+                    quotes[r.code].push_back(quoteOf(r));
             }
             return quotes;
         }
@@ -104,8 +126,9 @@ CMarketDataSource::QuoteMap SimMarketDataSource::previousDayQuotes(const std::st
         const SimInstrument& s = stocks[i];
         if (s.market != market)
             continue;
-        quotes[s.code].push_back(makeQuote(s.market, s.code, s.name, day->previousPreCloseCents(i) / centsPerYuan,
-                                           day->preCloseCents(i) / centsPerYuan, day->previousSuspended(i)));
+        quotes[s.code].push_back(withRange(makeQuote(s.market, s.code, s.name, day->previousPreCloseCents(i) / centsPerYuan,
+                                                     day->preCloseCents(i) / centsPerYuan, day->previousSuspended(i)),
+                                           day->previousRange(i)));
     }
     return quotes;
 }
@@ -118,7 +141,7 @@ void SimMarketDataSource::getWholeQuoter(const MarketCodes& markets, WholeQuote&
         if (m_useCurrent) {
             for (const SimSnapshotRow& r : m_current) {
                 if (wanted(markets, r.market, r.code))
-                    quotes.emplace_back(r.code + "." + r.market, makeQuote(r.market, r.code, r.name, r.preClose, r.close, r.suspended));
+                    quotes.emplace_back(r.code + "." + r.market, quoteOf(r));
             }
             return;
         }
@@ -133,19 +156,36 @@ void SimMarketDataSource::getWholeQuoter(const MarketCodes& markets, WholeQuote&
         if (!wanted(markets, s.market, s.code))
             continue;
         quotes.emplace_back(s.code + "." + s.market,
-                            makeQuote(s.market, s.code, s.name, day->preCloseCents(i) / centsPerYuan,
-                                      day->priceCents(i, slot) / centsPerYuan, day->suspended(i)));
+                            withRange(makeQuote(s.market, s.code, s.name, day->preCloseCents(i) / centsPerYuan,
+                                                day->priceCents(i, slot) / centsPerYuan, day->suspended(i)),
+                                      day->rangeAt(i, slot)));
     }
+}
+
+QDate SimMarketDataSource::lastTradeDate() const
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_tradeDate.isValid())
+            return m_tradeDate;
+    }
+    return m_market.day()->date();
 }
 
 long long SimMarketDataSource::getMarketLastTradeDate(const std::string&)
 {
-    return SimTradingClock::midnightMs(m_market.day()->date());
+    return SimTradingClock::midnightMs(lastTradeDate());
 }
 
 long long SimMarketDataSource::getMarketPreviousTradeDate(const std::string&, unsigned n)
 {
-    return SimTradingClock::midnightMs(SimTradingClock::previousTradingDate(m_market.day()->date(), n));
+    return SimTradingClock::midnightMs(SimTradingClock::previousTradingDate(lastTradeDate(), n));
+}
+
+void SimMarketDataSource::setTradeDate(const QDate& date)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_tradeDate = date;
 }
 
 void SimMarketDataSource::setCurrentSnapshot(const std::vector<SimSnapshotRow>& rows, bool use)

@@ -10,6 +10,8 @@
 
 #include "SimSnapshotCsvReader.h"
 
+#include <QDate>
+
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 
@@ -35,6 +37,9 @@ public:
     // Replace the simulated quotes; an empty list with `use` false goes back to the simulation.
     void setCurrentSnapshot(const std::vector<SimSnapshotRow>& rows, bool use = true);
     void setPreviousSnapshot(const std::vector<SimSnapshotRow>& rows, bool use = true);
+    // The trading date of a loaded snapshot, answered as the last trading
+    // date (the previous one counts back from it); invalid: the simulated day.
+    void setTradeDate(const QDate& date);
 
     void holdDeliveries(bool hold);
     // Previous-day answers whose callbacks have returned.
@@ -42,6 +47,7 @@ public:
 
 private:
     QuoteMap previousDayQuotes(const std::string& market) const;
+    QDate lastTradeDate() const;
     void deliver(const std::function<void()>& job);
 
     SimMarket& m_market;
@@ -55,6 +61,7 @@ private:
     bool m_hold = false;
     std::vector<std::function<void()>> m_held;
     int m_delivered = 0;
+    QDate m_tradeDate;
 
     boost::asio::io_context m_io;
     boost::asio::executor_work_guard<boost::asio::io_context::executor_type> m_work;

@@ -1,6 +1,7 @@
 #include "SimMarketDay.h"
 
 #include "SimRandom.h"
+#include "SimStockTypeCenter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,13 @@ constexpr double hotStockShare = 0.025;     // strong buying, many end at limit-
 constexpr double coldStockShare = 0.008;    // heavy selling
 constexpr double stickyLimit = 0.92;        // chance a limit board holds for one more minute
 constexpr int lastSlot = SimMarketDay::slotCount - 1;
+constexpr int sharesPerLot = 100;
+constexpr double dailyTurnover = 0.012;     // share of the shares outstanding traded on an ordinary day
+constexpr double sealedVolumeShare = 0.15;  // a minute held at a limit trades little
+// The first day's previous day is known only by its close: the chance that a
+// rising (falling) stock off its limit had touched it during the day.
+constexpr double previousBrokenUpChance = 0.018;
+constexpr double previousOpenedDownChance = 0.006;
 
 int clampCents(double cents, int down, int up)
 {
@@ -20,7 +28,36 @@ double changePercent(int price, int pre)
 {
     return pre > 0 ? (price - pre) * 100.0 / pre : 0.0;
 }
+
+// How the breadth counts take a stock: as the rise/fall statistics do, from
+// the stock-type classifier's answers, not from the simulation's own board.
+struct BreadthClass
+{
+    bool counted = false;   // an A-share
+    int limitPercent = 0;   // 0: trades without a limit
+};
+
+BreadthClass breadthClassOf(StockTypeCenter& types, const SimInstrument& s)
+{
+    BreadthClass c;
+    c.counted = types.isTypedStock(StockTypeCenter::TypeAShare, s.market, s.code);
+    if (types.isTypedStock(StockTypeCenter::TypeNoPriceLimit, s.market, s.code))
+        c.limitPercent = 0;
+    else if (types.isTypedStock(StockTypeCenter::TypeChiNext, "SZ", s.code)
+             || types.isTypedStock(StockTypeCenter::TypeStarBoard, s.market, s.code))
+        c.limitPercent = 20;
+    else if (types.isTypedStock(StockTypeCenter::TypeRiskWarning, s.market, s.code))
+        c.limitPercent = 5;
+    else
+        c.limitPercent = 10;
+    return c;
+}
 } // namespace
+
+bool SimMarketDay::isCount(Series s)
+{
+    return s == RisingCount || s == FallingCount || s == LimitUpCount || s == LimitDownCount;
+}
 
 int SimMarketDay::limitUpCents(int preCloseCents, int limitPercent)
 {
@@ -112,6 +149,14 @@ std::shared_ptr<const SimMarketDay> SimMarketDay::build(const std::shared_ptr<co
         day->m_suspended[i] = rng.chance(suspendedShare);
 
     day->simulatePrices(daySeed);
+    day->simulateVolumes(daySeed);
+    if (previous && previous->stockCount() == n) {
+        day->m_prevRange.resize(n);
+        for (int i = 0; i < n; ++i)
+            day->m_prevRange[i] = previous->rangeAt(i, lastSlot);
+    } else {
+        day->summarizeFirstPreviousDay(daySeed);
+    }
     day->computeSeries(daySeed);
     day->computeIndexSeries();
     return day;
@@ -189,6 +234,82 @@ void SimMarketDay::simulatePrices(std::uint64_t seed)
     }
 }
 
+SimMarketDay::DayRange SimMarketDay::rangeAt(int stock, int slot) const
+{
+    DayRange range;
+    if (slot < 0 || m_suspended[stock])
+        return range;
+    const std::size_t first = std::size_t(stock) * slotCount;
+    const int last = std::min(slot, lastSlot);
+    range.openCents = range.highCents = range.lowCents = m_prices[first];
+    for (int k = 0; k <= last; ++k) {
+        const int price = m_prices[first + k];
+        range.highCents = std::max(range.highCents, price);
+        range.lowCents = std::min(range.lowCents, price);
+        const double lots = m_volumes[first + k];
+        range.volume += lots * sharesPerLot;
+        range.amount += lots * price; // 100 shares at `price` cents
+    }
+    return range;
+}
+
+void SimMarketDay::simulateVolumes(std::uint64_t seed)
+{
+    // A random source of its own: the prices stay those of the seed.
+    SimRandom rng(SimRandom::mix(seed, 0x766fu));
+    const auto& stocks = m_universe->stocks();
+    const int n = int(stocks.size());
+    m_volumes.assign(std::size_t(n) * slotCount, 0);
+    for (int i = 0; i < n; ++i) {
+        if (m_suspended[i])
+            continue;
+        const SimInstrument& s = stocks[i];
+        const int up = limitUpCents(i);
+        const int down = limitDownCents(i);
+        const double lotsPerMinute = s.shares * dailyTurnover * (0.5 + rng.uniform()) / sharesPerLot / slotCount;
+        std::int32_t* row = &m_volumes[std::size_t(i) * slotCount];
+        for (int k = 0; k < slotCount; ++k) {
+            // Busier at the open and the close, busier still on a move.
+            const double edge = k < 30 ? 2.0 - k / 30.0 : k > lastSlot - 15 ? 1.5 : 1.0;
+            const int price = priceCents(i, k);
+            const int before = k > 0 ? priceCents(i, k - 1) : m_preClose[i];
+            const bool sealed = k > 0 && price == before && (price == up || price == down);
+            const double move = 1.0 + 200.0 * std::fabs(double(price - before)) / std::max(1, m_preClose[i]);
+            const double lots = lotsPerMinute * edge * move * (sealed ? sealedVolumeShare : 1.0) * (0.4 + 1.2 * rng.uniform());
+            row[k] = std::int32_t(std::max(1.0, std::min(lots, 2e9)));
+        }
+    }
+}
+
+void SimMarketDay::summarizeFirstPreviousDay(std::uint64_t seed)
+{
+    SimRandom rng(SimRandom::mix(seed, 0x7072657676ull));
+    const auto& stocks = m_universe->stocks();
+    const int n = int(stocks.size());
+    m_prevRange.assign(n, DayRange());
+    for (int i = 0; i < n; ++i) {
+        if (m_prevSuspended[i])
+            continue;
+        const SimInstrument& s = stocks[i];
+        const int pre = m_prevPreClose[i];
+        const int close = m_preClose[i];
+        const int up = limitUpCents(pre, s.limitPercent);
+        const int down = limitDownCents(pre, s.limitPercent);
+        const double swing = s.dailyVol * 0.5;
+        DayRange& r = m_prevRange[i];
+        r.openCents = clampCents(pre * std::exp(0.3 * swing * rng.normal()), down, up);
+        r.highCents = clampCents(std::max(r.openCents, close) * (1 + swing * std::fabs(rng.normal())), down, up);
+        r.lowCents = clampCents(std::min(r.openCents, close) * (1 - swing * std::fabs(rng.normal())), down, up);
+        // Some that ran to a limit during the day closed off it.
+        if (close != up && close > pre && rng.chance(previousBrokenUpChance))
+            r.highCents = up;
+        if (close != down && close < pre && rng.chance(previousOpenedDownChance))
+            r.lowCents = down;
+        r.volume = std::round(s.shares * dailyTurnover * (0.5 + rng.uniform()) / sharesPerLot) * sharesPerLot;
+        r.amount = r.volume * (r.highCents + r.lowCents + 2.0 * close) / 4 / 100;
+    }
+}
+
 void SimMarketDay::computeSeries(std::uint64_t seed)
 {
     const auto& stocks = m_universe->stocks();
@@ -198,6 +319,11 @@ void SimMarketDay::computeSeries(std::uint64_t seed)
         bucket[i] = 0;
     for (int i : m_universe->midCaps())
         bucket[i] = 1;
+
+    SimStockTypeCenter types(*m_universe);
+    std::vector<BreadthClass> breadth(n);
+    for (int i = 0; i < n; ++i)
+        breadth[i] = breadthClassOf(types, stocks[i]);
 
     m_series.assign(SeriesCount, std::vector<double>(slotCount, 0.0));
     for (int k = 0; k < slotCount; ++k) {
@@ -221,10 +347,18 @@ void SimMarketDay::computeSeries(std::uint64_t seed)
                 weakSum += c;
                 ++weakCount;
             }
-            rising += p > m_preClose[i];
-            falling += p < m_preClose[i];
-            limitUp += p >= limitUpCents(i);
-            limitDown += p <= limitDownCents(i);
+            if (!breadth[i].counted)
+                continue;
+            // Flat stocks are neither; limits only where the stock has them.
+            const int pre = m_preClose[i];
+            const int limit = breadth[i].limitPercent;
+            if (p > pre) {
+                ++rising;
+                limitUp += limit > 0 && p >= limitUpCents(pre, limit);
+            } else if (p < pre) {
+                ++falling;
+                limitDown += limit > 0 && p <= limitDownCents(pre, limit);
+            }
         }
         m_series[LargeCapChange][k] = capCount[0] ? capSum[0] / capCount[0] : 0;
         m_series[MidCapChange][k] = capCount[1] ? capSum[1] / capCount[1] : 0;

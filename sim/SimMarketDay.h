@@ -19,6 +19,17 @@ class SimMarketDay
 public:
     static constexpr int slotCount = 241;
 
+    // One stock's day up to a slot: first, highest and lowest trade in cents
+    // (-1 without a trade), shares traded and their amount in yuan.
+    struct DayRange
+    {
+        int openCents = -1;
+        int highCents = -1;
+        int lowCents = -1;
+        double volume = 0;
+        double amount = 0;
+    };
+
     // Market-wide series, one value per slot.
     enum Series {
         LargeCapChange, MidCapChange, SmallCapChange,       // equal-weight change, %
@@ -33,6 +44,10 @@ public:
     };
     // Per-index series, one value per slot.
     enum IndexSeries { IndexLevel, IndexBull, IndexBear, IndexBullBearSpread, IndexSeriesCount };
+
+    // Counts of stocks: a minute still forming holds the count of the market
+    // as it stands, never a value between two minutes.
+    static bool isCount(Series s);
 
     // Limit price in cents: previous close x (1 +/- limit), rounded half up.
     static int limitUpCents(int preCloseCents, int limitPercent);
@@ -57,6 +72,10 @@ public:
     // The day before: its previous close, its close (= today's previous close) and suspension.
     int previousPreCloseCents(int stock) const { return m_prevPreClose[stock]; }
     bool previousSuspended(int stock) const { return m_prevSuspended[stock] != 0; }
+    // The day before as its close summed it up.
+    const DayRange& previousRange(int stock) const { return m_prevRange[stock]; }
+    // Today from the open to the slot; the high and low bound every price traded.
+    DayRange rangeAt(int stock, int slot) const;
     bool closedAtLimitUpYesterday(int stock) const;
     bool closedAtLimitDownYesterday(int stock) const;
 
@@ -68,6 +87,8 @@ public:
 private:
     SimMarketDay() = default;
     void simulatePrices(std::uint64_t seed);
+    void simulateVolumes(std::uint64_t seed);
+    void summarizeFirstPreviousDay(std::uint64_t seed);
     void computeSeries(std::uint64_t seed);
     void computeIndexSeries();
 
@@ -78,6 +99,8 @@ private:
     std::vector<char> m_suspended;
     std::vector<char> m_prevSuspended;
     std::vector<std::int32_t> m_prices;                  // stock * slotCount + slot, cents
+    std::vector<std::int32_t> m_volumes;                 // stock * slotCount + slot, lots of 100 shares
+    std::vector<DayRange> m_prevRange;
     std::vector<double> m_factor;                        // market factor per slot (log return)
     std::vector<std::vector<double>> m_series;           // [Series][slot]
     std::vector<std::vector<std::vector<double>>> m_indexSeries; // [index][IndexSeries][slot]

@@ -1,6 +1,7 @@
 #include "SimSnapshotCsvReader.h"
 
 #include "SimCsvRecords.h"
+#include "SimSnapshotDayColumns.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -230,7 +231,8 @@ bool SimSnapshotCsvReader::read(const QString& path, std::vector<SimSnapshotRow>
         m_error = QStringLiteral("%1 is not UTF-8 text: save it as UTF-8").arg(path);
         return false;
     }
-    if (!layoutOf(record.fields, layout, why)) {
+    SimSnapshotDayColumns dayColumns;
+    if (!layoutOf(record.fields, layout, why) || !dayColumns.locate(record.fields, why)) {
         m_error = QStringLiteral("%1 is not a snapshot file: %2; its first line must name the columns, as %3").arg(path, why, expected);
         return false;
     }
@@ -243,7 +245,8 @@ bool SimSnapshotCsvReader::read(const QString& path, std::vector<SimSnapshotRow>
         SimSnapshotRow row;
         if (record.fault != SimCsvRecords::NoFault)
             why = faultText(record.fault);
-        if (record.fault != SimCsvRecords::NoFault || !parseRow(record.fields, layout, row, why)) {
+        if (record.fault != SimCsvRecords::NoFault || !parseRow(record.fields, layout, row, why)
+            || !dayColumns.parse(record.fields, row, why)) {
             warn(QStringLiteral("%1: line %2 skipped: %3").arg(path).arg(record.line).arg(why));
             ++rejected;
             continue;

@@ -7,6 +7,7 @@
 // - akshare's whole-market spot quote 代码,名称,最新价,…,昨收,…,成交量,…
 //   with "sh600000"-style codes; a zero volume means suspended.
 // A code may carry its market as such a prefix instead of a market column.
+// Optional columns give the day behind the last price (SimSnapshotDayColumns).
 //
 // A malformed line is skipped with one warning that names its line number.
 // A repeated instrument is reported and its last line kept. A row whose price
@@ -16,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cfloat>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,12 @@ struct SimSnapshotRow
     double preClose = 0;
     double close = 0;
     bool suspended = false;
+    // The day so far; DBL_MAX where the file has no such column or value.
+    double open = DBL_MAX;
+    double high = DBL_MAX;
+    double low = DBL_MAX;
+    double volume = DBL_MAX; // shares
+    double amount = DBL_MAX; // yuan
 };
 
 class SimSnapshotCsvReader

@@ -3,8 +3,16 @@
 #include "SimUniverse.h"
 
 SimStockTypeCenter::SimStockTypeCenter(const SimUniverse& universe)
-    : m_universe(universe)
 {
+    m_universeFlags.reserve(universe.stocks().size());
+    for (const SimInstrument& s : universe.stocks())
+        m_universeFlags[s.market + s.code] = flagsOf(s.name);
+    m_flags = m_universeFlags;
+}
+
+std::uint8_t SimStockTypeCenter::flagsOf(const std::string& name)
+{
+    return std::uint8_t((isRiskWarningName(name) ? FlagRiskWarning : 0) | (isNoPriceLimitName(name) ? FlagNoPriceLimit : 0));
 }
 
 bool SimStockTypeCenter::isRiskWarningName(const std::string& name)
@@ -20,8 +28,11 @@ bool SimStockTypeCenter::isNoPriceLimitName(const std::string& name)
 
 void SimStockTypeCenter::setNames(const std::map<std::string, std::string>& names)
 {
+    Flags flags = m_universeFlags;
+    for (const auto& entry : names)
+        flags[entry.first] = flagsOf(entry.second);
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_names = names;
+    m_flags.swap(flags);
     ++m_revision;
 }
 
@@ -36,15 +47,9 @@ bool SimStockTypeCenter::isTypedStock(int type, const std::string& market, const
         return StockTypeCenter::isTypedStock(type, market, code);
     if (!StockTypeCenter::isTypedStock(TypeAShare, market, code))
         return false;
-    const auto byName = [type](const std::string& name) {
-        return type == TypeRiskWarning ? isRiskWarningName(name) : isNoPriceLimitName(name);
-    };
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        const auto it = m_names.find(market + code);
-        if (it != m_names.end())
-            return byName(it->second);
-    }
-    const int stock = m_universe.find(market, code);
-    return stock >= 0 && byName(m_universe.stocks()[stock].name);
+    const std::uint8_t wanted = type == TypeRiskWarning ? FlagRiskWarning : FlagNoPriceLimit;
+    const std::string key = market + code;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_flags.find(key);
+    return it != m_flags.end() && (it->second & wanted) != 0;
 }

@@ -5,9 +5,11 @@
 #include "StockTypeCenter.h"
 
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 class SimUniverse;
 
@@ -26,8 +28,14 @@ public:
     static bool isNoPriceLimitName(const std::string& name);
 
 private:
-    const SimUniverse& m_universe;
+    // Bits of what a name says, by market + code: asked for every stock of
+    // the first run of a day, so one hash look-up rather than two map walks.
+    enum NameFlag : std::uint8_t { FlagRiskWarning = 1, FlagNoPriceLimit = 2 };
+    using Flags = std::unordered_map<std::string, std::uint8_t>;
+    static std::uint8_t flagsOf(const std::string& name);
+
+    Flags m_universeFlags;
     std::mutex m_mutex;
-    std::map<std::string, std::string> m_names;
+    Flags m_flags; // the universe's, with the set names over them
     std::atomic<unsigned long long> m_revision{0};
 };

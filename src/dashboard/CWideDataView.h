@@ -46,7 +46,7 @@ public:
 
 Q_SIGNALS:
     // A stock chosen in the rise/fall panel's stock list, for the host to open.
-    void stockActivated(QString market, QString code);
+    void stockActivated(QString market, QString code, QString name);
     // The rise/fall panel stored a group's figures of a day.
     void riseDownFiguresChanged(bool isYesterday, int group);
 

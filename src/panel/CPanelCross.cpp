@@ -27,6 +27,11 @@ void CPanelCross::placeAtBar(CWideDataViewData& d, int index, const QRect& graph
     onValue = value;
 }
 
+void CPanelCross::hide(CWideDataViewData& d)
+{
+    d.crossVisible = false;
+}
+
 void CPanelCross::leave(CWideDataViewData& d)
 {
     d.crossY = -1;

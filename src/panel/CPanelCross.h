@@ -22,6 +22,8 @@ public:
     // Bar `index` shown; with `onValue` the line stands on the bar's value,
     // else it keeps its height.
     void placeAtBar(CWideDataViewData& d, int index, const QRect& graph, bool onValue);
+    // Escape: the cross goes, its index stays for the legend.
+    void hide(CWideDataViewData& d);
     // The pointer left: lines and labels go, the index stays for the legend.
     void leave(CWideDataViewData& d);
     // After a resize or a refit: x from the bar index again, and y from the

@@ -8,6 +8,9 @@
 #include "CRadioButtonGroup.h"
 
 #include <QEvent>
+#include <QHelpEvent>
+#include <QStringList>
+#include <QToolTip>
 #include <QResizeEvent>
 #include <QTimer>
 
@@ -264,6 +267,8 @@ void CWideDataViewItemWidget::resizeEvent(QResizeEvent* event)
 
 bool CWideDataViewItemWidget::event(QEvent* event)
 {
+    if (event->type() == QEvent::ToolTip && showLegendToolTip(static_cast<QHelpEvent*>(event)))
+        return true;
     const bool handled = UF::CBaseWidget::event(event);
     if (event->type() == QEvent::ScreenChangeInternal && viewData) {
         clearPaintCaches();
@@ -271,6 +276,29 @@ bool CWideDataViewItemWidget::event(QEvent* event)
         update();
     }
     return handled;
+}
+
+QString CWideDataViewItemWidget::legendToolTip() const
+{
+    if (!viewData)
+        return QString();
+    // Every entry, also those the row had no room for.
+    QStringList lines;
+    for (const CWideDataViewData::LegendItem& item : viewData->legendItems())
+        lines << item.label + legendValueText(item.value);
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool CWideDataViewItemWidget::showLegendToolTip(QHelpEvent* help)
+{
+    if (!legendRect().contains(help->pos()))
+        return false;
+    const QString text = legendToolTip();
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), text, this, legendRect());
+    return true;
 }
 
 void CWideDataViewItemWidget::syncDevicePixelRatio()

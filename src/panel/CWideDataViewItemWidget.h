@@ -30,6 +30,8 @@
 
 #include <memory>
 
+class QHelpEvent;
+
 namespace UF {
 class CRadioButtonGroup;
 }
@@ -82,6 +84,8 @@ public:
     QString crossValueText() const;
     // Text of a legend value of this panel type.
     QString legendValueText(double value) const;
+    // Every legend entry with its value, one a line: what the row may have left out.
+    QString legendToolTip() const;
     // The title as painted: elided where the panel is too narrow for it.
     QString shownTitle() const;
 
@@ -111,8 +115,30 @@ protected:
     void moveCross(bool left);
     void moveCrossToFirst();
     void moveCrossToLast();
+    // Hides the cross line; its index stays for the legend.
+    void hideCross();
 
     void drawTimeline(QPainter* painter, const QRect& strip);
+
+public:
+    // The time axis labels and ticks for a strip, before any is left out.
+    struct TimelineLabel
+    {
+        QRect rect;   // the label's advance over the strip's height
+        QString text;
+    };
+    struct TimelineLayout
+    {
+        QVector<TimelineLabel> labels;
+        QVector<int> ticks;
+    };
+    TimelineLayout timelineLayout(const QRect& strip) const;
+    // The box of the cross line's time tag while it shows, else empty.
+    QRect crossTimeTag() const;
+    // Indices of the labels the tag box overlaps.
+    static QVector<int> labelsUnderTag(const TimelineLayout& layout, const QRect& tag);
+
+protected:
     void drawCrossLine(QPainter* painter, const QRect& area);
     void drawLegend(QPainter* painter, const QRect& row);
 
@@ -130,8 +156,13 @@ private:
     void drawTimelineStrip(QPainter* painter);
     void drawTwoLineLegend(QPainter* painter, const QRect& row);
     void syncDevicePixelRatio();
+    // Shows the legend's tooltip when the help event is over the legend row.
+    bool showLegendToolTip(QHelpEvent* help);
     // What the cross line and its labels cover, for repainting only that.
     QRegion crossRegion() const;
+    // The axis labels left out under the time tag: they return when it moves.
+    QRegion timelineLabelsUnderTag() const;
+    void drawTimeline(QPainter* painter, const QRect& strip, const TimelineLayout& layout, const QVector<int>& leftOut);
     void updateCross(const QRegion& before);
     // The cross after a resize or a refit: on its bar again.
     void followCross();

@@ -29,6 +29,13 @@ void CWideDataViewItemWidget::keyPressEvent(QKeyEvent* event)
     case Qt::Key_End:
         moveCrossToLast();
         break;
+    case Qt::Key_Escape:
+        // A hidden cross leaves Escape to the window (a list closes on it).
+        if (viewData && viewData->crossVisible)
+            hideCross();
+        else
+            QWidget::keyPressEvent(event);
+        break;
     default:
         QWidget::keyPressEvent(event);
         break;
@@ -61,6 +68,15 @@ void CWideDataViewItemWidget::moveCrossToLast()
         return;
     const QRegion before = crossRegion();
     d->cross.placeAtBar(*viewData, viewData->maxBarCount() - 1, graphArea(), true);
+    updateCross(before);
+}
+
+void CWideDataViewItemWidget::hideCross()
+{
+    if (!viewData)
+        return;
+    const QRegion before = crossRegion();
+    d->cross.hide(*viewData);
     updateCross(before);
 }
 
@@ -158,6 +174,7 @@ QRegion CWideDataViewItemWidget::crossRegion() const
         // Texts are clipped to their boxes.
         region += c.valueBox.adjusted(-labelMargin, -labelMargin, labelMargin, labelMargin);
         region += c.timeBox.adjusted(-labelMargin, -labelMargin, labelMargin, labelMargin);
+        region += timelineLabelsUnderTag();
     }
     return region & area;
 }

@@ -15,6 +15,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -82,47 +83,69 @@ QString formatted(double value, int decimals, int flags)
 
 constexpr int unlimited = std::numeric_limits<int>::max();
 
+constexpr int elidedNameKeeps = 2;   // characters an elided name keeps before "…"
+
 // A legend label within `cap` pixels: the whole label, or the name elided
-// with "…" (keeping at least its first character) followed by the label's ": ".
+// with "…" (keeping at least its first two characters) followed by the label's ": ".
 QString fittedLabel(const QFontMetrics& fm, const QString& name, const QString& label, int cap, int labelWidth)
 {
-    if (cap == unlimited || name.size() <= 1 || labelWidth <= cap)
+    if (cap == unlimited || name.size() <= elidedNameKeeps || labelWidth <= cap)
         return label;
     const QString separator = label.mid(name.size());
-    const QString shortest = name.left(1) + QChar(0x2026);
+    const QString shortest = name.left(elidedNameKeeps) + QChar(0x2026);
     QString shown = fm.elidedText(name, Qt::ElideRight, std::max(0, cap - fm.horizontalAdvance(separator)));
     if (fm.horizontalAdvance(shown) < fm.horizontalAdvance(shortest))
         shown = shortest;
+    // Elided to no gain: the whole name reads better.
+    if (fm.horizontalAdvance(shown) >= fm.horizontalAdvance(name))
+        return label;
     return shown + separator;
 }
 
 // Which entries of a legend are shown and how long their names may be.
 struct LegendFit
 {
-    int first = 0;         // entries before it are left out
+    int shown = 0;         // entries from this one on are left out
     int cap = unlimited;   // widest name label, in pixels
 };
 
-// The first fit that `fits(first, cap)` accepts: all entries at full length;
-// else names shortened alike; else whole entries left out from the start,
-// never one cut. `longest` is the widest full label.
-template <typename Fits>
-LegendFit fitLegend(int count, int longest, Fits fits)
+// The first fit that `fits(shown, cap)` accepts and whose labels
+// `distinct(shown, cap)` tells apart: all entries at full length; else names
+// shortened alike; else whole entries left out from the end of the output
+// order, never one cut. The first entry is what a trader reads first, so it
+// stays even where nothing fits. `longest` is the widest full label.
+template <typename Fits, typename Distinct>
+LegendFit fitLegend(int count, int longest, Fits fits, Distinct distinct)
 {
-    for (int first = 0; first < count; ++first) {
-        if (fits(first, unlimited))
-            return LegendFit{first, unlimited};
-        if (!fits(first, 0))
+    for (int shown = count; shown > 0; --shown) {
+        if (fits(shown, unlimited))
+            return LegendFit{shown, unlimited};
+        if (!fits(shown, 0))
             continue;
         int lo = 0;          // fits
         int hi = longest;    // does not
         while (hi - lo > 1) {
             const int mid = lo + (hi - lo) / 2;
-            (fits(first, mid) ? lo : hi) = mid;
+            (fits(shown, mid) ? lo : hi) = mid;
         }
-        return LegendFit{first, lo};
+        if (distinct(shown, lo))
+            return LegendFit{shown, lo};
     }
-    return LegendFit{count, unlimited};
+    return LegendFit{std::min(count, 1), 0};
+}
+
+// Whether the first `shown` labels, each shortened by `label(j)`, all read differently.
+template <typename Label>
+bool labelsDistinct(int shown, Label label)
+{
+    QSet<QString> seen;
+    for (int j = 0; j < shown; ++j) {
+        const QString text = label(j);
+        if (seen.contains(text))
+            return false;
+        seen.insert(text);
+    }
+    return true;
 }
 } // namespace
 
@@ -264,7 +287,13 @@ void CWideDataViewItemWidget::drawTimelineStrip(QPainter* painter)
                         d->textCache.fontId(themeFont("fnt_timeline_text_default"))};
     for (const auto& session : v.sessions)
         key << session.first << session.second;
-    d->textCache.drawLayer(painter, strip, key, [this, strip](QPainter* p) { drawTimeline(p, strip); });
+    // Labels under the cross time tag are left out while it shows.
+    const TimelineLayout layout = timelineLayout(strip);
+    const QVector<int> under = labelsUnderTag(layout, crossTimeTag());
+    key << -1;
+    for (int i : under)
+        key << i;
+    d->textCache.drawLayer(painter, strip, key, [this, strip, layout, under](QPainter* p) { drawTimeline(p, strip, layout, under); });
 }
 
 QString CWideDataViewItemWidget::shownTitle() const
@@ -285,31 +314,18 @@ void CWideDataViewItemWidget::drawTitle(QPainter* painter)
                       Qt::AlignLeft | Qt::AlignVCenter, title);
 }
 
-void CWideDataViewItemWidget::drawTimeline(QPainter* painter, const QRect& strip)
+CWideDataViewItemWidget::TimelineLayout CWideDataViewItemWidget::timelineLayout(const QRect& strip) const
 {
-    ScopedPainterSave state(painter);
+    TimelineLayout layout;
     const CWideDataViewData& v = *viewData;
     const int top = strip.top();
     const int h = strip.height();
     const int left = v.leftMargin;
-    const int baseline = top + h - timeLabelBaseline;
-
-    painter->fillRect(strip, themeColor("ic_clr_account_report_timeline_bg"));
-    const QFont f = themeFont("fnt_timeline_text_default");
-    painter->setFont(panelFont("fnt_timeline_text_default"));
-    const QFontMetrics fm(f);
-    painter->setClipRect(QRect(left, top, strip.width(), h));
-
-    const QColor textColor = themeColor("ic_clr_timeline_text");
-    const QColor tickColor = themeColor("ic_clr_timeline_time_scale");
+    const QFontMetrics fm(themeFont("fnt_timeline_text_default"));
     auto label = [&](int x, const QString& text) {
-        painter->setPen(textColor);
-        painter->drawText(x, baseline, text);
+        layout.labels.append(TimelineLabel{QRect(x, top, fm.horizontalAdvance(text), h), text});
     };
-    auto tick = [&](int x) {
-        painter->setPen(tickColor);
-        painter->drawLine(x, top + h - tickLength, x, top + h - 1);
-    };
+    auto tick = [&](int x) { layout.ticks.append(x); };
 
     double right = left;
     int m = 0;
@@ -359,6 +375,67 @@ void CWideDataViewItemWidget::drawTimeline(QPainter* painter, const QRect& strip
         if (e > s)
             m += e - s;
     }
+    return layout;
+}
+
+QRect CWideDataViewItemWidget::crossTimeTag() const
+{
+    if (!viewData)
+        return QRect();
+    const PanelCrossLayout& c = crossLayout(crossArea());
+    return c.labels ? c.timeBox : QRect();
+}
+
+QVector<int> CWideDataViewItemWidget::labelsUnderTag(const TimelineLayout& layout, const QRect& tag)
+{
+    // A label partly under the tag would read as part of the tag's time.
+    QVector<int> under;
+    if (tag.isEmpty())
+        return under;
+    for (int i = 0; i < layout.labels.size(); ++i) {
+        const QRect& r = layout.labels[i].rect;
+        if (r.left() <= tag.right() && tag.left() <= r.right())
+            under.append(i);
+    }
+    return under;
+}
+
+QRegion CWideDataViewItemWidget::timelineLabelsUnderTag() const
+{
+    QRegion region;
+    if (!viewData)
+        return region;
+    const TimelineLayout layout = timelineLayout(timelineRect());
+    for (int i : labelsUnderTag(layout, crossTimeTag()))
+        region += layout.labels[i].rect;
+    return region;
+}
+
+void CWideDataViewItemWidget::drawTimeline(QPainter* painter, const QRect& strip)
+{
+    drawTimeline(painter, strip, timelineLayout(strip), QVector<int>());
+}
+
+void CWideDataViewItemWidget::drawTimeline(QPainter* painter, const QRect& strip, const TimelineLayout& layout,
+                                           const QVector<int>& leftOut)
+{
+    ScopedPainterSave state(painter);
+    const int top = strip.top();
+    const int h = strip.height();
+    const int baseline = top + h - timeLabelBaseline;
+
+    painter->fillRect(strip, themeColor("ic_clr_account_report_timeline_bg"));
+    painter->setFont(panelFont("fnt_timeline_text_default"));
+    painter->setClipRect(QRect(viewData->leftMargin, top, strip.width(), h));
+
+    painter->setPen(themeColor("ic_clr_timeline_text"));
+    for (int i = 0; i < layout.labels.size(); ++i) {
+        if (!leftOut.contains(i))
+            painter->drawText(layout.labels[i].rect.left(), baseline, layout.labels[i].text);
+    }
+    painter->setPen(themeColor("ic_clr_timeline_time_scale"));
+    for (int x : layout.ticks)
+        painter->drawLine(x, top + h - tickLength, x, top + h - 1);
 }
 
 void CWideDataViewItemWidget::drawCrossLine(QPainter* painter, const QRect& area)
@@ -443,21 +520,25 @@ void CWideDataViewItemWidget::drawOneLineLegend(QPainter* painter, const QRect& 
     QVector<int> fitWidths = valueWidths;
     fitWidths.append(room);
     if (!d->legendFitValid || labels != d->legendFitInput || fitWidths != d->legendFitWidths) {
-        const LegendFit fit = fitLegend(count, longest, [&](int first, int cap) {
-            int w = 0;
-            for (int j = first; j < count; ++j) {
-                const CWideDataViewData::LegendItem& item = items.at(j);
-                const QString label = fittedLabel(fm, item.name, item.label, cap, labelWidths[j]);
-                w += fh + d->textCache.advance(f, label) + legendTextPadding + valueWidths[j];
-                if (j > first)
-                    w += legendEntryGap;
-            }
-            return w <= room;
-        });
+        auto labelAt = [&](int j, int cap) {
+            return fittedLabel(fm, items.at(j).name, items.at(j).label, cap, labelWidths[j]);
+        };
+        const LegendFit fit = fitLegend(
+            count, longest,
+            [&](int shown, int cap) {
+                int w = 0;
+                for (int j = 0; j < shown; ++j) {
+                    w += fh + d->textCache.advance(f, labelAt(j, cap)) + legendTextPadding + valueWidths[j];
+                    if (j > 0)
+                        w += legendEntryGap;
+                }
+                return w <= room;
+            },
+            [&](int shown, int cap) { return labelsDistinct(shown, [&](int j) { return labelAt(j, cap); }); });
         d->legendFitValid = true;
         d->legendFitInput = labels;
         d->legendFitWidths = fitWidths;
-        d->legendFitFirst = fit.first;
+        d->legendFitShown = fit.shown;
         d->legendFitLabels.resize(count);
         for (int j = 0; j < count; ++j)
             d->legendFitLabels[j] = fittedLabel(fm, items.at(j).name, items.at(j).label, fit.cap, labelWidths[j]);
@@ -465,7 +546,7 @@ void CWideDataViewItemWidget::drawOneLineLegend(QPainter* painter, const QRect& 
 
     d->paintedLegend.clear();
     const QColor cancel = themeColor("ic_clr_wide_data_item_widet_title_cancel");
-    for (int j = count - 1; j >= d->legendFitFirst; --j) {
+    for (int j = d->legendFitShown - 1; j >= 0; --j) {
         const CWideDataViewData::LegendItem& item = items.at(j);
         // Keyed by the output's own name: that is what the chart tests when it hides one.
         const QString& key = item.name;
@@ -532,24 +613,28 @@ void CWideDataViewItemWidget::drawTwoLineLegend(QPainter* painter, const QRect& 
     // Columns go rightwards from the row's left edge, the last entry first;
     // what would pass the right edge gives way as in the one-line legend.
     const int rowEnd = row.right() + 1;
-    const LegendFit fit = fitLegend(count, longest, [&](int first, int cap) {
-        int at = row.left();
-        for (int j = count - 1; j >= first; --j) {
-            const CWideDataViewData::LegendItem& item = items.at(j);
-            const QString label = fittedLabel(nameMetrics, item.name, item.label, cap, labelWidths[j]);
-            const int nw = d->textCache.advance(nameFont, label) + legendTextPadding;
-            if (at < row.left() || at + std::max(nw, valueWidths[j]) > rowEnd)
-                return false;
-            at = at + nw + (xr - 3 * nw) / 2;
-        }
-        return true;
-    });
+    auto labelAt = [&](int j, int cap) {
+        return fittedLabel(nameMetrics, items.at(j).name, items.at(j).label, cap, labelWidths[j]);
+    };
+    const LegendFit fit = fitLegend(
+        count, longest,
+        [&](int shown, int cap) {
+            int at = row.left();
+            for (int j = shown - 1; j >= 0; --j) {
+                const int nw = d->textCache.advance(nameFont, labelAt(j, cap)) + legendTextPadding;
+                if (at < row.left() || at + std::max(nw, valueWidths[j]) > rowEnd)
+                    return false;
+                at = at + nw + (xr - 3 * nw) / 2;
+            }
+            return true;
+        },
+        [&](int shown, int cap) { return labelsDistinct(shown, [&](int j) { return labelAt(j, cap); }); });
 
     d->paintedLegend.clear();
     QRegion drawn;
-    for (int j = count - 1; j >= fit.first; --j) {
+    for (int j = fit.shown - 1; j >= 0; --j) {
         const CWideDataViewData::LegendItem& item = items.at(j);
-        const QString label = fittedLabel(nameMetrics, item.name, item.label, fit.cap, labelWidths[j]);
+        const QString label = labelAt(j, fit.cap);
         const int nw = d->textCache.advance(nameFont, label) + legendTextPadding;
         const QRect nameBox(x, y0, nw, nameMetrics.height());
         const QRect valueBox(x, y0 + nameMetrics.height() + valueLineGap, valueWidths[j], valueMetrics.height());

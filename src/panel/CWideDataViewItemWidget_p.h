@@ -70,7 +70,7 @@ public:
     bool legendFitValid = false;
     QVector<QString> legendFitInput;
     QVector<int> legendFitWidths;
-    int legendFitFirst = 0;
+    int legendFitShown = 0;   // entries shown, from the first
     QVector<QString> legendFitLabels;
 };
 

@@ -97,6 +97,8 @@ public:
     // The bar or header count painted at pos, and its tooltip text.
     RiseDownBucket bucketAt(const QPoint& pos) const;
     QString toolTipAt(const QPoint& pos) const;
+    // "日期 yyyy-MM-dd" of the shown data set.
+    QString dateLabel() const;
     SnapshotList yesterdaySnapshotCopy() const;
 
 Q_SIGNALS:
@@ -146,6 +148,8 @@ private:
     int generationOf(bool yesterday) const;
     void startWait(const boost::posix_time::time_duration& delay);
     void refreshShown();
+
+    QString sealRateToolTipAt(const QPoint& pos) const;
 
     // Painting helpers.
     void paintHeader(QPainter& painter, const CRiseDownHistogramLayout& layout);

@@ -49,7 +49,13 @@ const char* headerPen(int countIndex)
 
 CRiseDownHistogramLayout CDrawRiseDownWidget::histogramLayout() const
 {
-    return CRiseDownHistogramLayout(size(), textFont, axisLabels, shownBars, shownCounts);
+    return CRiseDownHistogramLayout(size(), textFont, axisLabels, shownBars, shownCounts, dateLabel(),
+                                    shownFigureSet.limitBoard);
+}
+
+QString CDrawRiseDownWidget::dateLabel() const
+{
+    return QStringLiteral("日期 %1").arg(showYesterday ? previousTradeDate : lastTradeDate);
 }
 
 RiseDownBucket CDrawRiseDownWidget::bucketAt(const QPoint& pos) const
@@ -58,6 +64,9 @@ RiseDownBucket CDrawRiseDownWidget::bucketAt(const QPoint& pos) const
     const int count = layout.countAt(pos);
     if (count >= 0)
         return RiseDownBucket::count(count);
+    // The seal rate names no stocks of its own: only 炸板 opens a list.
+    if (layout.boardAt(pos) == CRiseDownHistogramLayout::BoardBrokenLimitUp)
+        return RiseDownBucket::board(RiseDownBucket::BoardBrokenLimitUp);
     const int bar = layout.barAt(pos);
     return bar >= 0 ? RiseDownBucket::bar(bar) : RiseDownBucket();
 }
@@ -66,9 +75,29 @@ QString CDrawRiseDownWidget::toolTipAt(const QPoint& pos) const
 {
     const RiseDownBucket bucket = bucketAt(pos);
     if (!bucket.isValid())
-        return QString();
-    const int stocks = bucket.kind == RiseDownBucket::Bar ? shownBars.value(bucket.index, 0) : shownCounts[bucket.index];
+        return sealRateToolTipAt(pos);
+    int stocks = 0;
+    if (bucket.kind == RiseDownBucket::Bar)
+        stocks = shownBars.value(bucket.index, 0);
+    else if (bucket.kind == RiseDownBucket::Count)
+        stocks = shownCounts[bucket.index];
+    else if (shownFigureSet.limitBoard)
+        stocks = bucket.index == RiseDownBucket::BoardBrokenLimitUp ? shownFigureSet.limitBoard->brokenLimitUp
+                                                                    : shownFigureSet.limitBoard->openedLimitDown;
     return riseDownBucketToolTip(bucket, axisLabels == twentyPercentLabels(), stocks);
+}
+
+QString CDrawRiseDownWidget::sealRateToolTipAt(const QPoint& pos) const
+{
+    if (histogramLayout().boardAt(pos) != CRiseDownHistogramLayout::BoardSealRate || !shownFigureSet.limitBoard)
+        return QString();
+    const int limitUp = shownCounts[CountLimitUp];
+    const int reached = limitUp + shownFigureSet.limitBoard->brokenLimitUp;
+    const std::optional<double> rate = riseDownSealRate(limitUp, shownFigureSet.limitBoard->brokenLimitUp);
+    if (!rate)
+        return QString();
+    return QStringLiteral("封板率: %1% (涨停 %2 / 触及涨停 %3)")
+        .arg(QString::number(*rate, 'f', 1), QString::number(limitUp), QString::number(reached));
 }
 
 bool CDrawRiseDownWidget::event(QEvent* event)
@@ -122,7 +151,7 @@ void CDrawRiseDownWidget::paintHeader(QPainter& painter, const CRiseDownHistogra
     if (!layout.captionRect().isEmpty())
         painter.drawText(layout.captionRect(), align, QStringLiteral("赚钱效应:空"));
 
-    const QString date = QStringLiteral("日期 %1").arg(showYesterday ? previousTradeDate : lastTradeDate);
+    const QString date = dateLabel();
     const QRect dateRect = layout.dateRect(date);
     if (!dateRect.isEmpty())
         painter.drawText(dateRect, align, date);
@@ -131,6 +160,10 @@ void CDrawRiseDownWidget::paintHeader(QPainter& painter, const CRiseDownHistogra
         painter.setPen(color(headerPen(text.countIndex)));
         painter.drawText(text.rect, align, text.text);
     }
+    // Derived figures, neither rise nor fall: in the gray of flat and suspended.
+    painter.setPen(color(grayKey));
+    for (const CRiseDownHistogramLayout::BoardText& text : layout.boardTexts())
+        painter.drawText(text.rect, align, text.text);
 }
 
 void CDrawRiseDownWidget::paintAxisAndBars(QPainter& painter, const CRiseDownHistogramLayout& layout)

@@ -38,11 +38,14 @@ constexpr int numberSlotGap = minTextGap;
 // labels to "0", so those three stay whatever the stride.
 constexpr int labelStrides[] = {1, 2, 5, 10};
 constexpr double noValue = 0.00001;
+// The date as wide as it gets, where the caller gives none.
+const char* const widestDate = "日期 0000-00-00";
 
 } // namespace
 
 CRiseDownHistogramLayout::CRiseDownHistogramLayout(const QSize& size, const QFont& font, const QStringList& axisLabels,
-                                                   const BarMap& bars, const std::array<int, CountTotal>& counts)
+                                                   const BarMap& bars, const std::array<int, CountTotal>& counts,
+                                                   const QString& dateText, const std::optional<RiseDownLimitBoard>& board)
     : widgetSize(size)
     , textFont(font)
 {
@@ -55,6 +58,8 @@ CRiseDownHistogramLayout::CRiseDownHistogramLayout(const QSize& size, const QFon
     // The last tick stays 10 pixels inside, so the limit-up bar is whole.
     stepWidth = std::max(0, (widgetSize.width() - axisLeft - axisRightInset) / (n + 1));
     layoutHeader(counts);
+    if (board)
+        layoutBoard(counts[CountLimitUp], *board, dateText.isEmpty() ? QString::fromUtf8(widestDate) : dateText);
     layoutLabels(axisLabels);
     layoutBars(bars, counts[CountMaxBar]);
 }
@@ -110,6 +115,34 @@ void CRiseDownHistogramLayout::layoutHeader(const std::array<int, CountTotal>& c
     }
 }
 
+QString CRiseDownHistogramLayout::boardText(int figure, int limitUp, const RiseDownLimitBoard& board)
+{
+    if (figure == BoardBrokenLimitUp)
+        return QStringLiteral("炸板 %1").arg(QString::number(board.brokenLimitUp));
+    const std::optional<double> rate = riseDownSealRate(limitUp, board.brokenLimitUp);
+    return rate ? QStringLiteral("封板率 %1%").arg(QString::number(*rate, 'f', 0)) : QString();
+}
+
+void CRiseDownHistogramLayout::layoutBoard(int limitUp, const RiseDownLimitBoard& board, const QString& dateText)
+{
+    const QFontMetrics metrics(textFont);
+    const QString upper = boardText(BoardBrokenLimitUp, limitUp, board);
+    const QString lower = boardText(BoardSealRate, limitUp, board);
+    const int columnWidth = std::max(metrics.horizontalAdvance(upper), metrics.horizontalAdvance(lower));
+    // Left of the fall column, one column gap away.
+    int right = widgetSize.width() - headerRight;
+    for (const HeaderText& text : headerList)
+        right = std::min(right, text.rect.left() - headerGap);
+    const QRect column(right - columnWidth, headerUpperY, columnWidth, headerLowerY - headerUpperY + fh);
+    const QRect date = dateRect(dateText);
+    const QRect reserved = column.adjusted(-headerGap, 0, 0, 0);
+    if (column.left() < 0 || (!caption.isEmpty() && reserved.intersects(caption)) || (!date.isEmpty() && reserved.intersects(date)))
+        return;
+    boardList.append({BoardBrokenLimitUp, upper, QRect(column.left(), headerUpperY, columnWidth, fh)});
+    if (!lower.isEmpty())
+        boardList.append({BoardSealRate, lower, QRect(column.left(), headerLowerY, columnWidth, fh)});
+}
+
 void CRiseDownHistogramLayout::layoutLabels(const QStringList& axisLabels)
 {
     const QFontMetrics metrics(textFont);
@@ -159,27 +192,39 @@ QFont CRiseDownHistogramLayout::fontAt(int pixelSize) const
     return font;
 }
 
-int CRiseDownHistogramLayout::fittingPixelSize(const QString& text, int width) const
-{
-    for (int size = basePixelSize(); size >= minNumberPixelSize; --size) {
-        const int textWidth = size == basePixelSize() ? QFontMetrics(textFont).horizontalAdvance(text)
-                                                      : QFontMetrics(fontAt(size)).horizontalAdvance(text);
-        if (textWidth <= width)
-            return size;
-    }
-    return 0;
-}
-
 void CRiseDownHistogramLayout::layoutBars(const BarMap& bars, int maxBar)
 {
-    // Numbers sit in a row of one font height above each bar. When that
-    // leaves the bars less than a row themselves, the numbers go instead.
-    const int roomWithNumbers = widgetSize.height() - barReserve - fh - header;
-    withNumbers = roomWithNumbers >= fh;
-    room = std::max(0, withNumbers ? roomWithNumbers : widgetSize.height() - baselineFromBottom - numberGap - header);
+    // All numbers share one size: the largest that shows every number, else
+    // the one that shows the most (the larger on a tie), never below the
+    // smallest readable size.
+    BarLayout best = barsAt(bars, maxBar, 0);
+    for (int size = basePixelSize(); size >= minNumberPixelSize; --size) {
+        BarLayout candidate = barsAt(bars, maxBar, size);
+        if (candidate.shown > best.shown) {
+            best = std::move(candidate);
+            if (best.shown == int(best.bars.size()))
+                break;
+        }
+    }
+    barList = best.bars;
+    room = best.room;
+    withNumbers = best.pixelSize > 0;
+    numberSize = best.pixelSize;
+}
+
+CRiseDownHistogramLayout::BarLayout CRiseDownHistogramLayout::barsAt(const BarMap& bars, int maxBar, int pixelSize) const
+{
+    BarLayout layout;
+    const int numberHeight = pixelSize > 0 ? QFontMetrics(fontAt(pixelSize)).height() : 0;
+    // Numbers sit in a row of their height above each bar. When that leaves
+    // the bars less than a row themselves, the numbers go instead.
+    const int roomWithNumbers = widgetSize.height() - barReserve - numberHeight - header;
+    if (pixelSize > 0 && roomWithNumbers < numberHeight)
+        return layout;
+    layout.pixelSize = pixelSize;
+    layout.room = std::max(0, pixelSize > 0 ? roomWithNumbers : widgetSize.height() - baselineFromBottom - numberGap - header);
 
     const int slotTop = header;
-    const int numberWidth = std::max(0, stepWidth - numberSlotGap);
     const int barWidth = std::max(0, stepWidth - barInset);
     for (int i = 0; i < ticks - 1; ++i) {
         const int x = tickX(i);
@@ -187,60 +232,60 @@ void CRiseDownHistogramLayout::layoutBars(const BarMap& bars, int maxBar)
         bar.value = bars.value(i, 0);
         int h = 0;
         if (std::abs(bar.value) > noValue && maxBar > 0)
-            h = static_cast<int>(static_cast<double>(bar.value) / maxBar * room);
+            h = static_cast<int>(static_cast<double>(bar.value) / maxBar * layout.room);
         if (h > 0)
             bar.bar = QRect(x + barInset, y0 - h, barWidth, h);
         bar.slot = QRect(x + barInset, slotTop, barWidth, std::max(0, y0 - slotTop));
         bar.number = QString::number(bar.value);
-        // Centred over the bar, a text gap short of the next number's box.
-        const int numberLeft = x + barInset + (barWidth - numberWidth) / 2;
-        bar.numberRect = QRect(numberLeft, y0 - h - fh - numberGap, numberWidth, fh);
-        if (withNumbers)
-            bar.numberPixelSize = fittingPixelSize(bar.number, numberWidth);
-        barList.append(bar);
+        layout.bars.append(bar);
     }
-    if (withNumbers)
-        placeWideNumbers();
+    if (pixelSize > 0)
+        layout.shown = placeNumbers(layout.bars, pixelSize);
+    return layout;
 }
 
-void CRiseDownHistogramLayout::placeWideNumbers()
+int CRiseDownHistogramLayout::placeNumbers(QVector<Bar>& barsToNumber, int pixelSize) const
 {
-    // A number too wide for its slot may still stand over its bar where the
-    // neighbours leave room: their numbers sit at other heights, or their
-    // bars are lower. The larger bars choose first.
-    QVector<int> order;
-    for (int i = 0; i < barList.size(); ++i) {
-        if (barList[i].numberPixelSize == 0)
-            order.append(i);
-    }
-    std::stable_sort(order.begin(), order.end(), [this](int a, int b) { return barList[a].value > barList[b].value; });
+    // Each number is centred over its bar, a gap above it; where it is wider
+    // than the slot it stands over the neighbours if they leave room. The
+    // larger bars choose first, so the smallest bars' numbers are the ones
+    // left out, and no two numbers ever touch.
+    const QFontMetrics metrics(fontAt(pixelSize));
+    QVector<int> order(barsToNumber.size());
+    for (int i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&barsToNumber](int a, int b) { return barsToNumber[a].value > barsToNumber[b].value; });
+    int shown = 0;
     for (int i : order) {
-        Bar& bar = barList[i];
+        Bar& bar = barsToNumber[i];
+        const int top = bar.bar.isEmpty() ? y0 : bar.bar.top();
+        const int w = metrics.horizontalAdvance(bar.number);
         const int centre = bar.slot.left() + bar.slot.width() / 2;
-        const int bottom = bar.numberRect.bottom();
-        for (int size = basePixelSize(); size >= minNumberPixelSize; --size) {
-            const QFontMetrics metrics(fontAt(size));
-            const int w = metrics.horizontalAdvance(bar.number);
-            const QRect rect(centre - w / 2, bottom - metrics.height() + 1, w, metrics.height());
-            if (rect.left() < 0 || rect.right() >= widgetSize.width() || rect.top() < header)
+        const int slotWidth = std::max(0, stepWidth - numberSlotGap);
+        const int boxWidth = std::max(w, slotWidth);
+        const QRect rect(centre - boxWidth / 2, top - numberGap - metrics.height(), boxWidth, metrics.height());
+        const QRect text(rect.left() + (rect.width() - w) / 2, rect.top(), w, rect.height());
+        if (text.left() < 0 || text.right() >= widgetSize.width() || rect.top() < header)
+            continue;
+        bool free = true;
+        for (int j = 0; j < barsToNumber.size() && free; ++j) {
+            if (j == i)
                 continue;
-            bool free = true;
-            for (int j = 0; j < barList.size() && free; ++j) {
-                if (j == i)
-                    continue;
-                const Bar& other = barList[j];
-                if (other.bar.intersects(rect))
-                    free = false;
-                else if (other.numberPixelSize > 0 && other.numberRect.intersects(rect.adjusted(-minTextGap, 0, minTextGap, 0)))
-                    free = false;
-            }
-            if (!free)
-                continue;
-            bar.numberRect = rect;
-            bar.numberPixelSize = size;
-            break;
+            const Bar& other = barsToNumber[j];
+            if (other.bar.intersects(text))
+                free = false;
+            else if (other.numberPixelSize > 0 && other.numberText.intersects(text.adjusted(-minTextGap, 0, minTextGap, 0)))
+                free = false;
         }
+        if (!free)
+            continue;
+        bar.numberRect = rect;
+        bar.numberText = text;
+        bar.numberPixelSize = pixelSize;
+        ++shown;
     }
+    return shown;
 }
 
 int CRiseDownHistogramLayout::barAt(const QPoint& pos) const
@@ -248,6 +293,16 @@ int CRiseDownHistogramLayout::barAt(const QPoint& pos) const
     for (int i = 0; i < barList.size(); ++i) {
         if (barList[i].slot.contains(pos))
             return i;
+    }
+    return -1;
+}
+
+int CRiseDownHistogramLayout::boardAt(const QPoint& pos) const
+{
+    // As with the counts, the lower row wins where the two overlap.
+    for (int i = boardList.size() - 1; i >= 0; --i) {
+        if (boardList[i].rect.contains(pos))
+            return boardList[i].figure;
     }
     return -1;
 }

@@ -6,12 +6,17 @@
 // Painting and hit-testing read the same layout, so a click or a hover acts
 // on what was painted. The layout gives way on small panels: axis labels
 // that would touch are thinned (every other one, then wider strides, always
-// keeping the limit labels and "0"); a bar number wider than its slot is set
-// in a smaller font, or stands wider where its neighbours leave room, or is
-// left out; on a short histogram the numbers go before the bars lose their
-// room.
+// keeping the limit labels and "0"); the bar numbers share one font size,
+// the largest that shows them all (else the most), never below a readable
+// size; a number wider than its slot stands wider where its neighbours leave
+// room, and where two would touch the smaller bar's number is left out; on a
+// short histogram the numbers go before the bars lose their room. The limit
+// board (炸板, 封板率) stands left of the counts only where it leaves the
+// caption and the date their room: it is the first to go, and the counts
+// stand where they stand without it.
 #include "WideDataViewExport.h"
 
+#include "risedown/RiseDownFigures.h"
 #include "risedown/RiseDownTypes.h"
 
 #include <QFont>
@@ -42,7 +47,8 @@ public:
         QRect slot;         // the bar's column from the header down to the baseline
         QString number;
         QRect numberRect;   // where the number is centred
-        int numberPixelSize = 0; // 0: the number is left out
+        QRect numberText;   // the number's own advance within it
+        int numberPixelSize = 0; // 0: the number is left out; else the histogram's one number size
     };
     struct HeaderText
     {
@@ -50,12 +56,22 @@ public:
         QString text;
         QRect rect;
     };
+    enum BoardFigure { BoardBrokenLimitUp = 0, BoardSealRate = 1 };
+    struct BoardText
+    {
+        int figure = BoardBrokenLimitUp;
+        QString text;
+        QRect rect;
+    };
 
-    // Smallest pixel size a bar number is set in before it is left out.
-    static constexpr int minNumberPixelSize = 8;
+    // Smallest pixel size the bar numbers are set in: below it they are not read.
+    static constexpr int minNumberPixelSize = 9;
 
+    // dateText: the date as painted ("日期 2026-02-24"); board: the shown
+    // group's limit board, none when its quote has no high and low.
     CRiseDownHistogramLayout(const QSize& size, const QFont& font, const QStringList& axisLabels, const BarMap& bars,
-                             const std::array<int, RiseDown::CountTotal>& counts);
+                             const std::array<int, RiseDown::CountTotal>& counts, const QString& dateText = QString(),
+                             const std::optional<RiseDownLimitBoard>& board = std::nullopt);
 
     int fontHeight() const { return fh; }
     int headerHeight() const { return header; }
@@ -66,11 +82,15 @@ public:
     // Height that a bar of the largest value gets.
     int barRoom() const { return room; }
     bool numbersShown() const { return withNumbers; }
+    // The one pixel size of every shown bar number; 0 without numbers.
+    int numberPixelSize() const { return numberSize; }
     int labelStride() const { return stride; }
 
     const QVector<Label>& labels() const { return shownLabels; }
     const QVector<Bar>& bars() const { return barList; }
     const QVector<HeaderText>& headerTexts() const { return headerList; }
+    // Empty where the header has no room for the board.
+    const QVector<BoardText>& boardTexts() const { return boardList; }
     QRect captionRect() const { return caption; }
     QRect dateRect(const QString& dateText) const;
 
@@ -78,16 +98,30 @@ public:
     int barAt(const QPoint& pos) const;
     // Count index of the header text under pos, or -1.
     int countAt(const QPoint& pos) const;
+    // BoardFigure of the board text under pos, or -1.
+    int boardAt(const QPoint& pos) const;
+
+    // "炸板 51", "封板率 68%"; the rate is none when no stock reached the limit-up price.
+    static QString boardText(int figure, int limitUp, const RiseDownLimitBoard& board);
 
     // The bar font at a pixel size.
     QFont fontAt(int pixelSize) const;
 
 private:
     void layoutHeader(const std::array<int, RiseDown::CountTotal>& counts);
+    void layoutBoard(int limitUp, const RiseDownLimitBoard& board, const QString& dateText);
     void layoutLabels(const QStringList& axisLabels);
+    // The bars and their numbers at one number size (0: without numbers).
+    struct BarLayout
+    {
+        QVector<Bar> bars;
+        int room = 0;
+        int pixelSize = 0;
+        int shown = 0;   // numbers placed
+    };
     void layoutBars(const BarMap& bars, int maxBar);
-    void placeWideNumbers();
-    int fittingPixelSize(const QString& text, int width) const;
+    BarLayout barsAt(const BarMap& bars, int maxBar, int pixelSize) const;
+    int placeNumbers(QVector<Bar>& barsToNumber, int pixelSize) const;
     int basePixelSize() const;
 
     QSize widgetSize;
@@ -99,11 +133,13 @@ private:
     int ticks = 0;
     int room = 0;
     bool withNumbers = true;
+    int numberSize = 0;
     int stride = 1;
     QRect caption;
     QVector<Label> shownLabels;
     QVector<Bar> barList;
     QVector<HeaderText> headerList;
+    QVector<BoardText> boardList;
 };
 
 } // namespace QV

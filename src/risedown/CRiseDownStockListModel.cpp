@@ -18,6 +18,10 @@ constexpr int priceDecimals = 2;
 constexpr int changeDecimals = 2;
 // The flat test of the statistics.
 constexpr double flatTolerance = 0.00001;
+constexpr double priceTolerance = 0.0005;
+constexpr double sharesPerLot = 100;
+constexpr double lotsPerTenThousand = 10000;
+constexpr int volumeDecimals = 2;
 const QString invalidText = QStringLiteral("非法值");
 
 const QColor& color(const char* key)
@@ -39,8 +43,15 @@ QVector<CRiseDownStockListModel::Row> CRiseDownStockListModel::rowsOf(const Rise
     for (int position : positions) {
         if (position < 0 || position >= table.size())
             continue;
-        rows.append({table.market(position), table.code(position), table.name(position), table.lastPrice(position),
-                     table.changePercent(position), table.preClose(position)});
+        Row row{table.market(position), table.code(position), table.name(position), table.lastPrice(position),
+                table.changePercent(position), table.preClose(position)};
+        row.changeAmount = table.changeAmount(position);
+        row.open = table.open(position);
+        row.high = table.high(position);
+        row.low = table.low(position);
+        row.volume = table.volume(position);
+        row.amount = table.amount(position);
+        rows.append(row);
     }
     return rows;
 }
@@ -113,10 +124,90 @@ QString CRiseDownStockListModel::columnTitle(int column)
         return QStringLiteral("涨跌幅");
     case ColumnPreClose:
         return QStringLiteral("昨收");
+    case ColumnChangeAmount:
+        return QStringLiteral("涨跌额");
+    case ColumnOpen:
+        return QStringLiteral("今开");
+    case ColumnHigh:
+        return QStringLiteral("最高");
+    case ColumnLow:
+        return QStringLiteral("最低");
+    case ColumnVolume:
+        return QStringLiteral("成交量");
+    case ColumnAmount:
+        return QStringLiteral("成交额");
     default:
         return QString();
     }
 }
+
+unsigned CRiseDownStockListModel::columnField(int column)
+{
+    switch (column) {
+    case ColumnOpen: return RiseDownStockTable::FieldOpen;
+    case ColumnHigh: return RiseDownStockTable::FieldHigh;
+    case ColumnLow: return RiseDownStockTable::FieldLow;
+    case ColumnVolume: return RiseDownStockTable::FieldVolume;
+    case ColumnAmount: return RiseDownStockTable::FieldAmount;
+    default: return 0;
+    }
+}
+
+QString CRiseDownStockListModel::volumeText(double shares)
+{
+    if (!(shares >= 0) || shares >= RiseDown::missingPrice)
+        return invalidText;
+    const double lots = shares / sharesPerLot;
+    if (lots >= lotsPerTenThousand)
+        return formatDoubleNumber(lots / lotsPerTenThousand, volumeDecimals, FormatPlain, false, invalidText) + QStringLiteral("万手");
+    return formatDoubleNumber(lots, 0, FormatPlain, false, invalidText) + QStringLiteral("手");
+}
+
+namespace {
+// The value a column shows and sorts by, for the numeric columns.
+double numberOf(const CRiseDownStockListModel::Row& row, int column)
+{
+    switch (column) {
+    case CRiseDownStockListModel::ColumnLastPrice: return row.lastPrice;
+    case CRiseDownStockListModel::ColumnChange: return row.changePercent;
+    case CRiseDownStockListModel::ColumnChangeAmount: return row.changeAmount;
+    case CRiseDownStockListModel::ColumnOpen: return row.open;
+    case CRiseDownStockListModel::ColumnHigh: return row.high;
+    case CRiseDownStockListModel::ColumnLow: return row.low;
+    case CRiseDownStockListModel::ColumnVolume: return row.volume;
+    case CRiseDownStockListModel::ColumnAmount: return row.amount;
+    default: return row.preClose;
+    }
+}
+
+// Sign of a column's value against the previous close: 1 above, -1 below,
+// 0 level, no colour (2) for the columns that are no price or move.
+int sideOf(const CRiseDownStockListModel::Row& row, int column)
+{
+    constexpr int uncoloured = 2;
+    double delta = 0;
+    switch (column) {
+    case CRiseDownStockListModel::ColumnChangeAmount:
+        delta = row.changeAmount;
+        break;
+    case CRiseDownStockListModel::ColumnOpen:
+    case CRiseDownStockListModel::ColumnHigh:
+    case CRiseDownStockListModel::ColumnLow: {
+        const double price = numberOf(row, column);
+        if (!(price > flatTolerance) || price >= RiseDown::missingPrice || !(row.preClose > flatTolerance))
+            return uncoloured;
+        delta = price - row.preClose;
+        break;
+    }
+    default:
+        return uncoloured;
+    }
+    if (delta >= RiseDown::missingPrice)
+        return uncoloured;
+    // Half a tenth of a cent: the day's prices are kept as float.
+    return delta > priceTolerance ? 1 : delta < -priceTolerance ? -1 : 0;
+}
+} // namespace
 
 QString CRiseDownStockListModel::displayText(const Row& row, int column)
 {
@@ -131,6 +222,15 @@ QString CRiseDownStockListModel::displayText(const Row& row, int column)
         return formatDoubleNumber(row.changePercent, changeDecimals, FormatPercent, false, invalidText);
     case ColumnPreClose:
         return formatDoubleNumber(row.preClose, priceDecimals, FormatPlain, false, invalidText);
+    case ColumnChangeAmount:
+    case ColumnOpen:
+    case ColumnHigh:
+    case ColumnLow:
+        return formatDoubleNumber(numberOf(row, column), priceDecimals, FormatPlain, false, invalidText);
+    case ColumnVolume:
+        return volumeText(row.volume);
+    case ColumnAmount:
+        return formatDoubleNumber(row.amount, 0, FormatMagnitude, false, invalidText);
     default:
         return QString();
     }
@@ -156,12 +256,18 @@ QVariant CRiseDownStockListModel::data(const QModelIndex& index, int role) const
         case ColumnChange:
             return row.changePercent;
         default:
-            return row.preClose;
+            return numberOf(row, column);
         }
     case Qt::ForegroundRole:
         // Looked up at every paint, so a theme switch shows at once.
-        if (column != ColumnChange)
-            return QVariant();
+        if (!isColouredByChange(column)) {
+            // The day's prices and 涨跌额 against the previous close; volume and amount uncoloured.
+            const int side = sideOf(row, column);
+            if (side > 1)
+                return QVariant();
+            return QBrush(color(side > 0 ? "ic_clr_risedown_widget_rise" : side < 0 ? "ic_clr_risedown_widget_down"
+                                                                                   : "ic_clr_risedown_widget_gray_text"));
+        }
         if (std::abs(row.changePercent) <= flatTolerance)
             return QBrush(color("ic_clr_risedown_widget_gray_text"));
         return QBrush(color(row.changePercent > 0 ? "ic_clr_risedown_widget_rise" : "ic_clr_risedown_widget_down"));
@@ -188,7 +294,21 @@ QVariant CRiseDownStockListModel::headerData(int section, Qt::Orientation orient
         return columnTitle(section);
     if (role == Qt::TextAlignmentRole)
         return int((section == ColumnCode || section == ColumnName ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+    // A first click on a number shows the largest first; texts go A to Z.
+    if (role == Qt::InitialSortOrderRole)
+        return int(isNumeric(section) ? Qt::DescendingOrder : Qt::AscendingOrder);
     return QVariant();
+}
+
+bool CRiseDownStockListModel::isNumeric(int column)
+{
+    return column != ColumnCode && column != ColumnName;
+}
+
+bool CRiseDownStockListModel::isColouredByChange(int column)
+{
+    // The price reads with its change: up red, down green.
+    return column == ColumnChange || column == ColumnLastPrice;
 }
 
 } // namespace QV

@@ -1,12 +1,17 @@
 #pragma once
 // The stocks of one rise/fall bucket as table rows: code, name, last price,
-// change in percent and previous close.
+// change in percent, previous close, change in yuan and, where the quote has
+// them, the day's open, high, low, volume and amount (as a terminal writes
+// them: volume in 手 or 万手, amount in 万 or 亿; prices coloured against the
+// previous close).
 //
 // setRows() updates the rows in place, matched by instrument: rows of
 // instruments still present keep their place and change their values, gone
 // ones are removed and new ones appended. Views and proxies above keep their
 // selection and scroll position across a refresh.
 #include "WideDataViewExport.h"
+
+#include "risedown/RiseDownTypes.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -21,7 +26,20 @@ class CRiseDownStockListModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    enum Column { ColumnCode = 0, ColumnName, ColumnLastPrice, ColumnChange, ColumnPreClose, ColumnCount };
+    enum Column {
+        ColumnCode = 0,
+        ColumnName,
+        ColumnLastPrice,
+        ColumnChange,
+        ColumnPreClose,
+        ColumnChangeAmount,
+        ColumnOpen,
+        ColumnHigh,
+        ColumnLow,
+        ColumnVolume,
+        ColumnAmount,
+        ColumnCount
+    };
     enum Role {
         SortRole = Qt::UserRole,  // numbers as double, texts as text
         KeyRole,                  // "600000.SH"
@@ -37,6 +55,13 @@ public:
         double lastPrice = 0;
         double changePercent = 0;
         double preClose = 0;
+        // missingPrice (the largest double) where the quote has none.
+        double changeAmount = RiseDown::missingPrice;
+        double open = RiseDown::missingPrice;
+        double high = RiseDown::missingPrice;
+        double low = RiseDown::missingPrice;
+        double volume = RiseDown::missingPrice; // shares
+        double amount = RiseDown::missingPrice; // yuan
 
         QString key() const { return code + QLatin1Char('.') + market; }
     };
@@ -55,8 +80,17 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     static QString columnTitle(int column);
+    // Whether a column shows a value only some quotes have, and which one
+    // (a RiseDownStockTable::Field); 0 for the columns every row has.
+    static unsigned columnField(int column);
+    // Volume in shares as 手 (100 shares), from 10,000 手 as 万手.
+    static QString volumeText(double shares);
     // The text a cell shows.
     static QString displayText(const Row& row, int column);
+    // Columns of numbers (sorted largest first on a first click).
+    static bool isNumeric(int column);
+    // Columns coloured by the sign of the change.
+    static bool isColouredByChange(int column);
 
 private:
     QVector<Row> stockRows;

@@ -1,6 +1,8 @@
 #include "risedown/CRiseDownStockListWindow.h"
 
 #include "risedown/CRiseDownStockListModel.h"
+#include "risedown/CSortArrowStyle.h"
+#include "risedown/RiseDownStockTable.h"
 
 #include "CSingletonT.h"
 #include "CUiResource.h"
@@ -31,8 +33,9 @@ const char* const selectionTextKey = "clr_push_button_text";
 constexpr int initialWidth = 460;
 constexpr int initialHeight = 480;
 // Column widths as multiples of the width of a digit.
-constexpr int columnDigits[CRiseDownStockListModel::ColumnCount] = {9, 10, 9, 9, 9};
+constexpr int columnDigits[CRiseDownStockListModel::ColumnCount] = {9, 10, 9, 9, 9, 9, 9, 9, 9, 11, 11};
 constexpr int rowPadding = 6;
+constexpr int scrollBarRoom = 40;
 
 const QColor& color(const char* key)
 {
@@ -62,6 +65,7 @@ CRiseDownStockListWindow::CRiseDownStockListWindow(QWidget* parent)
     // The name takes what the window gives beyond the numbers.
     view->horizontalHeader()->setSectionResizeMode(CRiseDownStockListModel::ColumnName, QHeaderView::Stretch);
     view->horizontalHeader()->setHighlightSections(false);
+    view->horizontalHeader()->setStyle(new CSortArrowStyle(this));
     view->installEventFilter(this);
     connect(view, &QAbstractItemView::doubleClicked, this, &CRiseDownStockListWindow::activate);
 
@@ -113,13 +117,42 @@ void CRiseDownStockListWindow::setRowsOf(const RiseDownFigures& figures)
     QVector<CRiseDownStockListModel::Row> rows;
     if (figures.hasStocks()) {
         const RiseDownStockLists& lists = *figures.stocks;
-        const std::vector<int> positions = shownBucket.kind == RiseDownBucket::Bar
-                                               ? lists.bars[shownBucket.index]
-                                               : lists.countRows(shownBucket.index);
+        std::vector<int> positions;
+        if (shownBucket.kind == RiseDownBucket::Bar)
+            positions = lists.bars[shownBucket.index];
+        else if (shownBucket.kind == RiseDownBucket::Board)
+            positions = shownBucket.index == RiseDownBucket::BoardBrokenLimitUp ? lists.brokenLimitUp : lists.openedLimitDown;
+        else
+            positions = lists.countRows(shownBucket.index);
         rows = CRiseDownStockListModel::rowsOf(*figures.table, positions);
     }
     model->setRows(rows);
+    showColumnsOf(figures.table.get());
     setWindowTitle(windowTitleFor(figures, shownBucket, rows.size()));
+}
+
+void CRiseDownStockListWindow::showColumnsOf(const RiseDownStockTable* table)
+{
+    // A column of values no quote of the day carries stays out of sight.
+    const unsigned fields = table ? table->fields() : 0;
+    for (int column = 0; column < CRiseDownStockListModel::ColumnCount; ++column) {
+        const unsigned field = CRiseDownStockListModel::columnField(column);
+        view->setColumnHidden(column, field != 0 && (fields & field) == 0);
+    }
+    if (!isVisible())
+        resize(preferredWidth(), height());
+}
+
+int CRiseDownStockListWindow::preferredWidth() const
+{
+    const int digit = QFontMetrics(view->font()).horizontalAdvance(QLatin1Char('0'));
+    int width = 0;
+    for (int column = 0; column < CRiseDownStockListModel::ColumnCount; ++column) {
+        if (!view->isColumnHidden(column))
+            width += columnDigits[column] * digit;
+    }
+    // Room for the frame and a scroll bar.
+    return std::max(initialWidth, width + scrollBarRoom);
 }
 
 QStringList CRiseDownStockListWindow::selectedKeys() const
@@ -138,12 +171,18 @@ QString CRiseDownStockListWindow::selectedRowsText() const
     std::sort(selected.begin(), selected.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     QStringList lines;
     QStringList cells;
-    for (int column = 0; column < CRiseDownStockListModel::ColumnCount; ++column)
+    // The columns in sight, as they stand.
+    QVector<int> columns;
+    for (int column = 0; column < CRiseDownStockListModel::ColumnCount; ++column) {
+        if (!view->isColumnHidden(column))
+            columns << column;
+    }
+    for (int column : columns)
         cells << CRiseDownStockListModel::columnTitle(column);
     lines << cells.join(QLatin1Char('\t'));
     for (const QModelIndex& index : selected) {
         cells.clear();
-        for (int column = 0; column < CRiseDownStockListModel::ColumnCount; ++column)
+        for (int column : columns)
             cells << proxy->index(index.row(), column).data(Qt::DisplayRole).toString();
         lines << cells.join(QLatin1Char('\t'));
     }
@@ -163,7 +202,8 @@ void CRiseDownStockListWindow::activate(const QModelIndex& index)
         return;
     const QModelIndex first = proxy->index(index.row(), 0);
     Q_EMIT stockActivated(first.data(CRiseDownStockListModel::MarketRole).toString(),
-                          first.data(CRiseDownStockListModel::CodeRole).toString());
+                          first.data(CRiseDownStockListModel::CodeRole).toString(),
+                          proxy->index(index.row(), CRiseDownStockListModel::ColumnName).data().toString());
 }
 
 bool CRiseDownStockListWindow::eventFilter(QObject* watched, QEvent* event)

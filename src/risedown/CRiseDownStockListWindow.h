@@ -1,6 +1,8 @@
 #pragma once
 // The stock list of one rise/fall bucket: a window over the dashboard with a
-// sortable table (code, name, last price, change, previous close), titled
+// sortable table (code, name, last price, change, previous close, change in
+// yuan, and the day's open, high, low, volume and amount where the quotes
+// have them; hidden otherwise), titled
 // "<group> · <bucket> · <n> 只 · <date>".
 //
 // The panel opens it for a bucket of the shown group and day and hands it
@@ -56,7 +58,8 @@ public:
     static QString windowTitleFor(const RiseDownFigures& figures, const RiseDownBucket& bucket, int stocks);
 
 Q_SIGNALS:
-    void stockActivated(QString market, QString code);
+    // The name as the list shows it, so the host need not look it up.
+    void stockActivated(QString market, QString code, QString name);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -65,6 +68,8 @@ protected:
 private:
     void applyTheme();
     void setRowsOf(const RiseDownFigures& figures);
+    void showColumnsOf(const RiseDownStockTable* table);
+    int preferredWidth() const;
     void activate(const QModelIndex& index);
     void copySelection() const;
 

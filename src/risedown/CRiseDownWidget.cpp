@@ -6,7 +6,11 @@
 #include "CButtonColor.h"
 #include "CPushButton.h"
 #include "CPushButtonGroup.h"
+#include "CSingletonT.h"
+#include "CUiResource.h"
 
+#include <QPaintEvent>
+#include <QPainter>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -20,6 +24,7 @@ constexpr int buttonHeight = 25;
 constexpr int buttonSpace = 2;
 constexpr int titleStripHeight = 22;
 constexpr int histogramRightInset = 2;
+const char* const stripBackgroundKey = "clr_order_operation_background";
 } // namespace
 
 CRiseDownWidget::CRiseDownWidget(QWidget* parent)
@@ -33,7 +38,7 @@ CRiseDownWidget::~CRiseDownWidget() = default;
 void CRiseDownWidget::createChildren()
 {
     distributionWidget = new CDrawRiseDownWidget(this);
-    groupButtons = new UF::CPushButtonGroup(Qt::Horizontal, 0, QStringLiteral("clr_order_operation_background"), this);
+    groupButtons = new UF::CPushButtonGroup(Qt::Horizontal, 0, QString::fromLatin1(stripBackgroundKey), this);
 
     const UF::CButtonColor background(QStringLiteral("ic_clr_risedown_widget_bottom_group_btn_normal"),
                                       QStringLiteral("ic_clr_risedown_widget_bottom_group_btn_hover"),
@@ -133,6 +138,24 @@ void CRiseDownWidget::layoutChildren()
         groupButtons->setFixedWidth(std::max(0, stripWidth));
         groupButtons->setGeometry(0, h - stripHeight, groupButtons->width(), stripHeight);
     }
+}
+
+QRect CRiseDownWidget::stripRemainder() const
+{
+    if (!groupButtons)
+        return QRect();
+    const QRect strip = groupButtons->geometry();
+    return QRect(strip.right() + 1, strip.top(), width() - strip.right() - 1, strip.height());
+}
+
+void CRiseDownWidget::paintEvent(QPaintEvent* event)
+{
+    CWideDataViewItemWidget::paintEvent(event);
+    const QRect band = stripRemainder();
+    if (band.isEmpty() || !event->region().intersects(band))
+        return;
+    QPainter painter(this);
+    painter.fillRect(band, *CSingletonT<CUiResource>::instance()->getColor(QString::fromLatin1(stripBackgroundKey)));
 }
 
 RiseDownDay CRiseDownWidget::figures(bool yesterday) const

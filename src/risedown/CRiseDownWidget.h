@@ -61,13 +61,16 @@ public:
 
 Q_SIGNALS:
     // A stock chosen in the list (double-click or Enter).
-    void stockActivated(QString market, QString code);
+    void stockActivated(QString market, QString code, QString name);
     // A group's figures of a day were stored (GUI thread).
     void figuresChanged(bool isYesterday, int group);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void layoutChildren();
+    // The bottom band right of the group strip: the strip's ground, not the grid's.
+    QRect stripRemainder() const;
 
 private:
     void createChildren();

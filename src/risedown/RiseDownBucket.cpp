@@ -53,6 +53,11 @@ QString countName(int countIndex)
     }
 }
 
+QString boardName(int index)
+{
+    return index == RiseDownBucket::BoardBrokenLimitUp ? QStringLiteral("炸板") : QStringLiteral("跌停打开");
+}
+
 } // namespace
 
 bool RiseDownBucket::isValid() const
@@ -61,6 +66,8 @@ bool RiseDownBucket::isValid() const
         return index >= 0 && index < BarCount;
     if (kind == Count)
         return index >= 0 && index < CountMaxBar;
+    if (kind == Board)
+        return index >= 0 && index < BoardCount;
     return false;
 }
 
@@ -68,6 +75,8 @@ QString RiseDownBucket::name(bool twentyPercent) const
 {
     if (!isValid())
         return QString();
+    if (kind == Board)
+        return boardName(index);
     return kind == Bar ? barName(index, twentyPercent) : countName(index);
 }
 
@@ -75,12 +84,18 @@ bool RiseDownBucket::isFall() const
 {
     if (kind == Bar)
         return index <= BarSmallFall;
+    if (kind == Board)
+        return index == BoardOpenedLimitDown;
     return kind == Count && (index == CountFall || index == CountLimitDown);
 }
 
 QString riseDownBucketToolTip(const RiseDownBucket& bucket, bool twentyPercent, int stocks)
 {
-    return QStringLiteral("%1: %2 只").arg(bucket.name(twentyPercent), QString::number(stocks));
+    const QString text = QStringLiteral("%1: %2 只").arg(bucket.name(twentyPercent), QString::number(stocks));
+    if (bucket.kind != RiseDownBucket::Board || !bucket.isValid())
+        return text;
+    return text + (bucket.index == RiseDownBucket::BoardBrokenLimitUp ? QStringLiteral(" (触及涨停后打开)")
+                                                                      : QStringLiteral(" (触及跌停后打开)"));
 }
 
 } // namespace QV

@@ -1,7 +1,7 @@
 #pragma once
 // One bucket of the rise/fall distribution as a trader picks it: a bar of
-// the histogram or one of the six header counts, with the texts that name it
-// in tooltips and list titles.
+// the histogram, one of the six header counts or a figure of the limit board
+// (炸板, 跌停打开), with the texts that name it in tooltips and list titles.
 #include "WideDataViewExport.h"
 
 #include "RiseDownTypes.h"
@@ -12,13 +12,15 @@ namespace QV {
 
 struct WIDEDATAVIEW_EXPORT RiseDownBucket
 {
-    enum Kind { None = 0, Bar = 1, Count = 2 };
+    enum Kind { None = 0, Bar = 1, Count = 2, Board = 3 };
+    enum BoardIndex { BoardBrokenLimitUp = 0, BoardOpenedLimitDown = 1, BoardCount = 2 };
 
     Kind kind = None;
-    int index = -1; // bar position 0 .. 21, or count index 0 .. 5
+    int index = -1; // bar position 0 .. 21, count index 0 .. 5, or BoardIndex
 
     static RiseDownBucket bar(int position) { return {Bar, position}; }
     static RiseDownBucket count(int countIndex) { return {Count, countIndex}; }
+    static RiseDownBucket board(int boardIndex) { return {Board, boardIndex}; }
 
     bool isValid() const;
     bool operator==(const RiseDownBucket& other) const { return kind == other.kind && index == other.index; }
@@ -30,7 +32,7 @@ struct WIDEDATAVIEW_EXPORT RiseDownBucket
     bool isFall() const;
 };
 
-// "涨 5%~6%: 221 只".
+// "涨 5%~6%: 221 只", "炸板: 51 只 (触及涨停后打开)".
 WIDEDATAVIEW_EXPORT QString riseDownBucketToolTip(const RiseDownBucket& bucket, bool twentyPercent, int stocks);
 
 } // namespace QV

@@ -35,7 +35,7 @@ std::size_t RiseDownStockLists::memoryBytes() const
     std::size_t bytes = sizeof(*this);
     for (const Rows& rows : bars)
         bytes += rows.capacity() * sizeof(int);
-    return bytes + (flat.capacity() + suspended.capacity()) * sizeof(int);
+    return bytes + (flat.capacity() + suspended.capacity() + brokenLimitUp.capacity() + openedLimitDown.capacity()) * sizeof(int);
 }
 
 BarMap RiseDownFigures::barMap() const

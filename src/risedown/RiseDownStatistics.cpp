@@ -52,6 +52,20 @@ int truncatedBucket(double change)
     return k != 0 ? k : (change < 0 ? BucketSmallFall : BucketSmallRise);
 }
 
+// The limit tests of the last price, also asked of the day's high and low:
+// the change reaches the limit, or the price is the cent-rounded limit price.
+bool reachesLimitUp(double preClose, double price, double change, int limit)
+{
+    return change - limit >= -tolerance
+        || (price > preClose && std::fabs(price - limitPrice(preClose, limit)) <= limitPriceTolerance);
+}
+
+bool reachesLimitDown(double preClose, double price, double change, int limit)
+{
+    return change + limit <= tolerance
+        || (price < preClose && std::fabs(price - limitPrice(preClose, -limit)) <= limitPriceTolerance);
+}
+
 // Bucket key of one stock, false when its price is missing. limit 0: the
 // stock trades without a limit.
 bool bucketOf(const QuoterAllData& quote, int limit, int& key, double& change)
@@ -76,13 +90,49 @@ bool bucketOf(const QuoterAllData& quote, int limit, int& key, double& change)
         key = BucketFlat;
     else if (limit == 0)
         key = truncatedBucket(std::clamp(c, -double(outerBucket), double(outerBucket)));
-    else if (c - limit >= -tolerance || (p > q && std::fabs(p - limitPrice(q, limit)) <= limitPriceTolerance))
+    else if (reachesLimitUp(q, p, c, limit))
         key = BucketLimitUp;
-    else if (c + limit <= tolerance || (p < q && std::fabs(p - limitPrice(q, -limit)) <= limitPriceTolerance))
+    else if (reachesLimitDown(q, p, c, limit))
         key = BucketLimitDown;
     else
         key = truncatedBucket(c); // strictly inside the limits, so the conversion is defined
     return true;
+}
+
+// Bits of touchesOf().
+enum Touch : std::uint8_t { TouchRanged = 1, TouchBrokenUp = 2, TouchOpenedDown = 4 };
+// A usable price in two comparisons: NaN, infinities and the missing
+// largest double all fail them, as they fail usablePrice().
+constexpr double largestUsablePrice = 1e300;
+bool quickUsable(double price)
+{
+    return price > tolerance && price < largestUsablePrice;
+}
+// A price this far inside the limit (in yuan) can be no limit price: the
+// cent rounding moves it by half a cent at most.
+constexpr double limitPriceMargin = 0.01;
+constexpr double percent = 0.01;
+
+// How a classified stock's day met its limits: whether its quote has the
+// day's high and low, whether it touched a limit it is not at now. Suspended
+// stocks and stocks without a limit touch none.
+unsigned touchesOf(const QuoterAllData& quote, int limit, int key)
+{
+    if (key == BucketSuspended || !quickUsable(quote.high) || !quickUsable(quote.low))
+        return 0;
+    unsigned touches = TouchRanged;
+    if (limit == 0)
+        return touches;
+    const double q = quote.preClose;
+    // Most stocks end the test at a multiplication, before any division.
+    const double move = q * limit * percent;
+    if (key != BucketLimitUp && quote.high >= q + move - limitPriceMargin && quote.high > q
+        && reachesLimitUp(q, quote.high, changeOf(q, quote.high), limit))
+        touches |= TouchBrokenUp;
+    if (key != BucketLimitDown && quote.low <= q - move + limitPriceMargin && quote.low < q
+        && reachesLimitDown(q, quote.low, changeOf(q, quote.low), limit))
+        touches |= TouchOpenedDown;
+    return touches;
 }
 
 // Bar of a bucket key; -1 for flat and suspended. Moves beyond the outer
@@ -124,7 +174,23 @@ struct Tally
     int flat = 0;
     int suspended = 0;
     int stocks = 0;
+    int brokenUp = 0;
+    int openedDown = 0;
 };
+
+RiseDownStockTable::Quote tableQuote(const QuoterAllData& quote, double change)
+{
+    RiseDownStockTable::Quote row;
+    row.lastPrice = quote.lastPrice;
+    row.preClose = quote.preClose;
+    row.changePercent = change;
+    row.open = quote.open;
+    row.high = quote.high;
+    row.low = quote.low;
+    row.volume = quote.volume;
+    row.amount = quote.amount;
+    return row;
+}
 
 } // namespace
 
@@ -141,8 +207,9 @@ QSet<QString> riseDownHs300Members()
 }
 
 RiseDownRun calcRiseDown(const SnapshotList& list, StockTypeCenter& types, const QSet<QString>& hs300Members,
-                         RiseDownLists lists, RiseDownClassCache* cache)
+                         RiseDownLists lists, RiseDownClassCache* cache, RiseDownBoard board)
 {
+    const bool withBoard = board == RiseDownBoard::With;
     const bool withLists = lists == RiseDownLists::With;
     if (cache)
         RiseDownClassCacheAccess::prepare(*cache, types, hs300Members);
@@ -152,6 +219,7 @@ RiseDownRun calcRiseDown(const SnapshotList& list, StockTypeCenter& types, const
     {
         std::uint8_t groups;
         std::int8_t bar[2]; // 10 % and 20 % scale; -1 flat, -2 suspended
+        std::uint8_t touches;
     };
     constexpr std::int8_t flatPlace = -1;
     constexpr std::int8_t suspendedPlace = -2;
@@ -164,6 +232,7 @@ RiseDownRun calcRiseDown(const SnapshotList& list, StockTypeCenter& types, const
     }
 
     std::array<Tally, GroupCount> tallies;
+    unsigned rangedGroups = 0;
     for (std::size_t index = 0; index < list.size(); ++index) {
         const auto& item = list[index];
         if (!item.second)
@@ -180,10 +249,18 @@ RiseDownRun calcRiseDown(const SnapshotList& list, StockTypeCenter& types, const
         if (!bucketOf(quote, stockClass.limit, key, change))
             continue;
         const int bars[2] = {barOf(key, false), barOf(key, true)};
+        const unsigned touches = withBoard ? touchesOf(quote, stockClass.limit, key) : 0;
+        // The groups with a stock whose quote has the day's high and low have a board.
+        if (touches)
+            rangedGroups |= stockClass.groups;
         for (unsigned groups = stockClass.groups; groups; groups &= groups - 1) {
             const int group = lowestGroup(groups);
             Tally& tally = tallies[group];
             ++tally.stocks;
+            if (touches > TouchRanged) {
+                tally.brokenUp += (touches & TouchBrokenUp) != 0;
+                tally.openedDown += (touches & TouchOpenedDown) != 0;
+            }
             const int bar = bars[group == GroupChiNext ? 1 : 0];
             if (bar >= 0)
                 ++tally.bars[bar];
@@ -193,11 +270,12 @@ RiseDownRun calcRiseDown(const SnapshotList& list, StockTypeCenter& types, const
                 ++tally.suspended;
         }
         if (withLists) {
-            table->append(item.first, stockClass.dot, quote.name, quote.lastPrice, quote.preClose, change);
+            table->append(item.first, stockClass.dot, quote.name, tableQuote(quote, change));
             const std::int8_t other = key == BucketFlat ? flatPlace : suspendedPlace;
             placed.push_back({stockClass.groups,
                               {static_cast<std::int8_t>(bars[0] >= 0 ? bars[0] : other),
-                               static_cast<std::int8_t>(bars[1] >= 0 ? bars[1] : other)}});
+                               static_cast<std::int8_t>(bars[1] >= 0 ? bars[1] : other)},
+                              static_cast<std::uint8_t>(touches)});
         }
     }
 
@@ -213,6 +291,8 @@ RiseDownRun calcRiseDown(const SnapshotList& list, StockTypeCenter& types, const
                 rows.bars[bar].reserve(tallies[group].bars[bar]);
             rows.flat.reserve(tallies[group].flat);
             rows.suspended.reserve(tallies[group].suspended);
+            rows.brokenLimitUp.reserve(tallies[group].brokenUp);
+            rows.openedLimitDown.reserve(tallies[group].openedDown);
         }
         for (std::size_t row = 0; row < placed.size(); ++row) {
             const Placed& place = placed[row];
@@ -222,6 +302,10 @@ RiseDownRun calcRiseDown(const SnapshotList& list, StockTypeCenter& types, const
                 RiseDownStockLists& rows = *groupLists[group];
                 (bar >= 0 ? rows.bars[bar] : bar == flatPlace ? rows.flat : rows.suspended)
                     .push_back(static_cast<int>(row));
+                if (place.touches & TouchBrokenUp)
+                    rows.brokenLimitUp.push_back(static_cast<int>(row));
+                if (place.touches & TouchOpenedDown)
+                    rows.openedLimitDown.push_back(static_cast<int>(row));
             }
         }
     }
@@ -244,6 +328,8 @@ RiseDownRun calcRiseDown(const SnapshotList& list, StockTypeCenter& types, const
         }
         figures.counts = {rise, tally.bars[BarLimitUp], fall, tally.bars[BarLimitDown], tally.flat, tally.suspended,
                           maxBar};
+        if (rangedGroups & (1u << group))
+            figures.limitBoard = RiseDownLimitBoard{tally.brokenUp, tally.openedDown};
         if (withLists) {
             figures.stocks = groupLists[group];
             figures.table = table;

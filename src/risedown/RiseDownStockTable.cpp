@@ -70,10 +70,16 @@ void RiseDownStockTable::reserve(std::size_t rows, std::size_t textBytes)
         growText(textBytes);
 }
 
-int RiseDownStockTable::appendCut(std::string_view key, std::size_t dot, std::string_view name, double lastPrice,
-                                  double preClose, double changePercent)
+int RiseDownStockTable::appendCut(std::string_view key, std::size_t dot, std::string_view name, const Quote& quote)
 {
-    return append(key.substr(0, keyLimit), dot, name.substr(0, nameLimit), lastPrice, preClose, changePercent);
+    return append(key.substr(0, keyLimit), dot, name.substr(0, nameLimit), quote);
+}
+
+double RiseDownStockTable::changeAmount(int row) const
+{
+    const Row& r = m_rows[row];
+    const auto priced = [](double price) { return price > RiseDown::tolerance && price < RiseDown::missingPrice; };
+    return priced(r.lastPrice) && priced(r.preClose) ? r.lastPrice - r.preClose : RiseDown::missingPrice;
 }
 
 } // namespace QV

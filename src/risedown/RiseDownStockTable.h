@@ -1,16 +1,20 @@
 #pragma once
 // Display data of the stocks behind one statistics run: code, market, name,
-// last price, change and previous close, one row per counted A-share in
+// last price, change, previous close and, where the quote has them, the
+// day's open, high, low, volume and amount; one row per counted A-share in
 // snapshot order. Built on the worker thread that runs the statistics, then
 // shared read-only (std::shared_ptr<const RiseDownStockTable>), so the GUI
 // thread reads it without a lock.
 #include "WideDataViewExport.h"
+
+#include "RiseDownTypes.h"
 
 #include <QString>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +25,22 @@ namespace QV {
 class WIDEDATAVIEW_EXPORT RiseDownStockTable
 {
 public:
+    // What a row holds of its quote; missingPrice (the largest double) where
+    // the quote has no such value.
+    struct Quote
+    {
+        double lastPrice = RiseDown::missingPrice;
+        double preClose = RiseDown::missingPrice;
+        double changePercent = 0;
+        double open = RiseDown::missingPrice;
+        double high = RiseDown::missingPrice;
+        double low = RiseDown::missingPrice;
+        double volume = RiseDown::missingPrice; // shares
+        double amount = RiseDown::missingPrice; // yuan
+    };
+    // The optional values of a quote, as bits of fields().
+    enum Field : std::uint8_t { FieldOpen = 1, FieldHigh = 2, FieldLow = 4, FieldVolume = 8, FieldAmount = 16 };
+
     int size() const { return static_cast<int>(m_rows.size()); }
     bool isEmpty() const { return m_rows.empty(); }
 
@@ -33,6 +53,17 @@ public:
     double preClose(int row) const { return m_rows[row].preClose; }
     // Percentage change against the previous close, as classified.
     double changePercent(int row) const { return m_rows[row].change; }
+    // Last price less previous close; missingPrice without both.
+    double changeAmount(int row) const;
+    // Missing values read as missingPrice.
+    double open(int row) const { return stored(m_rows[row].open); }
+    double high(int row) const { return stored(m_rows[row].high); }
+    double low(int row) const { return stored(m_rows[row].low); }
+    double volume(int row) const { return stored(m_rows[row].volume); }
+    double amount(int row) const { return stored(m_rows[row].amount); }
+    // The Field bits that at least one row carries.
+    unsigned fields() const { return m_fields; }
+    bool hasField(Field field) const { return (m_fields & field) != 0; }
 
     // Row of an instrument, -1 when it is not in the table (a list keeps its
     // selection across refreshes by instrument).
@@ -44,18 +75,22 @@ public:
     // Building, before the table is shared.
     void reserve(std::size_t rows, std::size_t textBytes);
     // key is "code.market" with the dot at dot; returns the new row.
-    int append(std::string_view key, std::size_t dot, std::string_view name, double lastPrice, double preClose,
-               double changePercent)
+    int append(std::string_view key, std::size_t dot, std::string_view name, const Quote& quote)
     {
         if (key.size() > keyLimit || name.size() > nameLimit)
-            return appendCut(key, dot, name, lastPrice, preClose, changePercent);
+            return appendCut(key, dot, name, quote);
         const std::size_t end = m_textSize + key.size() + name.size();
         if (end > m_textCapacity)
             growText(end);
         Row row;
-        row.lastPrice = lastPrice;
-        row.preClose = preClose;
-        row.change = changePercent;
+        row.lastPrice = quote.lastPrice;
+        row.preClose = quote.preClose;
+        row.change = quote.changePercent;
+        row.open = kept(quote.open, FieldOpen);
+        row.high = kept(quote.high, FieldHigh);
+        row.low = kept(quote.low, FieldLow);
+        row.volume = kept(quote.volume, FieldVolume);
+        row.amount = kept(quote.amount, FieldAmount);
         row.keyOffset = static_cast<std::uint32_t>(m_textSize);
         row.nameOffset = static_cast<std::uint32_t>(m_textSize + key.size());
         row.nameSize = static_cast<std::uint16_t>(name.size());
@@ -70,11 +105,19 @@ public:
     }
 
 private:
+    // The day's values are for display only and kept as float (NaN when
+    // missing): with them a row stays 56 bytes, so both days' tables and
+    // lists of the whole market stay under 1 MiB.
     struct Row
     {
         double lastPrice;
         double preClose;
         double change;
+        float open;
+        float high;
+        float low;
+        float volume;
+        float amount;
         std::uint32_t keyOffset; // "code.market" in m_text
         std::uint32_t nameOffset;
         std::uint16_t nameSize;
@@ -87,16 +130,25 @@ private:
     static constexpr std::size_t keyLimit = UINT8_MAX;
     static constexpr std::size_t nameLimit = UINT16_MAX;
 
+    static double stored(float value) { return value == value ? double(value) : RiseDown::missingPrice; }
+    float kept(double value, Field field)
+    {
+        if (!(value >= 0) || value >= RiseDown::missingPrice)
+            return std::numeric_limits<float>::quiet_NaN();
+        m_fields |= field;
+        return static_cast<float>(value);
+    }
+
     std::string_view text(std::uint32_t offset, std::size_t size) const;
     void growText(std::size_t needed);
-    int appendCut(std::string_view key, std::size_t dot, std::string_view name, double lastPrice, double preClose,
-                  double changePercent);
+    int appendCut(std::string_view key, std::size_t dot, std::string_view name, const Quote& quote);
 
     std::vector<Row> m_rows;
     // Keys and names back to back, m_textSize of m_textCapacity bytes used.
     std::unique_ptr<char[]> m_text;
     std::size_t m_textSize = 0;
     std::size_t m_textCapacity = 0;
+    unsigned m_fields = 0;
 };
 
 } // namespace QV

@@ -19,6 +19,8 @@ list(APPEND WDV_MODULE_SOURCES
   risedown/RiseDownBucket.cpp
   risedown/CRiseDownStockListModel.h
   risedown/CRiseDownStockListModel.cpp
+  risedown/CSortArrowStyle.h
+  risedown/CSortArrowStyle.cpp
   risedown/CRiseDownStockListWindow.h
   risedown/CRiseDownStockListWindow.cpp
   risedown/CRiseDownWidget.h

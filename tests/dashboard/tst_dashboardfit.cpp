@@ -98,6 +98,8 @@ void TestDashboardFit::everythingFits()
     QVERIFY(riseDown);
     QV::CDrawRiseDownWidget* histogram = riseDown->histogram();
     QTRY_VERIFY_WITH_TIMEOUT(histogram->counts()[QV::RiseDown::CountMaxBar] > 0, simHostDataWaitMs);
+    // Each group's figures arrive queued one by one; the 20 % scale below reads group 4's.
+    QTRY_VERIFY_WITH_TIMEOUT(histogram->figures(false).groups.size() == QV::RiseDown::GroupCount, simHostDataWaitMs);
 
     // The six group buttons, whole, side by side, inside the panel.
     UF::CPushButtonGroup* strip = riseDown->groupStrip();
@@ -144,6 +146,9 @@ void TestDashboardFit::everythingFits()
             QVERIFY(bar.bar.isEmpty() || histogram->rect().contains(bar.bar));
             if (bar.numberPixelSize == 0)
                 continue;
+            // One size for every number of the histogram, never below 9 pixels.
+            QCOMPARE(bar.numberPixelSize, layout.numberPixelSize());
+            QVERIFY2(bar.numberPixelSize >= 9, qPrintable(scale + bar.number));
             const int w = QFontMetrics(layout.fontAt(bar.numberPixelSize)).horizontalAdvance(bar.number);
             QVERIFY2(w <= bar.numberRect.width() && histogram->rect().contains(bar.numberRect), qPrintable(scale + bar.number));
             for (const QV::CRiseDownHistogramLayout::Bar& other : bars) {

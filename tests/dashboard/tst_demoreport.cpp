@@ -99,6 +99,10 @@ private Q_SLOTS:
     void realMarketDay_data();
     void realMarketDay();
     void realMarketDayStocks();
+    void realDayLimitBoard();
+    void realDaySpotFileGivesTheSameDistribution();
+    void snapshotDateAndMembers_data();
+    void snapshotDateAndMembers();
     void malformedLinesAreSkippedByNumber();
     void unreadableFileIsExitCodeTwo_data();
     void unreadableFileIsExitCodeTwo();
@@ -338,6 +342,207 @@ void TestDemoReport::realMarketDayStocks()
     QVERIFY(!report.value(QStringLiteral("today")).toObject().value(QStringLiteral("0")).toObject().contains(QStringLiteral("stocks")));
 }
 
+namespace {
+// The limit board of the real day worked out here from the spot file alone,
+// in whole cents, without the module: per group the limit-ups, 炸板,
+// limit-downs and 跌停打开, and the keys of the two board lists.
+struct BoardReference
+{
+    int limitUp = 0;
+    int limitDown = 0;
+    QStringList broken;
+    QStringList opened;
+};
+
+QMap<int, BoardReference> referenceBoard(const QString& path, const QSet<QString>& hs300)
+{
+    QMap<int, BoardReference> groups;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return groups;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    const QStringList header = QString::fromUtf8(lines[0]).remove(QChar(0xFEFF)).trimmed().split(QLatin1Char(','));
+    const auto column = [&header](const char* name) { return header.indexOf(QString::fromUtf8(name)); };
+    const int code = column("代码"), name = column("名称"), last = column("最新价"), pre = column("昨收"),
+              high = column("最高"), low = column("最低"), volume = column("成交量");
+    const auto cents = [](const QString& price) { return qRound64(price.toDouble() * 100); };
+    for (int i = 1; i < lines.size(); ++i) {
+        const QStringList f = QString::fromUtf8(lines[i]).trimmed().split(QLatin1Char(','));
+        if (f.size() != header.size())
+            continue;
+        const QString market = f[code].left(2).toUpper(), digits = f[code].mid(2);
+        const QString stockName = f[name];
+        // Beijing rows, suspended stocks and new listings without a limit take no part.
+        if (market == QLatin1String("BJ") || f[volume].toDouble() == 0 || stockName.startsWith(QLatin1Char('C'))
+            || stockName.startsWith(QLatin1Char('N')))
+            continue;
+        const bool growth = QStringList{"300", "301", "302", "688", "689"}.contains(digits.left(3));
+        const int percent = growth ? 20 : stockName.contains(QLatin1String("ST")) ? 5 : 10;
+        const qint64 p = cents(f[pre]);
+        const qint64 up = (p * (100 + percent) + 50) / 100, down = (p * (100 - percent) + 50) / 100;
+        const qint64 close = cents(f[last]);
+        QList<int> in = {0, market == QLatin1String("SH") ? 1 : 2};
+        if (market == QLatin1String("SZ") && (digits.startsWith(QLatin1String("002")) || digits.startsWith(QLatin1String("003"))))
+            in << 3;
+        if (market == QLatin1String("SZ") && QStringList{"300", "301", "302"}.contains(digits.left(3)))
+            in << 4;
+        if (hs300.contains(market + digits))
+            in << 5;
+        const QString key = digits + QLatin1Char('.') + market;
+        for (int g : in) {
+            BoardReference& r = groups[g];
+            if (close >= up)
+                ++r.limitUp;
+            else if (cents(f[high]) >= up)
+                r.broken << key;
+            if (close <= down)
+                ++r.limitDown;
+            else if (cents(f[low]) <= down)
+                r.opened << key;
+        }
+    }
+    for (BoardReference& r : groups) {
+        r.broken.sort();
+        r.opened.sort();
+    }
+    return groups;
+}
+
+QStringList stringsOf(const QJsonValue& list)
+{
+    QStringList out;
+    for (const QJsonValue& v : list.toArray())
+        out << v.toString();
+    return out;
+}
+} // namespace
+
+void TestDemoReport::realDayLimitBoard()
+{
+    const QString path = TestPaths::sharedDataFile(QStringLiteral("a-share-day-spot.csv"));
+    if (!QFile::exists(path))
+        QSKIP("no shared spot file");
+    const Run run = runDemo({QStringLiteral("--report"), QStringLiteral("json"), QStringLiteral("--report-stocks"),
+                             QStringLiteral("--snapshot"), path, QStringLiteral("--date"), QStringLiteral("2026-02-24")});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    const QJsonObject root = QJsonDocument::fromJson(run.out).object();
+    const QJsonObject today = root.value(QStringLiteral("today")).toObject();
+    QCOMPARE(root.value(QStringLiteral("date")).toObject().value(QStringLiteral("today")).toString(), QStringLiteral("2026-02-24"));
+    QCOMPARE(root.value(QStringLiteral("hs300Members")).toString(), QStringLiteral("simulated"));
+
+    // The figures the day is known by.
+    const QJsonObject all = today.value(QStringLiteral("0")).toObject();
+    const QJsonObject board = all.value(QStringLiteral("limitBoard")).toObject();
+    QCOMPARE(ints(all.value(QStringLiteral("counts")))[1], 110);
+    QCOMPARE(ints(all.value(QStringLiteral("counts")))[3], 22);
+    QCOMPARE(board.value(QStringLiteral("brokenLimitUp")).toInt(), 51);
+    QCOMPARE(board.value(QStringLiteral("openedLimitDown")).toInt(), 9);
+    QCOMPARE(board.value(QStringLiteral("sealRate")).toDouble(), 68.3);
+
+    // Every group against the count made here; 沪深300 on the simulated members of the default seed.
+    QSet<QString> members;
+    const SimUniverse universe(20240101);
+    for (int i : universe.hs300())
+        members.insert(QString::fromStdString(universe.stocks()[i].market + universe.stocks()[i].code));
+    const QMap<int, BoardReference> reference = referenceBoard(path, members);
+    QCOMPARE(reference.keys(), (QList<int>{0, 1, 2, 3, 4, 5}));
+    for (int group : reference.keys()) {
+        const BoardReference& r = reference[group];
+        const QJsonObject entry = today.value(QString::number(group)).toObject();
+        const QJsonObject b = entry.value(QStringLiteral("limitBoard")).toObject();
+        const QJsonObject stocks = entry.value(QStringLiteral("stocks")).toObject();
+        const QByteArray name = "group " + QByteArray::number(group);
+        QVERIFY2(ints(entry.value(QStringLiteral("counts")))[1] == r.limitUp, name);
+        QVERIFY2(ints(entry.value(QStringLiteral("counts")))[3] == r.limitDown, name);
+        QVERIFY2(b.value(QStringLiteral("brokenLimitUp")).toInt() == r.broken.size(), name);
+        QVERIFY2(b.value(QStringLiteral("openedLimitDown")).toInt() == r.opened.size(), name);
+        QCOMPARE(stringsOf(stocks.value(QStringLiteral("brokenLimitUp"))), r.broken);
+        QCOMPARE(stringsOf(stocks.value(QStringLiteral("openedLimitDown"))), r.opened);
+        const int reached = r.limitUp + r.broken.size();
+        QVERIFY2(reached > 0 && qAbs(b.value(QStringLiteral("sealRate")).toDouble() - 100.0 * r.limitUp / reached) <= 0.05, name);
+    }
+
+    // The text report says the same.
+    const Run text = runDemo({QStringLiteral("--report"), QStringLiteral("text"), QStringLiteral("--snapshot"), path});
+    QVERIFY2(text.exitCode == 0, text.err.constData());
+    const QString out = QString::fromUtf8(text.out);
+    QVERIFY2(out.contains(QStringLiteral("沪深300 members: simulated")), text.out.constData());
+    QVERIFY2(out.contains(QStringLiteral("board: 炸板 51 跌停打开 9 封板率 68.3%")), text.out.constData());
+}
+
+void TestDemoReport::realDaySpotFileGivesTheSameDistribution()
+{
+    const QString spot = TestPaths::sharedDataFile(QStringLiteral("a-share-day-spot.csv"));
+    const QString normalised = TestPaths::sharedDataFile(QStringLiteral("a-share-day.csv"));
+    if (!QFile::exists(spot) || !QFile::exists(normalised))
+        QSKIP("no shared snapshot files");
+    QMap<QString, QJsonObject> days;
+    for (const QString& path : {spot, normalised}) {
+        const Run run = runDemo({QStringLiteral("--report"), QStringLiteral("json"), QStringLiteral("--snapshot"), path});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        days[path] = QJsonDocument::fromJson(run.out).object().value(QStringLiteral("today")).toObject();
+    }
+    QCOMPARE(days[spot].keys(), days[normalised].keys());
+    for (const QString& group : days[spot].keys()) {
+        const QJsonObject a = days[spot].value(group).toObject(), b = days[normalised].value(group).toObject();
+        QCOMPARE(ints(a.value(QStringLiteral("bars"))), ints(b.value(QStringLiteral("bars"))));
+        QCOMPARE(ints(a.value(QStringLiteral("counts"))), ints(b.value(QStringLiteral("counts"))));
+        // The normalised file has no high and low: no board, rather than a board of zeros.
+        QVERIFY(a.contains(QStringLiteral("limitBoard")));
+        QVERIFY(!b.contains(QStringLiteral("limitBoard")));
+    }
+}
+
+void TestDemoReport::snapshotDateAndMembers_data()
+{
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<QString>("today");        // empty: the simulated day
+    QTest::addColumn<QString>("members");
+    QTest::addColumn<QStringList>("saidOnStderr");
+    QTest::addColumn<int>("hs300Limitups");    // -1: not checked
+    const QString list = writeFile(QStringLiteral("hs300_members.txt"), QStringLiteral("\xFEFF# two members\r\n600001\r\n\r\n300001.sz\n"));
+    QTest::newRow("no date, simulated members") << QStringList() << QString() << "simulated"
+                                                << QStringList{"carries no trading date", "--date", "simulated members", "--hs300"} << -1;
+    QTest::newRow("a date and a member list") << QStringList{"--date", "2026-02-24", "--hs300", list} << "2026-02-24" << list
+                                              << QStringList() << 2;
+}
+
+void TestDemoReport::snapshotDateAndMembers()
+{
+    QFETCH(QStringList, extra);
+    QFETCH(QString, today);
+    QFETCH(QString, members);
+    QFETCH(QStringList, saidOnStderr);
+    QFETCH(int, hs300Limitups);
+    const QString path = writeFile(QStringLiteral("demo_dated.csv"), QStringLiteral("code,market,name,pre_close,close,suspended,high,low\n"
+                                                                                     "600001,SH,甲一,10.00,11.00,0,11.00,10.00\n"
+                                                                                     "300001,SZ,戊一,10.00,12.00,0,12.00,10.00\n"
+                                                                                     "600002,SH,甲二,10.00,10.50,0,11.00,10.00\n"));
+    const Run run = runDemo(QStringList{QStringLiteral("--report"), QStringLiteral("json"), QStringLiteral("--seed"),
+                                        QString::number(seed), QStringLiteral("--snapshot"), path} + extra);
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    const QJsonObject root = QJsonDocument::fromJson(run.out).object();
+    const QJsonObject date = root.value(QStringLiteral("date")).toObject();
+    if (!today.isEmpty()) {
+        QCOMPARE(date.value(QStringLiteral("today")).toString(), today);
+        QCOMPARE(date.value(QStringLiteral("yesterday")).toString(), QStringLiteral("2026-02-23"));
+    }
+    QCOMPARE(root.value(QStringLiteral("hs300Members")).toString(), members);
+    const QString err = QString::fromUtf8(run.err);
+    for (const QString& text : saidOnStderr)
+        QVERIFY2(err.contains(text), qPrintable(err));
+    if (saidOnStderr.isEmpty())
+        QVERIFY2(!err.contains(QStringLiteral("no trading date")) && !err.contains(QStringLiteral("simulated members")), qPrintable(err));
+    // Today's date on standard error names the day it was taken as.
+    if (today.isEmpty())
+        QVERIFY2(err.contains(date.value(QStringLiteral("today")).toString()), qPrintable(err));
+    if (hs300Limitups >= 0) {
+        const QJsonObject hs = root.value(QStringLiteral("today")).toObject().value(QStringLiteral("5")).toObject();
+        QCOMPARE(ints(hs.value(QStringLiteral("counts")))[1], hs300Limitups);
+        QCOMPARE(hs.value(QStringLiteral("limitBoard")).toObject().value(QStringLiteral("brokenLimitUp")).toInt(), 0);
+    }
+}
+
 void TestDemoReport::malformedLinesAreSkippedByNumber()
 {
     const QString path = writeFile(QStringLiteral("demo_report_malformed.csv"),
@@ -428,7 +633,9 @@ void TestDemoReport::noDisplayWithoutScreenshotSaysWhatToDo()
 {
     const Run run = runDemo({QStringLiteral("--at"), QStringLiteral("10:00")}, false);
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.err.contains("--screenshot"), run.err.constData());
+    // A command that runs from the checkout: the built program is not on the PATH.
+    QVERIFY2(run.err.contains("./run.sh demo --screenshot out.png --after 5"), run.err.constData());
+    QVERIFY2(!run.err.contains("widedata-demo --screenshot"), run.err.constData());
 }
 
 void TestDemoReport::badOptionIsRefusedByName_data()
@@ -457,6 +664,22 @@ void TestDemoReport::badOptionIsRefusedByName_data()
     QTest::newRow("--at 25:00") << (report + QStringList{"--at", "25:00"}) << "--at";
     QTest::newRow("value missing") << (report + QStringList{"--seed"}) << "--seed";
     QTest::newRow("unknown option") << (report + QStringList{"--frobnicate"}) << "--frobnicate";
+    const QString snapshot = writeFile(QStringLiteral("demo_option_snapshot.csv"),
+                                       QStringLiteral("code,market,name,pre_close,close,suspended\n600001,SH,甲,10,11,0\n"));
+    const QStringList withSnapshot = report + QStringList{"--snapshot", snapshot};
+    for (const char* value : {"2026-02-30", "24.02.2026", "2026-02-22", ""})
+        QTest::addRow("--date %s", value) << (withSnapshot + QStringList{"--date", value}) << "--date";
+    QTest::newRow("--date without --snapshot") << (report + QStringList{"--date", "2026-02-24"}) << "--date";
+    QTest::newRow("--hs300 without a snapshot file") << (report + QStringList{"--hs300", snapshot}) << "--hs300";
+    QTest::newRow("empty --hs300") << (withSnapshot + QStringList{"--hs300", ""}) << "--hs300";
+    QTest::newRow("missing --hs300 file") << (withSnapshot + QStringList{"--hs300", TestPaths::outputFile(QStringLiteral("no_such_members.txt"))})
+                                          << "no_such_members.txt";
+    const QString badList = writeFile(QStringLiteral("bad_members.txt"), QStringLiteral("600519\n600519.HK\n"));
+    QTest::newRow("--hs300 line 2 no code") << (withSnapshot + QStringList{"--hs300", badList}) << "line 2";
+    const QString beijing = writeFile(QStringLiteral("bj_members.txt"), QStringLiteral("830799\n"));
+    QTest::newRow("--hs300 Beijing code") << (withSnapshot + QStringList{"--hs300", beijing}) << "line 1";
+    const QString empty = writeFile(QStringLiteral("empty_members.txt"), QStringLiteral("# none\n\n"));
+    QTest::newRow("--hs300 without a code") << (withSnapshot + QStringList{"--hs300", empty}) << "names no code";
 }
 
 void TestDemoReport::badOptionIsRefusedByName()
@@ -486,7 +709,7 @@ void TestDemoReport::helpAndVersionNeedNoDisplay_data()
     QTest::addColumn<QStringList>("printed");
     QTest::newRow("--help") << "--help"
                             << QStringList{"--speed", "--at", "--seed", "--theme", "--size", "--dpr", "--screenshot", "--after",
-                                           "--snapshot", "--previous", "--report", "--report-stocks", "--log", "--version"};
+                                           "--snapshot", "--previous", "--date", "--hs300", "--report", "--report-stocks", "--log", "--version"};
     QTest::newRow("-h") << "-h" << QStringList{"--report-stocks"};
     QTest::newRow("--version") << "--version" << QStringList{"widedata-demo 0."};
 }

@@ -6,14 +6,18 @@
 #include "panel/CWideDataViewItemWidget.h"
 #include "risedown/CDrawRiseDownWidget.h"
 #include "risedown/CRiseDownWidget.h"
+#include "risedown/RiseDownStatistics.h"
 
+#include "SimFormulaBook.h"
 #include "SimFormulaService.h"
 #include "SimHost.h"
 #include "SimMarket.h"
 #include "SimMarketDataSource.h"
 #include "SimTradingClock.h"
 
+#include "CSingletonT.h"
 #include "ExchangeTime.h"
+#include "StockTypeCenter.h"
 
 #include <QtTest>
 
@@ -57,6 +61,7 @@ private Q_SLOTS:
     void bullBearFollowsTheChosenIndex_data();
     void bullBearFollowsTheChosenIndex();
     void riseDownPanelShowsBothDays();
+    void riseFallCountsAgreeWithTheSnapshot();
     void destroyingTheDashboardWhileDeliveringLeavesNothing();
 };
 
@@ -145,6 +150,49 @@ void TestWideDataViewSim::riseDownPanelShowsBothDays()
         QVERIFY(histogram.countOf(yesterday, 1, 0) > 0);   // limit-up stocks
         QVERIFY(histogram.countOf(yesterday, 5, 0) > 0);   // suspended
     }
+}
+
+// The rise/fall header and the formula of rising and falling stocks read the
+// same market: at every minute of a day, halfway through it, the formula's
+// values are the group-0 counts of the whole-market quote taken then.
+void TestWideDataViewSim::riseFallCountsAgreeWithTheSnapshot()
+{
+    SimHost host(frozenAt(QTime(9, 0)));
+    const SimFormulaDefinition* formula = SimFormulaBook::byName(QV::panelFormulaName(QV::PanelRiseFallCount));
+    QVERIFY(formula);
+    QCOMPARE(formula->outputs.size(), 4);
+    // Output order: rising, falling, limit-up, limit-down; as count indexes:
+    const int countOf[] = {QV::RiseDown::CountRise, QV::RiseDown::CountFall, QV::RiseDown::CountLimitUp,
+                           QV::RiseDown::CountLimitDown};
+    const CMarketDataSource::MarketCodes markets{{"SH", {}}, {"SZ", {}}};
+    const QDate day = host.market().day()->date();
+    int sawLimitUp = 0;
+    for (int slot = 0; slot < SimTradingClock::barSlots; ++slot) {
+        const int minute = SimTradingClock::slotMinute(slot);
+        const QDateTime at = ExchangeTime::at(day, QTime(minute / 60, minute % 60).addSecs(-30));
+        host.clock().set(at);
+        QCOMPARE(SimTradingClock::slotAt(host.clock().now()), slot);
+
+        CMarketDataSource::WholeQuote quotes;
+        host.marketData().getWholeQuoter(markets, quotes);
+        const QV::RiseDownRun run = QV::calcRiseDown(quotes, *CSingletonT<StockTypeCenter>::instance(), {},
+                                                     QV::RiseDownLists::Without);
+        QVERIFY(!run.groups.empty());
+        QCOMPARE(run.groups.front().group, int(QV::RiseDown::GroupAllA));
+
+        const auto history = SimFormulaBook::history(*formula, *host.market().day(), 0, slot,
+                                                     SimTradingClock::slotProgressAt(host.clock().now()));
+        for (int i = 0; i < 4; ++i) {
+            const double value = history->values[i].last();
+            const int expected = run.groups.front().counts[countOf[i]];
+            QVERIFY2(value == expected, qPrintable(QStringLiteral("%1 at %2: %3, the snapshot %4")
+                                                       .arg(formula->outputs[i].name, at.toString(QStringLiteral("hh:mm:ss")))
+                                                       .arg(value)
+                                                       .arg(expected)));
+        }
+        sawLimitUp = std::max(sawLimitUp, run.groups.front().counts[QV::RiseDown::CountLimitUp]);
+    }
+    QVERIFY(sawLimitUp > 0);
 }
 
 void TestWideDataViewSim::destroyingTheDashboardWhileDeliveringLeavesNothing()

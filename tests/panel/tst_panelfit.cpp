@@ -6,6 +6,8 @@
 #include "FakeStockManager.h"
 #include "dashboard/CWideDataView.h"
 
+#include <QSet>
+#include <QToolTip>
 #include <QtTest>
 
 #include <cmath>
@@ -83,6 +85,32 @@ bool isTwoLine(int type)
     return type == QV::PanelNorthbound || type == QV::PanelSouthbound;
 }
 
+// The painted legend (last shown entry first) against the data's entries:
+// what is shown is a run from the first entry, each name whole or elided
+// to at least two characters and "…", no two reading alike. Empty when so.
+QString legendFault(const QVector<CWideDataViewItemWidget::LegendPaint>& painted,
+                    const QList<CWideDataViewData::LegendItem>& items)
+{
+    if (painted.isEmpty() || items.isEmpty())
+        return QStringLiteral("no entry painted");
+    QSet<QString> seen;
+    for (int k = 0; k < painted.size(); ++k) {
+        const CWideDataViewData::LegendItem& item = items.at(painted.size() - 1 - k);
+        const QString& label = painted[k].label;
+        if (painted[k].key != item.name)
+            return QStringLiteral("entry %1 is %2, not %3").arg(k).arg(painted[k].key, item.name);
+        if (label != item.label) {
+            const QString kept = label.left(label.size() - QStringLiteral("…: ").size());
+            if (!label.endsWith(QStringLiteral("…: ")) || kept.size() < 2 || !item.name.startsWith(kept))
+                return QStringLiteral("%1 shown as %2").arg(item.name, label);
+        }
+        if (seen.contains(label))
+            return QStringLiteral("two entries read %1").arg(label);
+        seen.insert(label);
+    }
+    return QString();
+}
+
 } // namespace
 
 class tst_PanelFit : public QObject
@@ -92,7 +120,8 @@ class tst_PanelFit : public QObject
 private slots:
     void dashboardSizes_data();
     void dashboardSizes();
-    void oneLineLegendGivesWayFromTheLeft();
+    void oneLineLegendGivesWayFromTheEnd();
+    void legendToolTipListsEveryEntry();
 };
 
 void tst_PanelFit::dashboardSizes_data()
@@ -144,14 +173,15 @@ void tst_PanelFit::dashboardSizes()
         // The title ends inside the panel.
         QVERIFY2(8 + titleMetrics.horizontalAdvance(panel->shownTitle()) <= w, qPrintable(where));
 
-        // No legend entry crosses an edge; entries are left out only from the start.
+        // No legend entry crosses an edge; the first entry always stays,
+        // entries are left out only from the end, names stay readable and distinct.
         const QList<CWideDataViewData::LegendItem> items = panel->data()->legendItems();
         const QVector<CWideDataViewItemWidget::LegendPaint> painted = panel->paintedLegendEntries();
-        QVERIFY2(!painted.isEmpty(), qPrintable(where));
+        const QString fault = legendFault(painted, items);
+        QVERIFY2(fault.isEmpty(), qPrintable(where + QStringLiteral(": ") + fault));
         for (int k = 0; k < painted.size(); ++k) {
             const QRect b = painted[k].bounds;
             QVERIFY2(b.left() >= 0 && b.right() < w, qPrintable(where + QStringLiteral(", entry ") + painted[k].key));
-            QCOMPARE(painted[k].key, items.at(items.size() - 1 - k).name);
         }
         // Where the designed layout fits it is kept, whole names and every entry.
         if (!isTwoLine(type)) {
@@ -184,8 +214,8 @@ void tst_PanelFit::dashboardSizes()
 }
 
 // A one-line legend too wide for its panel: names shortened first, then
-// whole entries left out from the left; the values stay whole.
-void tst_PanelFit::oneLineLegendGivesWayFromTheLeft()
+// whole entries left out from the end; the values stay whole.
+void tst_PanelFit::oneLineLegendGivesWayFromTheEnd()
 {
     Services services;
     CWideDataViewItemWidget panel(3, nullptr);
@@ -201,18 +231,14 @@ void tst_PanelFit::oneLineLegendGivesWayFromTheLeft()
         panel.resize(w, 300);
         render(panel);
         const QVector<CWideDataViewItemWidget::LegendPaint> painted = panel.paintedLegendEntries();
-        QVERIFY(!painted.isEmpty());
+        const QString fault = legendFault(painted, items);
+        QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("width %1: ").arg(w) + fault));
         QVERIFY(painted.size() <= previousEntries);
         for (int k = 0; k < painted.size(); ++k) {
-            const CWideDataViewData::LegendItem& item = items.at(items.size() - 1 - k);
-            QCOMPARE(painted[k].key, item.name);
             QVERIFY(painted[k].bounds.left() >= 0);
             QVERIFY(painted[k].bounds.right() < w);
-            if (painted[k].label != item.label) {
-                QVERIFY(painted[k].label.endsWith(QStringLiteral("…: ")));
-                QVERIFY(item.label.startsWith(painted[k].label.left(1)));
+            if (painted[k].label != items.at(painted.size() - 1 - k).label)
                 elided = true;
-            }
         }
         // Entries go only when their names are as short as they get.
         if (painted.size() < previousEntries)
@@ -223,6 +249,39 @@ void tst_PanelFit::oneLineLegendGivesWayFromTheLeft()
     }
     QVERIFY(elided);
     QVERIFY(dropped);
+}
+
+// Where the row leaves entries out, the tooltip over it still gives every
+// entry with its value; elsewhere in the panel the legend gives no tooltip.
+void tst_PanelFit::legendToolTipListsEveryEntry()
+{
+    Services services;
+    CWideDataViewItemWidget panel(QV::PanelRiseFallCount, nullptr);
+    panel.resize(200, 300);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QVERIFY(feed(services, panel, outputsOf(QV::PanelRiseFallCount)));
+    render(panel);
+    const QList<CWideDataViewData::LegendItem> items = panel.data()->legendItems();
+    QCOMPARE(items.size(), 4);
+    QVERIFY(panel.paintedLegendEntries().size() < items.size());
+
+    QStringList expected;
+    for (const auto& item : items)
+        expected << item.label + panel.legendValueText(item.value);
+    QCOMPARE(panel.legendToolTip(), expected.join(QLatin1Char('\n')));
+
+    const QPoint overLegend = panel.legendRect().center();
+    QHelpEvent help(QEvent::ToolTip, overLegend, panel.mapToGlobal(overLegend));
+    QVERIFY(QCoreApplication::sendEvent(&panel, &help));
+    QTRY_COMPARE(QToolTip::text(), expected.join(QLatin1Char('\n')));
+    QToolTip::hideText();
+    QTRY_VERIFY(QToolTip::text().isEmpty());
+
+    const QPoint overChart = panel.graphArea().center();
+    QHelpEvent chartHelp(QEvent::ToolTip, overChart, panel.mapToGlobal(overChart));
+    QCoreApplication::sendEvent(&panel, &chartHelp);
+    QVERIFY(QToolTip::text().isEmpty());
 }
 
 QTEST_MAIN(tst_PanelFit)

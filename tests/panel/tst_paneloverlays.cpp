@@ -109,6 +109,8 @@ private slots:
     void crossTimeLabelHeldInPlot();
     void crossLineHeld_data();
     void crossLineHeld();
+    void crossTimeTagHidesLabelsUnderIt_data();
+    void crossTimeTagHidesLabelsUnderIt();
     void crossLabelsGoWithTheMouse();
     void crossValueReadsTheAxis();
     void crossValueFormat_data();
@@ -296,6 +298,56 @@ void tst_PanelOverlays::crossLineHeld()
     QCOMPARE(box.first, boxTop);
     QCOMPARE(box.second, qMin(boxTop + 19, 299));
     QCOMPARE(colorSpan(image, boxTop, themeColor(crossBg)).first, 0);
+}
+
+void tst_PanelOverlays::crossTimeTagHidesLabelsUnderIt_data()
+{
+    QTest::addColumn<int>("index");
+    // Each tag box overlaps the axis label next to it: "10:19" over "10:30" read as "10:19:30".
+    QTest::newRow("10:19 next to 10:30") << 49;
+    QTest::newRow("09:31 next to 09:30") << 1;
+    QTest::newRow("11:17 next to 11:30") << 107;
+}
+
+// While the cross time tag shows, no axis label sticks out beside it; they
+// come back when the tag goes.
+void tst_PanelOverlays::crossTimeTagHidesLabelsUnderIt()
+{
+    QFETCH(int, index);
+    Services services;
+    ShownPanel p(4); // as wide as a panel of the dashboard at 1366 x 768
+    QVERIFY(p.exposed());
+    QVERIFY(feed(services, p.panel, fullDay(241, 10, false)));
+    QTest::mouseDClick(&p.panel, Qt::LeftButton, {}, QPoint(p.data().xAtIndex(index), 150));
+    QCOMPARE(p.data().crossIndex, index);
+
+    const QRect tag = p.panel.crossTimeTag();
+    QVERIFY(!tag.isEmpty());
+    const CWideDataViewItemWidget::TimelineLayout layout = p.panel.timelineLayout(p.panel.timelineRect());
+    const QVector<int> under = CWideDataViewItemWidget::labelsUnderTag(layout, tag);
+    QVERIFY(!under.isEmpty());
+
+    const QColor bg = themeColor(QStringLiteral("ic_clr_account_report_timeline_bg"));
+    // Above the ticks and off the vertical line.
+    auto inkBesideTag = [&](const QImage& image, const QRect& label) {
+        QRegion beside = QRegion(label.adjusted(0, 0, 0, -4)) - tag;
+        beside -= QRect(p.data().crossX, label.top(), 1, label.height());
+        for (const QRect& r : beside) {
+            if (colorDistance(strongestPixel(image, r, bg), bg) > 3 * 40)
+                return true;
+        }
+        return false;
+    };
+    const QImage shown = render(p.panel);
+    for (int i : under)
+        QVERIFY2(!inkBesideTag(shown, layout.labels[i].rect), qPrintable(layout.labels[i].text));
+
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&p.panel, &leave);
+    QVERIFY(p.panel.crossTimeTag().isEmpty());
+    const QImage left = render(p.panel);
+    for (int i : under)
+        QVERIFY2(inkBesideTag(left, layout.labels[i].rect), qPrintable(layout.labels[i].text));
 }
 
 void tst_PanelOverlays::crossLabelsGoWithTheMouse()

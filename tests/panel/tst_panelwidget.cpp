@@ -81,6 +81,7 @@ private slots:
     void crossKeys_data();
     void crossKeys();
     void homeKeepsCrossY();
+    void escapeHidesCross();
     void mouseMoveFollows();
     void doubleClickToggles_data();
     void doubleClickToggles();
@@ -429,6 +430,38 @@ void tst_PanelWidget::crossKeys()
         else
             QVERIFY(d.crossY >= panel.graphArea().top() && d.crossY <= panel.graphArea().bottom());
     }
+}
+
+// Escape hides a shown cross and is then used up; with the cross hidden it
+// goes on to the window. The arrow keys show the cross again.
+void tst_PanelWidget::escapeHidesCross()
+{
+    Services services;
+    CWideDataViewItemWidget panel(4, nullptr);
+    panel.resize(450, 300);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QVERIFY(feed(services, panel, dayOutputs(241)));
+    const QColor line = themeColor(QStringLiteral("ic_clr_realtime_cross_line"));
+
+    QTest::keyClick(&panel, Qt::Key_End);
+    QVERIFY(panel.data()->crossVisible);
+    QVERIFY(countColor(render(panel), panel.crossArea(), line) > 0);
+
+    QKeyEvent shown(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&panel, &shown);
+    QVERIFY(shown.isAccepted());
+    QVERIFY(!panel.data()->crossVisible);
+    QCOMPARE(panel.data()->crossIndex, 240);
+    QCOMPARE(countColor(render(panel), panel.crossArea(), line), 0);
+
+    QKeyEvent hidden(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&panel, &hidden);
+    QVERIFY(!hidden.isAccepted());
+
+    QTest::keyClick(&panel, Qt::Key_Left);
+    QVERIFY(panel.data()->crossVisible);
+    QCOMPARE(panel.data()->crossIndex, 240);
 }
 
 void tst_PanelWidget::homeKeepsCrossY()

@@ -172,6 +172,12 @@ private Q_SLOTS:
     void cacheGivesTheSameFigures_data();
     void cacheGivesTheSameFigures();
     void realDayLists();
+    void limitBoardOfOneStock_data();
+    void limitBoardOfOneStock();
+    void limitBoardPerGroupInOneRun();
+    void sealRate_data();
+    void sealRate();
+    void stockTableKeepsTheDay();
 };
 
 void TestRiseDownFigures::listsEqualClassification_data()
@@ -335,6 +341,171 @@ void TestRiseDownFigures::realDayLists()
     const std::size_t tableBytes = run.table->memoryBytes();
     qInfo("one day: lists %zu bytes, stock table %zu bytes (%d rows)", listBytes, tableBytes, run.table->size());
     QVERIFY(2 * (listBytes + tableBytes) < 1024 * 1024);
+}
+
+void TestRiseDownFigures::limitBoardOfOneStock_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("named");
+    QTest::addColumn<double>("preClose");
+    QTest::addColumn<double>("last");
+    QTest::addColumn<double>("high");
+    QTest::addColumn<double>("low");
+    QTest::addColumn<int>("suspended");
+    QTest::addColumn<bool>("boardKnown"); // the group has a board at all
+    QTest::addColumn<bool>("broken");     // 炸板
+    QTest::addColumn<bool>("opened");     // 跌停打开
+    QTest::newRow("broken limit-up") << "600000.SH" << plain << 10.0 << 10.5 << 11.0 << 9.9 << 0 << true << true << false;
+    QTest::newRow("limit-up held") << "600000.SH" << plain << 10.0 << 11.0 << 11.0 << 10.2 << 0 << true << false << false;
+    QTest::newRow("high a cent short of the limit") << "600000.SH" << plain << 10.0 << 10.5 << 10.99 << 9.9 << 0 << true << false << false;
+    QTest::newRow("limit-down opened") << "000001.SZ" << plain << 10.0 << 9.5 << 10.1 << 9.0 << 0 << true << false << true;
+    QTest::newRow("limit-down held") << "000001.SZ" << plain << 10.0 << 9.0 << 9.3 << 9.0 << 0 << true << false << false;
+    QTest::newRow("from limit-up to limit-down") << "600000.SH" << plain << 10.0 << 9.0 << 11.0 << 9.0 << 0 << true << true << false;
+    QTest::newRow("from limit-down to limit-up") << "600000.SH" << plain << 10.0 << 11.0 << 11.0 << 9.0 << 0 << true << false << true;
+    QTest::newRow("flat after both limits") << "600000.SH" << plain << 10.0 << 10.0 << 11.0 << 9.0 << 0 << true << true << true;
+    QTest::newRow("suspended at a limit's high") << "600000.SH" << plain << 10.0 << 10.0 << 11.0 << 9.0 << 1 << false << false << false;
+    QTest::newRow("new listing without a limit") << "603284.SH" << newListing << 10.0 << 14.0 << 15.0 << 9.0 << 0 << true << false << false;
+    QTest::newRow("risk warning: 5 % is its limit") << "600012.SH" << st << 10.0 << 10.2 << 10.5 << 9.5 << 0 << true << true << true;
+    QTest::newRow("ChiNext: +10 % is no limit") << "300001.SZ" << plain << 10.0 << 10.5 << 11.0 << 9.0 << 0 << true << false << false;
+    QTest::newRow("ChiNext: +20 % touched") << "300001.SZ" << plain << 10.0 << 11.0 << 12.0 << 8.0 << 0 << true << true << true;
+    // 3.35 x 1.1 = 3.685, half up to the cent: 3.69; 3.35 x 0.9 = 3.015: 3.02.
+    QTest::newRow("cent rounding: 3.69 is the limit-up of 3.35") << "600000.SH" << plain << 3.35 << 3.5 << 3.69 << 3.4 << 0 << true << true << false;
+    QTest::newRow("cent rounding: 3.68 is not") << "600000.SH" << plain << 3.35 << 3.5 << 3.68 << 3.4 << 0 << true << false << false;
+    QTest::newRow("cent rounding: 3.02 is the limit-down of 3.35") << "600000.SH" << plain << 3.35 << 3.1 << 3.3 << 3.02 << 0 << true << false << true;
+    QTest::newRow("no high in the quote") << "600000.SH" << plain << 10.0 << 10.5 << M << 9.9 << 0 << false << false << false;
+    QTest::newRow("a high of 0 (no trade in the feed)") << "600000.SH" << plain << 10.0 << 10.5 << 0.0 << 0.0 << 0 << false << false << false;
+}
+
+void TestRiseDownFigures::limitBoardOfOneStock()
+{
+    QFETCH(QString, key);
+    QFETCH(int, named);
+    QFETCH(double, preClose);
+    QFETCH(double, last);
+    QFETCH(double, high);
+    QFETCH(double, low);
+    QFETCH(int, suspended);
+    QFETCH(bool, boardKnown);
+    QFETCH(bool, broken);
+    QFETCH(bool, opened);
+    NamedStockTypes types;
+    const std::string k = key.toStdString();
+    const auto dot = k.find('.');
+    if (named == st)
+        types.addRiskWarning(k.substr(dot + 1), k.substr(0, dot));
+    if (named == newListing)
+        types.addNoPriceLimit(k.substr(dot + 1), k.substr(0, dot));
+    SnapshotList list = {stock(k, preClose, last, suspended)};
+    list[0].second->high = high;
+    list[0].second->low = low;
+    for (RiseDownLists lists : {RiseDownLists::Without, RiseDownLists::With}) {
+        const RiseDownRun run = calcRiseDown(list, types, {}, lists);
+        const RiseDownFigures* all = groupOf(run, GroupAllA);
+        QVERIFY(all);
+        QCOMPARE(bool(all->limitBoard), boardKnown);
+        if (!boardKnown)
+            continue;
+        QCOMPARE(all->limitBoard->brokenLimitUp, int(broken));
+        QCOMPARE(all->limitBoard->openedLimitDown, int(opened));
+        if (lists == RiseDownLists::With) {
+            QCOMPARE(all->stocks->brokenLimitUp, broken ? RiseDownStockLists::Rows{0} : RiseDownStockLists::Rows{});
+            QCOMPARE(all->stocks->openedLimitDown, opened ? RiseDownStockLists::Rows{0} : RiseDownStockLists::Rows{});
+        }
+    }
+    // Without the board the run tells nothing of it.
+    QVERIFY(!groupOf(calcRiseDown(list, types, {}, RiseDownLists::With, nullptr, RiseDownBoard::Without), GroupAllA)->limitBoard);
+}
+
+void TestRiseDownFigures::limitBoardPerGroupInOneRun()
+{
+    // The small market with a day behind each price: every stock's high 1 %
+    // above the larger of close and previous close, its low 1 % below the
+    // smaller; three of them touched a limit in between.
+    NamedStockTypes types;
+    SnapshotList list = marketList(types);
+    for (auto& item : list) {
+        const QuoterAllData& q = *item.second;
+        item.second->high = std::max(q.lastPrice, q.preClose) * 1.01;
+        item.second->low = std::min(q.lastPrice, q.preClose) * 0.99;
+    }
+    const auto touch = [&list](const std::string& key, double high, double low) {
+        for (auto& item : list) {
+            if (item.first == key) {
+                item.second->high = high;
+                item.second->low = low;
+            }
+        }
+    };
+    touch("600004.SH", 11.0, 10.0);    // main +5 %, touched limit-up: 炸板 in groups 0, 1
+    touch("300002.SZ", 12.0, 8.0);     // ChiNext +15 %, both limits: groups 0, 2, 4
+    touch("600519.SH", 11.0, 9.0);     // 沪深300 +3.75 %, both: groups 0, 1, 5
+    const RiseDownRun run = calcRiseDown(list, types, hs300, RiseDownLists::With);
+    checkListsAgainstFigures(run);
+    const QVector<RiseDownLimitBoard> expected = {{3, 2}, {2, 1}, {1, 1}, {0, 0}, {1, 1}, {1, 1}};
+    for (int group = 0; group < GroupCount; ++group) {
+        const RiseDownFigures* figures = groupOf(run, group);
+        QVERIFY(figures && figures->limitBoard);
+        QCOMPARE(figures->limitBoard->brokenLimitUp, expected[group].brokenLimitUp);
+        QCOMPARE(figures->limitBoard->openedLimitDown, expected[group].openedLimitDown);
+        QCOMPARE(int(figures->stocks->brokenLimitUp.size()), expected[group].brokenLimitUp);
+        QCOMPARE(int(figures->stocks->openedLimitDown.size()), expected[group].openedLimitDown);
+    }
+    // The bars and counts are those of a run without the board.
+    compareRuns(run, calcRiseDown(list, types, hs300, RiseDownLists::With, nullptr, RiseDownBoard::Without));
+}
+
+void TestRiseDownFigures::sealRate_data()
+{
+    QTest::addColumn<int>("limitUp");
+    QTest::addColumn<int>("broken");
+    QTest::addColumn<double>("rate"); // -1: none
+    QTest::newRow("the real day") << 110 << 51 << 100.0 * 110 / 161;
+    QTest::newRow("all held") << 5 << 0 << 100.0;
+    QTest::newRow("all broken") << 0 << 4 << 0.0;
+    QTest::newRow("no stock reached the limit") << 0 << 0 << -1.0;
+}
+
+void TestRiseDownFigures::sealRate()
+{
+    QFETCH(int, limitUp);
+    QFETCH(int, broken);
+    QFETCH(double, rate);
+    const std::optional<double> got = riseDownSealRate(limitUp, broken);
+    QCOMPARE(bool(got), rate >= 0);
+    if (got)
+        QCOMPARE(*got, rate);
+    RiseDownFigures figures;
+    figures.counts[CountLimitUp] = limitUp;
+    QVERIFY(!figures.sealRate()); // no board, no rate
+    figures.limitBoard = RiseDownLimitBoard{broken, 0};
+    QCOMPARE(figures.sealRate(), got);
+}
+
+void TestRiseDownFigures::stockTableKeepsTheDay()
+{
+    NamedStockTypes types;
+    SnapshotList list = {stock("600000.SH", 10, 10.5), stock("600001.SH", 10, 9.5)};
+    list[0].second->open = 10.1;
+    list[0].second->high = 10.8;
+    list[0].second->low = 9.95;
+    list[0].second->volume = 123456789;
+    list[0].second->amount = 1.3e9;
+    const RiseDownRun run = calcRiseDown(list, types, {}, RiseDownLists::With);
+    const RiseDownStockTable& table = *run.table;
+    QCOMPARE(float(table.open(0)), 10.1f);
+    QCOMPARE(float(table.high(0)), 10.8f);
+    QCOMPARE(float(table.low(0)), 9.95f);
+    QCOMPARE(float(table.volume(0)), 123456789.0f);
+    QCOMPARE(float(table.amount(0)), 1.3e9f);
+    QCOMPARE(table.changeAmount(0), 0.5);
+    QCOMPARE(table.changeAmount(1), -0.5);
+    // A row without them reads them as missing; the table knows which any row has.
+    QCOMPARE(table.open(1), M);
+    QCOMPARE(table.amount(1), M);
+    QCOMPARE(table.fields(), unsigned(RiseDownStockTable::FieldOpen | RiseDownStockTable::FieldHigh | RiseDownStockTable::FieldLow
+                                      | RiseDownStockTable::FieldVolume | RiseDownStockTable::FieldAmount));
+    const RiseDownRun bare = calcRiseDown({stock("600000.SH", 10, 10.5)}, types, {}, RiseDownLists::With);
+    QCOMPARE(bare.table->fields(), 0u);
 }
 
 QTEST_MAIN(TestRiseDownFigures)

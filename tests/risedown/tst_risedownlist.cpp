@@ -9,6 +9,7 @@
 #include "risedown/CRiseDownWidget.h"
 #include "risedown/RiseDownBucket.h"
 #include "risedown/RiseDownStatistics.h"
+#include "risedown/CSortArrowStyle.h"
 
 #include "CSingletonT.h"
 #include "CUiResource.h"
@@ -18,6 +19,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QPainter>
+#include <QStyleOptionHeader>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QToolTip>
@@ -47,6 +50,43 @@ SnapshotList smallMarket()
         named("000007.SZ", 10, 10.59, "庚"),  named("600008.SH", 10, 9, "辛"),    named("000009.SZ", 30, 27, "壬"),
         named("600010.SH", 10, 10, "癸"),
     };
+}
+
+std::pair<std::string, std::shared_ptr<QuoterAllData>> quoted(const std::string& key, double preClose, double last, double open,
+                                                              double high, double low, double volume, double amount)
+{
+    auto item = stock(key, preClose, last);
+    item.second->open = open;
+    item.second->high = high;
+    item.second->low = low;
+    item.second->volume = volume;
+    item.second->amount = amount;
+    return item;
+}
+
+// Three rises with their whole day: open above, below and at the previous close.
+SnapshotList quotedMarket()
+{
+    return {
+        quoted("600001.SH", 10, 10.5, 10.2, 10.8, 9.9, 1234500, 130000000),
+        quoted("600002.SH", 20, 21, 19.5, 21.5, 19, 5000, 105000),
+        quoted("000003.SZ", 5, 5.2, 5, 5.3, 4.9, 300000, 1530000),
+    };
+}
+
+// The small market with its day: 600005 and 000007 ran to the limit-up and
+// fell back (炸板), 000009 rose off its limit-down (跌停打开).
+SnapshotList boardMarket()
+{
+    SnapshotList list = smallMarket();
+    for (auto& item : list) {
+        item.second->high = std::max(item.second->lastPrice, item.second->preClose);
+        item.second->low = std::min(item.second->lastPrice, item.second->preClose);
+    }
+    list[4].second->high = 11;
+    list[6].second->high = 11;
+    list[8] = quoted("000009.SZ", 30, 28, 29, 30, 27, 1000, 28000);
+    return list;
 }
 
 RiseDownFigures figuresOf(const SnapshotList& list, int group = GroupAllA, const QString& date = QStringLiteral("2026-12-25"))
@@ -96,16 +136,25 @@ private Q_SLOTS:
     void tooltipOfWhatIsUnderThePointer();
     void listShowsTheBucketLargestMoveFirst_data();
     void listShowsTheBucketLargestMoveFirst();
-    void changeColumnInThemeColours();
+    void changeAndPriceInThemeColours();
     void sortsByEveryColumn_data();
     void sortsByEveryColumn();
+    void firstClickSortsNumbersLargestFirst_data();
+    void firstClickSortsNumbersLargestFirst();
+    void sortArrowPointsTheWayItSorts();
     void refreshUpdatesInPlaceAndKeepsSelection();
     void ctrlCCopiesSelectedRows();
+    void dayColumnsOfTheQuote_data();
+    void dayColumnsOfTheQuote();
+    void dayColumnsHiddenWithoutTheirValues();
     void enterAndDoubleClickActivateAStock();
     void escapeCloses();
     void clickOnBarOrCountOpensItsList_data();
     void clickOnBarOrCountOpensItsList();
     void openListFollowsTheRefresh();
+    void limitBoardInTheHeader_data();
+    void limitBoardInTheHeader();
+    void clickOnBrokenLimitUpOpensItsList();
     void stockActivatedReachesTheDashboard();
 };
 
@@ -143,6 +192,9 @@ void TestRiseDownList::bucketTexts_data()
     QTest::newRow("count: limit-up") << count << int(CountLimitUp) << false << 110 << "涨停: 110 只";
     QTest::newRow("count: flat") << count << int(CountFlat) << false << 72 << "平: 72 只";
     QTest::newRow("count: suspended") << count << int(CountSuspended) << true << 10 << "停牌: 10 只";
+    const int board = RiseDownBucket::Board;
+    QTest::newRow("board: 炸板") << board << int(RiseDownBucket::BoardBrokenLimitUp) << false << 51 << "炸板: 51 只 (触及涨停后打开)";
+    QTest::newRow("board: 跌停打开") << board << int(RiseDownBucket::BoardOpenedLimitDown) << true << 9 << "跌停打开: 9 只 (触及跌停后打开)";
 }
 
 void TestRiseDownList::bucketTexts()
@@ -246,7 +298,7 @@ void TestRiseDownList::listShowsTheBucketLargestMoveFirst()
     QCOMPARE(window.tableView()->horizontalHeader()->sortIndicatorSection(), int(CRiseDownStockListModel::ColumnChange));
 }
 
-void TestRiseDownList::changeColumnInThemeColours()
+void TestRiseDownList::changeAndPriceInThemeColours()
 {
     CRiseDownStockListWindow window(nullptr);
     window.showBucket(figuresOf(smallMarket()), RiseDownBucket::bar(16));
@@ -258,10 +310,14 @@ void TestRiseDownList::changeColumnInThemeColours()
     QCOMPARE(proxy->index(0, CRiseDownStockListModel::ColumnName).data().toString(), QStringLiteral("庚"));
     const QColor rise = *CSingletonT<CUiResource>::instance()->getColor(QStringLiteral("ic_clr_risedown_widget_rise"));
     QCOMPARE(change.data(Qt::ForegroundRole).value<QBrush>().color(), rise);
+    // The last price reads with its change.
+    QCOMPARE(proxy->index(0, CRiseDownStockListModel::ColumnLastPrice).data(Qt::ForegroundRole).value<QBrush>().color(), rise);
+    QVERIFY(!proxy->index(0, CRiseDownStockListModel::ColumnPreClose).data(Qt::ForegroundRole).isValid());
 
     window.showBucket(figuresOf(smallMarket()), RiseDownBucket::count(CountLimitDown));
     const QColor down = *CSingletonT<CUiResource>::instance()->getColor(QStringLiteral("ic_clr_risedown_widget_down"));
     QCOMPARE(proxy->index(0, CRiseDownStockListModel::ColumnChange).data(Qt::ForegroundRole).value<QBrush>().color(), down);
+    QCOMPARE(proxy->index(0, CRiseDownStockListModel::ColumnLastPrice).data(Qt::ForegroundRole).value<QBrush>().color(), down);
     QCOMPARE(proxy->index(0, CRiseDownStockListModel::ColumnChange).data().toString(), QStringLiteral("-10.00%"));
 
     // A theme switch shows at once: the colours are looked up at each use.
@@ -306,6 +362,91 @@ void TestRiseDownList::sortsByEveryColumn()
     QCOMPARE(shown.mid(0, codes.size()), codes);
 }
 
+void TestRiseDownList::firstClickSortsNumbersLargestFirst_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("order");
+    QTest::newRow("code: A to Z") << int(CRiseDownStockListModel::ColumnCode) << int(Qt::AscendingOrder);
+    QTest::newRow("name: A to Z") << int(CRiseDownStockListModel::ColumnName) << int(Qt::AscendingOrder);
+    QTest::newRow("last price: largest first") << int(CRiseDownStockListModel::ColumnLastPrice) << int(Qt::DescendingOrder);
+    QTest::newRow("change: largest first") << int(CRiseDownStockListModel::ColumnChange) << int(Qt::DescendingOrder);
+    QTest::newRow("previous close: largest first") << int(CRiseDownStockListModel::ColumnPreClose) << int(Qt::DescendingOrder);
+}
+
+// A click on a column not sorted by yet: numbers largest first, texts A to Z;
+// a second click turns the order round.
+void TestRiseDownList::firstClickSortsNumbersLargestFirst()
+{
+    QFETCH(int, column);
+    QFETCH(int, order);
+    CRiseDownStockListWindow window(nullptr);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.showBucket(figuresOf(smallMarket()), RiseDownBucket::count(CountRise));
+    QHeaderView* header = window.tableView()->horizontalHeader();
+    auto click = [header](int section) {
+        const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    };
+    // Away from the list's own sort first, so the next click is a first one.
+    click(column == CRiseDownStockListModel::ColumnName ? CRiseDownStockListModel::ColumnCode : CRiseDownStockListModel::ColumnName);
+    click(column);
+    QCOMPARE(header->sortIndicatorSection(), column);
+    QCOMPARE(int(header->sortIndicatorOrder()), order);
+    QSortFilterProxyModel* proxy = window.sortModel();
+    QVERIFY(proxy->rowCount() > 2);
+    for (int row = 1; row < proxy->rowCount(); ++row) {
+        const QVariant before = proxy->index(row - 1, column).data(CRiseDownStockListModel::SortRole);
+        const QVariant after = proxy->index(row, column).data(CRiseDownStockListModel::SortRole);
+        const bool inOrder = before.userType() == QMetaType::QString
+                                 ? (order == Qt::AscendingOrder ? before.toString() <= after.toString() : before.toString() >= after.toString())
+                                 : (order == Qt::AscendingOrder ? before.toDouble() <= after.toDouble() : before.toDouble() >= after.toDouble());
+        QVERIFY2(inOrder, qPrintable(QStringLiteral("row %1: %2 then %3").arg(row).arg(before.toString(), after.toString())));
+    }
+    click(column);
+    QCOMPARE(int(header->sortIndicatorOrder()), order == Qt::AscendingOrder ? int(Qt::DescendingOrder) : int(Qt::AscendingOrder));
+}
+
+// The header's arrow points down while the largest come first and up for
+// the smallest first.
+void TestRiseDownList::sortArrowPointsTheWayItSorts()
+{
+    CRiseDownStockListWindow window(nullptr);
+    auto* style = qobject_cast<CSortArrowStyle*>(window.tableView()->horizontalHeader()->style());
+    QVERIFY(style);
+    // Widths of the arrow's first and last rows of ink.
+    auto ends = [](QStyle* drawing, QStyleOptionHeader::SortIndicator indicator) {
+        QImage image(24, 24, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QStyleOptionHeader option;
+        option.rect = image.rect();
+        option.sortIndicator = indicator;
+        option.palette.setColor(QPalette::ButtonText, Qt::black);
+        option.palette.setColor(QPalette::Text, Qt::black);
+        option.palette.setColor(QPalette::WindowText, Qt::black);
+        {
+            QPainter painter(&image);
+            drawing->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &option, &painter);
+        }
+        QVector<int> widths;
+        for (int y = 0; y < image.height(); ++y) {
+            int ink = 0;
+            for (int x = 0; x < image.width(); ++x)
+                ink += qGray(image.pixel(x, y)) < 160;
+            if (ink > 0)
+                widths.append(ink);
+        }
+        return widths.isEmpty() ? qMakePair(0, 0) : qMakePair(widths.first(), widths.last());
+    };
+    // Qt's header gives "up" for a descending sort.
+    const QPair<int, int> descending = ends(style, QStyleOptionHeader::SortUp);
+    const QPair<int, int> ascending = ends(style, QStyleOptionHeader::SortDown);
+    QVERIFY2(descending.first > descending.second,
+             qPrintable(QStringLiteral("largest first: rows %1 to %2 wide").arg(descending.first).arg(descending.second)));
+    QVERIFY2(ascending.first < ascending.second,
+             qPrintable(QStringLiteral("smallest first: rows %1 to %2 wide").arg(ascending.first).arg(ascending.second)));
+}
+
 void TestRiseDownList::refreshUpdatesInPlaceAndKeepsSelection()
 {
     CRiseDownStockListWindow window(nullptr);
@@ -345,9 +486,92 @@ void TestRiseDownList::ctrlCCopiesSelectedRows()
     selectCodes(window, {"000007", "600006"});
     QApplication::clipboard()->clear();
     QTest::keyClick(window.tableView(), Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("代码\t名称\t最新价\t涨跌幅\t昨收\n"
-                                                              "000007\t庚\t10.59\t5.90%\t10.00\n"
-                                                              "600006\t己\t10.51\t5.10%\t10.00\n"));
+    // Quotes without the day's values: their columns are out of sight and out of the copy.
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("代码\t名称\t最新价\t涨跌幅\t昨收\t涨跌额\n"
+                                                              "000007\t庚\t10.59\t5.90%\t10.00\t0.59\n"
+                                                              "600006\t己\t10.51\t5.10%\t10.00\t0.51\n"));
+}
+
+void TestRiseDownList::dayColumnsOfTheQuote_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QStringList>("texts");   // rows in code order: 000003, 600001, 600002
+    QTest::addColumn<QStringList>("colours"); // rise, down, gray or none
+    QTest::addColumn<QStringList>("ascending");
+    QTest::newRow("涨跌额") << int(CRiseDownStockListModel::ColumnChangeAmount) << QStringList{"0.20", "0.50", "1.00"}
+                         << QStringList{"rise", "rise", "rise"} << QStringList{"000003", "600001", "600002"};
+    QTest::newRow("今开 against the previous close") << int(CRiseDownStockListModel::ColumnOpen) << QStringList{"5.00", "10.20", "19.50"}
+                                                   << QStringList{"gray", "rise", "down"} << QStringList{"000003", "600001", "600002"};
+    QTest::newRow("最高") << int(CRiseDownStockListModel::ColumnHigh) << QStringList{"5.30", "10.80", "21.50"}
+                        << QStringList{"rise", "rise", "rise"} << QStringList{"000003", "600001", "600002"};
+    QTest::newRow("最低") << int(CRiseDownStockListModel::ColumnLow) << QStringList{"4.90", "9.90", "19.00"}
+                        << QStringList{"down", "down", "down"} << QStringList{"000003", "600001", "600002"};
+    QTest::newRow("成交量 in 手 and 万手") << int(CRiseDownStockListModel::ColumnVolume) << QStringList{"3000手", "1.23万手", "50手"}
+                                       << QStringList{"none", "none", "none"} << QStringList{"600002", "000003", "600001"};
+    QTest::newRow("成交额 in 万 and 亿") << int(CRiseDownStockListModel::ColumnAmount) << QStringList{"153.00万", "1.30亿", "10.50万"}
+                                     << QStringList{"none", "none", "none"} << QStringList{"600002", "000003", "600001"};
+}
+
+void TestRiseDownList::dayColumnsOfTheQuote()
+{
+    QFETCH(int, column);
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, colours);
+    QFETCH(QStringList, ascending);
+    CRiseDownStockListWindow window(nullptr);
+    window.showBucket(figuresOf(quotedMarket()), RiseDownBucket::count(CountRise));
+    QVERIFY(!window.tableView()->isColumnHidden(column));
+    QTableView* view = window.tableView();
+    view->horizontalHeader()->setSortIndicator(CRiseDownStockListModel::ColumnCode, Qt::AscendingOrder);
+    const QMap<QString, QString> keys = {{"rise", "ic_clr_risedown_widget_rise"}, {"down", "ic_clr_risedown_widget_down"},
+                                         {"gray", "ic_clr_risedown_widget_gray_text"}};
+    QSortFilterProxyModel* proxy = window.sortModel();
+    for (int row = 0; row < texts.size(); ++row) {
+        const QModelIndex cell = proxy->index(row, column);
+        QCOMPARE(cell.data().toString(), texts[row]);
+        const QVariant brush = cell.data(Qt::ForegroundRole);
+        if (colours[row] == QLatin1String("none")) {
+            QVERIFY(!brush.isValid());
+        } else {
+            const QColor wanted = *CSingletonT<CUiResource>::instance()->getColor(keys.value(colours[row]));
+            QCOMPARE(brush.value<QBrush>().color(), wanted);
+        }
+    }
+    view->horizontalHeader()->setSortIndicator(column, Qt::AscendingOrder);
+    QCOMPARE(codesInView(window), ascending);
+
+    // Copied with the rest of the row, under its title.
+    view->selectRow(0);
+    const QStringList lines = window.selectedRowsText().split(QLatin1Char('\n'));
+    const QStringList titles = lines.value(0).split(QLatin1Char('\t'));
+    const int at = titles.indexOf(CRiseDownStockListModel::columnTitle(column));
+    QVERIFY(at >= 0);
+    QCOMPARE(titles.size(), int(CRiseDownStockListModel::ColumnCount));
+    QCOMPARE(lines.value(1).split(QLatin1Char('\t')).value(at), proxy->index(0, column).data().toString());
+}
+
+void TestRiseDownList::dayColumnsHiddenWithoutTheirValues()
+{
+    // Quotes with a high and low but no open, volume or amount (a file with only some columns).
+    SnapshotList list = quotedMarket();
+    for (auto& item : list) {
+        item.second->open = std::numeric_limits<double>::max();
+        item.second->volume = std::numeric_limits<double>::max();
+        item.second->amount = std::numeric_limits<double>::max();
+    }
+    CRiseDownStockListWindow window(nullptr);
+    window.showBucket(figuresOf(list), RiseDownBucket::count(CountRise));
+    QTableView* view = window.tableView();
+    for (int column : {CRiseDownStockListModel::ColumnOpen, CRiseDownStockListModel::ColumnVolume, CRiseDownStockListModel::ColumnAmount})
+        QVERIFY2(view->isColumnHidden(column), qPrintable(CRiseDownStockListModel::columnTitle(column)));
+    for (int column : {CRiseDownStockListModel::ColumnChangeAmount, CRiseDownStockListModel::ColumnHigh, CRiseDownStockListModel::ColumnLow})
+        QVERIFY2(!view->isColumnHidden(column), qPrintable(CRiseDownStockListModel::columnTitle(column)));
+    view->selectRow(0);
+    QVERIFY(!window.selectedRowsText().contains(QStringLiteral("今开")));
+
+    // The next day's quotes carry them all again: the columns come back.
+    window.refresh(figuresOf(quotedMarket()));
+    QVERIFY(!view->isColumnHidden(CRiseDownStockListModel::ColumnVolume));
 }
 
 void TestRiseDownList::enterAndDoubleClickActivateAStock()
@@ -367,6 +591,9 @@ void TestRiseDownList::enterAndDoubleClickActivateAStock()
     const QString market = activated.at(0).at(0).toString();
     const QString code = activated.at(0).at(1).toString();
     QCOMPARE(code + "." + market, window.sortModel()->index(1, 0).data(CRiseDownStockListModel::KeyRole).toString());
+    // With the name the row shows, for the host's status line.
+    QCOMPARE(activated.at(0).at(2).toString(), window.sortModel()->index(1, CRiseDownStockListModel::ColumnName).data().toString());
+    QVERIFY(!activated.at(0).at(2).toString().isEmpty());
 
     const QRect cell = view->visualRect(window.sortModel()->index(0, 1));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
@@ -431,6 +658,85 @@ void TestRiseDownList::clickOnBarOrCountOpensItsList()
     QCOMPARE(panel.stockList()->sortModel()->rowCount(), rows);
 }
 
+void TestRiseDownList::limitBoardInTheHeader_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("shown");
+    // The rise/fall panel of a 1600-pixel dashboard is about 530 wide, of a 1024-pixel one about 340.
+    QTest::newRow("1600 dashboard") << 532 << true;
+    QTest::newRow("wide") << 900 << true;
+    QTest::newRow("1024 dashboard") << 339 << false;
+    QTest::newRow("narrow") << 250 << false;
+    QTest::newRow("narrower than the counts") << 120 << false;
+}
+
+void TestRiseDownList::limitBoardInTheHeader()
+{
+    QFETCH(int, width);
+    QFETCH(bool, shown);
+    RiseDownServices services;
+    CDrawRiseDownWidget widget(nullptr);
+    widget.resize(width, 300);
+    widget.calcDistribution(boardMarket(), false);
+    QTRY_VERIFY(widget.shownFigures().limitBoard.has_value());
+    const CRiseDownHistogramLayout layout = widget.histogramLayout();
+    // The counts, the caption and the date stand where they stand without the board.
+    const CRiseDownHistogramLayout without(widget.size(), widget.labelFont(), widget.labels(), widget.bars(), widget.counts(),
+                                           widget.dateLabel());
+    QCOMPARE(layout.headerTexts().size(), 6);
+    for (int i = 0; i < 6; ++i) {
+        QCOMPARE(layout.headerTexts()[i].text, without.headerTexts()[i].text);
+        QCOMPARE(layout.headerTexts()[i].rect, without.headerTexts()[i].rect);
+    }
+    QCOMPARE(layout.captionRect(), without.captionRect());
+    QCOMPARE(layout.dateRect(widget.dateLabel()), without.dateRect(widget.dateLabel()));
+
+    QCOMPARE(!layout.boardTexts().isEmpty(), shown);
+    if (!shown)
+        return;
+    QCOMPARE(layout.boardTexts().size(), 2);
+    QCOMPARE(layout.boardTexts()[0].text, QStringLiteral("炸板 2"));
+    QCOMPARE(layout.boardTexts()[1].text, QStringLiteral("封板率 67%"));
+    const QRect date = layout.dateRect(widget.dateLabel());
+    for (const auto& board : layout.boardTexts()) {
+        QVERIFY(widget.rect().contains(board.rect));
+        QVERIFY(!board.rect.intersects(layout.captionRect()) && !board.rect.intersects(date));
+        for (const auto& count : layout.headerTexts())
+            QVERIFY(!board.rect.intersects(count.rect));
+    }
+    QCOMPARE(widget.toolTipAt(layout.boardTexts()[0].rect.center() - QPoint(0, 3)), QStringLiteral("炸板: 2 只 (触及涨停后打开)"));
+    QCOMPARE(widget.toolTipAt(layout.boardTexts()[1].rect.center() + QPoint(0, 3)),
+             QStringLiteral("封板率: 66.7% (涨停 4 / 触及涨停 6)"));
+}
+
+void TestRiseDownList::clickOnBrokenLimitUpOpensItsList()
+{
+    RiseDownServices services;
+    services.source.setWholeQuote(boardMarket());
+    CRiseDownWidget panel(nullptr);
+    panel.resize(532, 300);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    services.engine.runFor(30);
+    CDrawRiseDownWidget* histogram = panel.histogram();
+    QTRY_VERIFY(histogram->shownFigures().limitBoard.has_value());
+    const CRiseDownHistogramLayout layout = histogram->histogramLayout();
+    QVERIFY(!layout.boardTexts().isEmpty());
+    // The seal rate names no stocks: a click there opens nothing.
+    QTest::mouseClick(histogram, Qt::LeftButton, Qt::NoModifier, layout.boardTexts()[1].rect.center() + QPoint(0, 3));
+    QVERIFY(!panel.stockList());
+    QTest::mouseClick(histogram, Qt::LeftButton, Qt::NoModifier, layout.boardTexts()[0].rect.center() - QPoint(0, 3));
+    QVERIFY(panel.stockList());
+    QTRY_VERIFY(panel.stockList()->isVisible());
+    CRiseDownStockListWindow* list = panel.stockList();
+    QCOMPARE(list->bucket(), RiseDownBucket::board(RiseDownBucket::BoardBrokenLimitUp));
+    QCOMPARE(codesInView(*list), (QStringList{"000007", "600005"}));
+    QCOMPARE(list->windowTitle().section(QStringLiteral(" · "), 1, 2), QStringLiteral("炸板 · 2 只"));
+    // The other board list, as the host opens it.
+    panel.openStockList(RiseDownBucket::board(RiseDownBucket::BoardOpenedLimitDown));
+    QCOMPARE(codesInView(*list), QStringList{"000009"});
+}
+
 void TestRiseDownList::openListFollowsTheRefresh()
 {
     RiseDownServices services;
@@ -479,6 +785,7 @@ void TestRiseDownList::stockActivatedReachesTheDashboard()
     const QString key = panel->stockList()->sortModel()->index(0, 0).data(CRiseDownStockListModel::KeyRole).toString();
     QCOMPARE(activated.at(0).at(1).toString() + "." + activated.at(0).at(0).toString(), key);
     QVERIFY(key == QLatin1String("600008.SH") || key == QLatin1String("000009.SZ"));
+    QCOMPARE(activated.at(0).at(2).toString(), key == QLatin1String("600008.SH") ? QStringLiteral("辛") : QStringLiteral("壬"));
 }
 
 QTEST_MAIN(TestRiseDownList)

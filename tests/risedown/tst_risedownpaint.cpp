@@ -88,7 +88,8 @@ private Q_SLOTS:
     void barHeights_data();
     void barHeights();
     void emptyDataShowsZeros();
-    void wideCountShrinksToItsBar();
+    void numbersShareOneReadableSize_data();
+    void numbersShareOneReadableSize();
     void dateOfTheShownDay_data();
     void dateOfTheShownDay();
     void headerColumnTakesWiderText();
@@ -208,7 +209,7 @@ void TestRiseDownPaint::layoutKeepsTextsApart_data()
 }
 
 // Every width from 300 pixels up: labels and bar numbers never touch, no number
-// is cut or set below 8 pixels, and the limit labels and "0" always stay.
+// is cut or set below 9 pixels, and the limit labels and "0" always stay.
 void TestRiseDownPaint::layoutKeepsTextsApart()
 {
     QFETCH(bool, twenty);
@@ -301,7 +302,7 @@ void TestRiseDownPaint::wideNumberStandsWhereThereIsRoom()
     const CRiseDownHistogramLayout layout(QSize(338, 151), font, tenPercentLabels(), bars, {0, 0, 0, 0, 0, 0, 753});
     QCOMPARE(layout.step(), 14);
     const QFontMetrics smallest(layout.fontAt(CRiseDownHistogramLayout::minNumberPixelSize));
-    QVERIFY2(smallest.horizontalAdvance(QStringLiteral("753")) > layout.step() - 3, "wider than its slot even at 8 pixels");
+    QVERIFY2(smallest.horizontalAdvance(QStringLiteral("753")) > layout.step() - 3, "wider than its slot even at the smallest size");
     QVERIFY(layout.bars().at(11).numberPixelSize > 0);
     // Of two neighbours of nearly the same height, the larger keeps its number.
     QVERIFY(layout.bars().at(4).numberPixelSize > 0);
@@ -416,44 +417,69 @@ void TestRiseDownPaint::emptyDataShowsZeros()
     }
 }
 
-void TestRiseDownPaint::wideCountShrinksToItsBar()
+void TestRiseDownPaint::numbersShareOneReadableSize_data()
 {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QVector<int>>("values");
+    // Histogram sizes of the dashboard; a whole-market day and a quiet one.
+    const QVector<int> busy{22, 8, 11, 12, 27, 36, 73, 131, 262, 590, 1064, 1239,
+                            991, 793, 502, 316, 221, 99, 68, 46, 39, 110};
+    const QVector<int> quiet{3, 0, 1, 2, 7, 16, 33, 61, 92, 190, 344, 327,
+                             291, 193, 102, 56, 21, 9, 8, 6, 3, 10};
+    QTest::newRow("1600 x 900, four digits") << 532 << 251 << busy;
+    QTest::newRow("1366 x 768, two and three digits") << 455 << 207 << quiet;
+    QTest::newRow("1366 x 768, four digits") << 455 << 207 << busy;
+    QTest::newRow("1024 x 600 in a window, short") << 340 << 136 << quiet;
+}
+
+// Every shown number in one font size of at least 9 pixels, drawn at one
+// height; a number that does not fit is left out, never drawn smaller.
+void TestRiseDownPaint::numbersShareOneReadableSize()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(QVector<int>, values);
     RiseDownServices services;
     CDrawRiseDownWidget widget(nullptr);
-    // The rise/fall panel's width in a 1600-pixel dashboard: bars of 23, boxes of 18.
-    const int W = 532;
-    const int H = 300;
-    const int step = (W - 20) / 22;
-    widget.resize(W, H);
+    widget.resize(width, height);
     QMap<int, int> bars;
     for (int i = 0; i < BarCount; ++i)
-        bars[i] = 0;
-    bars[12] = 1327;
-    show(widget, bars, {1327, 0, 0, 0, 0, 0, 1327});
-    const QImage image = render(widget);
+        bars[i] = values[i];
+    const int maxBar = *std::max_element(values.begin(), values.end());
+    show(widget, bars, {1, 2, 3, 4, 5, 6, maxBar});
+    const CRiseDownHistogramLayout layout = widget.histogramLayout();
+    QVERIFY(layout.numbersShown());
+    QVERIFY(layout.numberPixelSize() >= 9);
 
-    const int fh = fontHeight(widget);
-    const QRect box(10 + 12 * step + 3, 0, step - 1, fh);
-    QVERIFY2(QFontMetrics(widget.labelFont()).horizontalAdvance(QStringLiteral("1327")) > box.width(),
-             "the count must be wider than its box");
-    // Full room: the bar reaches up to the header; its count sits right above it.
-    const int room = H - 45 - fh - (2 * fh + 20);
-    const QRect numberBox = box.translated(0, H - 35 - room - fh - 5);
-    int top = -1;
-    int bottom = -1;
-    for (int y = numberBox.top(); y <= numberBox.bottom(); ++y) {
-        if (hasInk(image, QRect(numberBox.left(), y, numberBox.width(), 1))) {
-            top = top < 0 ? y : top;
-            bottom = y;
+    const QImage image = render(widget);
+    int shown = 0;
+    int lowest = height;
+    int highest = 0;
+    for (const CRiseDownHistogramLayout::Bar& bar : layout.bars()) {
+        if (bar.numberPixelSize == 0)
+            continue;
+        ++shown;
+        QCOMPARE(bar.numberPixelSize, layout.numberPixelSize());
+        // Rows of the digits' own ink: the same for every number of one size.
+        int top = -1;
+        int bottom = -1;
+        for (int y = bar.numberText.top(); y <= bar.numberText.bottom(); ++y) {
+            for (int x = bar.numberText.left(); x <= bar.numberText.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::abs(c.red() - bg().red()) + std::abs(c.green() - bg().green()) + std::abs(c.blue() - bg().blue()) > 200) {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                    break;
+                }
+            }
         }
+        QVERIFY2(top >= 0, qPrintable(bar.number));
+        lowest = std::min(lowest, bottom - top + 1);
+        highest = std::max(highest, bottom - top + 1);
     }
-    QVERIFY2(top >= 0, "the count is drawn");
-    // Cut to its box at full size, the digits would keep their full height
-    // (and lose their outer glyphs); shrunk to the box, they are shorter.
-    const int fullDigitHeight = QFontMetrics(widget.labelFont()).tightBoundingRect(QStringLiteral("1327")).height();
-    QVERIFY2(bottom - top + 1 < fullDigitHeight,
-             qPrintable(QStringLiteral("ink %1 rows high, full digits %2").arg(bottom - top + 1).arg(fullDigitHeight)));
-    QVERIFY(!hasInk(image, QRect(numberBox.left() - 3, numberBox.top(), 3, numberBox.height())));
+    QVERIFY(shown > 0);
+    QVERIFY2(highest - lowest <= 1, qPrintable(QStringLiteral("digits %1 to %2 rows high").arg(lowest).arg(highest)));
 }
 
 void TestRiseDownPaint::dateOfTheShownDay_data()

@@ -23,6 +23,8 @@ private Q_SLOTS:
     void initTestCase();
     void startState();
     void groupStripHoldsSixWholeButtons();
+    void bandBesideTheStripTakesItsGround_data();
+    void bandBesideTheStripTakesItsGround();
     void layoutOf300PixelPanel_data();
     void layoutOf300PixelPanel();
     void groupEvents_data();
@@ -80,6 +82,38 @@ void TestRiseDownPanel::groupStripHoldsSixWholeButtons()
         QCOMPARE(button->textColors().normal, QStringLiteral("ic_clr_risedown_widget_bottom_group_btn_txt_nomal"));
         QCOMPARE(button->textColors().press, QStringLiteral("ic_clr_risedown_widget_bottom_group_btn_txt_press"));
     }
+}
+
+void TestRiseDownPanel::bandBesideTheStripTakesItsGround_data()
+{
+    QTest::addColumn<int>("theme");
+    QTest::newRow("dark") << int(CUiResource::ThemeDark);
+    QTest::newRow("light") << int(CUiResource::ThemeLight);
+}
+
+// A panel wider than its six buttons: the rest of the bottom band is the
+// strip's ground in either theme, not a block of the window's grey.
+void TestRiseDownPanel::bandBesideTheStripTakesItsGround()
+{
+    QFETCH(int, theme);
+    RiseDownServices services;
+    CUiResource* resources = CSingletonT<CUiResource>::instance();
+    resources->setTheme(static_cast<CUiResource::Theme>(theme));
+    CRiseDownWidget panel(nullptr);
+    panel.setGraphVisible(false); // as the dashboard has it
+    panel.resize(640, 300);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    const QImage image = panel.grab().toImage();
+    const QColor ground = *resources->getColor(QStringLiteral("clr_order_operation_background"));
+    const QRect strip = panel.groupStrip()->geometry();
+    QVERIFY(strip.right() < 600);
+    for (int x : {strip.right() + 1, (strip.right() + 640) / 2, 639}) {
+        for (int y : {strip.top(), strip.center().y(), strip.bottom()})
+            QVERIFY2(image.pixelColor(x, y).rgb() == ground.rgb(),
+                     qPrintable(QStringLiteral("%1,%2: %3").arg(x).arg(y).arg(image.pixelColor(x, y).name())));
+    }
+    resources->setTheme(CUiResource::ThemeDark);
 }
 
 void TestRiseDownPanel::layoutOf300PixelPanel_data()

@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+#include <climits>
 #include <set>
 
 class TestSimMarket : public QObject
@@ -18,6 +20,9 @@ private Q_SLOTS:
     void limitPriceRoundsHalfUp();
     void pricesStayOnTheCentGridWithinLimits();
     void sameSeedSameMarket();
+    void dayRangeBoundsEveryTrade_data();
+    void dayRangeBoundsEveryTrade();
+    void previousDayRangeHoldsItsClose();
     void rolloverCarriesTheCloseForward();
     void seriesHaveMeaningfulShapes();
 };
@@ -127,6 +132,82 @@ void TestSimMarket::sameSeedSameMarket()
     }
     QVERIFY(differs);
     QCOMPARE(da->series(SimMarketDay::MainNetInflow, 200), db->series(SimMarketDay::MainNetInflow, 200));
+}
+
+void TestSimMarket::dayRangeBoundsEveryTrade_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::newRow("first minute") << 0;
+    QTest::newRow("mid-morning") << 60;
+    QTest::newRow("the close") << SimMarketDay::slotCount - 1;
+}
+
+void TestSimMarket::dayRangeBoundsEveryTrade()
+{
+    QFETCH(int, slot);
+    SimMarket market(11, tuesday);
+    const auto day = market.day();
+    int broken = 0, sealed = 0;
+    for (int i = 0; i < day->stockCount(); ++i) {
+        const SimMarketDay::DayRange range = day->rangeAt(i, slot);
+        if (day->suspended(i)) {
+            QCOMPARE(range.openCents, -1);
+            QCOMPARE(range.volume, 0.0);
+            continue;
+        }
+        QCOMPARE(range.openCents, day->priceCents(i, 0));
+        int high = 0, low = INT_MAX;
+        for (int k = 0; k <= slot; ++k) {
+            high = std::max(high, day->priceCents(i, k));
+            low = std::min(low, day->priceCents(i, k));
+        }
+        QCOMPARE(range.highCents, high);
+        QCOMPARE(range.lowCents, low);
+        QVERIFY(range.volume > 0 && range.amount > 0);
+        // Amount over volume is a price the stock traded at.
+        const double average = range.amount * 100 / range.volume;
+        QVERIFY2(average >= low - 0.5 && average <= high + 0.5, qPrintable(QString::number(average)));
+        QVERIFY(slot == 0 || day->rangeAt(i, slot - 1).volume < range.volume);
+        const int last = day->priceCents(i, slot);
+        broken += range.highCents == day->limitUpCents(i) && last < range.highCents;
+        sealed += last == day->limitUpCents(i);
+    }
+    // Some stocks that touched the limit-up gave it up again.
+    if (slot > 0) {
+        QVERIFY2(broken > 5, qPrintable(QString::number(broken)));
+        QVERIFY2(sealed > 5, qPrintable(QString::number(sealed)));
+    }
+}
+
+void TestSimMarket::previousDayRangeHoldsItsClose()
+{
+    SimMarket market(3, tuesday);
+    const auto first = market.day();
+    QVERIFY(market.rollTo(tuesday.addDays(1)));
+    const auto next = market.day();
+    // The first day's previous day is made up from its close; later ones are the day before as it ran.
+    for (const auto& day : {first, next}) {
+        int broken = 0;
+        for (int i = 0; i < day->stockCount(); ++i) {
+            const SimMarketDay::DayRange& range = day->previousRange(i);
+            if (day->previousSuspended(i)) {
+                QCOMPARE(range.openCents, -1);
+                continue;
+            }
+            const int close = day->preCloseCents(i);
+            QVERIFY(range.highCents >= std::max(range.openCents, close));
+            QVERIFY(range.lowCents <= std::min(range.openCents, close));
+            const int up = SimMarketDay::limitUpCents(day->previousPreCloseCents(i), market.universe().stocks()[i].limitPercent);
+            QVERIFY(range.highCents <= up);
+            broken += range.highCents == up && close < up;
+        }
+        QVERIFY2(broken > 5, qPrintable(QString::number(broken)));
+    }
+    for (int i = 0; i < next->stockCount(); ++i) {
+        const SimMarketDay::DayRange was = first->rangeAt(i, SimMarketDay::slotCount - 1);
+        QCOMPARE(next->previousRange(i).highCents, was.highCents);
+        QCOMPARE(next->previousRange(i).volume, was.volume);
+    }
 }
 
 void TestSimMarket::rolloverCarriesTheCloseForward()

@@ -68,6 +68,10 @@ private Q_SLOTS:
     void columnsAreFoundByName_data();
     void columnsAreFoundByName();
     void akshareSpotQuote();
+    void dayColumns_data();
+    void dayColumns();
+    void badDayValueSkipsTheLine_data();
+    void badDayValueSkipsTheLine();
 };
 
 void TestSimSnapshotCsvReader::readsRows()
@@ -306,6 +310,79 @@ void TestSimSnapshotCsvReader::akshareSpotQuote()
     QCOMPARE(r.warnings.size(), 2);
     QVERIFY2(r.warnings[0].contains(QStringLiteral("line 4 skipped")), qPrintable(r.warnings[0]));
     QVERIFY2(r.warnings[1].contains(QStringLiteral("line 5 skipped")), qPrintable(r.warnings[1]));
+}
+
+void TestSimSnapshotCsvReader::dayColumns_data()
+{
+    // Row 600000 of each file: open 10.01, high 10.6, low 9.98, volume 35214500, amount 366000000;
+    // DBL_MAX stands for a value the file does not give.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QVector<double>>("day"); // open, high, low, volume, amount
+    const QVector<double> all = {10.01, 10.6, 9.98, 35214500, 366000000};
+    QTest::newRow("akshare's spot quote") << QByteArray(",代码,名称,最新价,昨收,今开,最高,最低,成交量,成交额\n"
+                                                        "0,sh600000,浦发银行,10.5,10.0,10.01,10.6,9.98,35214500,366000000.0\n")
+                                          << all;
+    QTest::newRow("our layout with the day's columns, in another order")
+        << QByteArray("code,market,name,pre_close,close,suspended,amount,volume,low,high,open\n"
+                      "600000,SH,浦发银行,10.00,10.50,0,366000000,35214500,9.98,10.6,10.01\n")
+        << all;
+    QTest::newRow("capitalised names") << QByteArray("code,market,name,pre_close,close,suspended,Open,HIGH,Low,Volume,Amount\n"
+                                                     "600000,SH,浦发银行,10.00,10.50,0,10.01,10.6,9.98,35214500,366000000\n")
+                                       << all;
+    QTest::newRow("our layout alone: all missing, not zero") << QByteArray("code,market,name,pre_close,close,suspended\n"
+                                                                           "600000,SH,浦发银行,10.00,10.50,0\n")
+                                                             << QVector<double>{DBL_MAX, DBL_MAX, DBL_MAX, DBL_MAX, DBL_MAX};
+    QTest::newRow("only high and low") << QByteArray("code,market,name,pre_close,close,suspended,high,low\n"
+                                                     "600000,SH,浦发银行,10.00,10.50,0,10.6,9.98\n")
+                                       << QVector<double>{DBL_MAX, 10.6, 9.98, DBL_MAX, DBL_MAX};
+    QTest::newRow("empty fields stay missing") << QByteArray("code,market,name,pre_close,close,suspended,open,high,low,volume,amount\n"
+                                                             "600000,SH,浦发银行,10.00,10.50,0,,10.6,9.98,,\n")
+                                               << QVector<double>{DBL_MAX, 10.6, 9.98, DBL_MAX, DBL_MAX};
+    QTest::newRow("a suspended row's zeros stay zeros") << QByteArray(",代码,名称,最新价,昨收,今开,最高,最低,成交量,成交额\n"
+                                                                      "0,sh600000,浦发银行,10.0,10.0,0.0,0.0,0.0,0.0,0.0\n")
+                                                        << QVector<double>{0, 0, 0, 0, 0};
+}
+
+void TestSimSnapshotCsvReader::dayColumns()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QVector<double>, day);
+    const Read r = readBytes(QStringLiteral("reader_day.csv"), bytes);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QVERIFY2(r.warnings.isEmpty(), qPrintable(r.warnings.join(QLatin1Char('\n'))));
+    QCOMPARE(int(r.rows.size()), 1);
+    const SimSnapshotRow& row = r.rows[0];
+    QCOMPARE((QVector<double>{row.open, row.high, row.low, row.volume, row.amount}), day);
+    QCOMPARE(row.close, 10.5 - (day[0] == 0 ? 0.5 : 0));
+}
+
+void TestSimSnapshotCsvReader::badDayValueSkipsTheLine_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("named");
+    const QByteArray head("code,market,name,pre_close,close,suspended,open,high,low,volume,amount\n"
+                          "600001,SH,甲,10.00,10.50,0,10,10.6,9.9,100,1000\n");
+    QTest::newRow("a word for the high") << head + "600002,SH,乙,10.00,10.50,0,10,high,9.9,100,1000\n" << "high (最高)";
+    QTest::newRow("a negative volume") << head + "600002,SH,乙,10.00,10.50,0,10,10.6,9.9,-100,1000\n" << "volume (成交量)";
+    QTest::newRow("an infinite amount") << head + "600002,SH,乙,10.00,10.50,0,10,10.6,9.9,100,inf\n" << "amount (成交额)";
+    QTest::newRow("the column twice") << QByteArray("code,market,name,pre_close,close,suspended,high,最高\n600001,SH,甲,10,10.5,0,10.6,10.6\n")
+                                      << "appears twice";
+}
+
+void TestSimSnapshotCsvReader::badDayValueSkipsTheLine()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, named);
+    const Read r = readBytes(QStringLiteral("reader_day_bad.csv"), bytes);
+    if (named == QLatin1String("appears twice")) {
+        QVERIFY(!r.ok);
+        QVERIFY2(r.error.contains(named), qPrintable(r.error));
+        return;
+    }
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(int(r.rows.size()), 1);
+    QCOMPARE(r.warnings.size(), 1);
+    QVERIFY2(r.warnings[0].contains(QStringLiteral("line 3 skipped")) && r.warnings[0].contains(named), qPrintable(r.warnings[0]));
 }
 
 QTEST_GUILESS_MAIN(TestSimSnapshotCsvReader)
