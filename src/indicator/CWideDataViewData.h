@@ -28,6 +28,7 @@
 #include "WideDataViewExport.h"
 
 #include "CachePolicy.h"
+#include "CUpdateCoalescer.h"
 #include "CFormulaKey.h"
 #include "CFormulaParam.h"
 #include "IndexBaseData.h"
@@ -289,11 +290,7 @@ private:
     quint64 graphFrameStamp = 0;
 
     // Update events and cache state, under the mutex.
-    int pendingFlags = 0;         // merges folded since the last take
-    bool updatePending = false;   // an update event is on its way
-    quint64 raiseSerial = 0;      // events raised so far
-    bool idleRenderArmed = false;
-    bool refitRequested = false;
+    CUpdateCoalescer updates;
     quint64 stateVersion = 0;     // changes the cache has to show
     quint64 shownVersion = 0;     // the change the cache shows
     std::unique_ptr<CWideDataViewData> renderCopy; // null in a render copy

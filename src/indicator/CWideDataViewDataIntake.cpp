@@ -122,12 +122,7 @@ bool CWideDataViewData::foldMerge(int flags, bool liveBar)
         noteChange(CacheChange::RangeGrew);
     else
         noteChange(CacheChange::RenewedLastBar);
-    pendingFlags |= flags;
-    if (updatePending)
-        return false;
-    updatePending = true;
-    ++raiseSerial;
-    return true;
+    return updates.fold(flags);
 }
 
 CacheState CWideDataViewData::cacheState() const
@@ -175,10 +170,10 @@ void CWideDataViewData::raiseUpdate(void* data)
     quint64 serial = 0;
     {
         Lock lock(mutex);
-        if (refitRequested)
+        if (updates.isRefitRequested())
             refitLocked();
         exceeded = isRangeExceeded();
-        serial = raiseSerial;
+        serial = updates.serial();
     }
     // The receiver decides on a refit first when the range is exceeded: a
     // repaint now would be scaled to the old range. Otherwise one repaint
@@ -192,26 +187,20 @@ void CWideDataViewData::raiseUpdate(void* data)
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() == app->thread()) {
         Lock lock(mutex);
-        if (updatePending && raiseSerial == serial) {
-            updatePending = false;
-            pendingFlags = 0;
-        }
+        updates.delivered(serial);
     }
 }
 
 int CWideDataViewData::takePendingUpdate()
 {
     Lock lock(mutex);
-    const int flags = pendingFlags;
-    pendingFlags = 0;
-    updatePending = false;
-    return flags;
+    return updates.take();
 }
 
 bool CWideDataViewData::isUpdatePending() const
 {
     Lock lock(mutex);
-    return updatePending;
+    return updates.isPending();
 }
 
 bool CWideDataViewData::isCacheStale() const
@@ -272,10 +261,7 @@ bool CWideDataViewData::renderStaleCache()
 bool CWideDataViewData::armIdleRender()
 {
     Lock lock(mutex);
-    if (idleRenderArmed)
-        return false;
-    idleRenderArmed = true;
-    return true;
+    return updates.arm();
 }
 
 bool CWideDataViewData::renderIfIdle()
@@ -283,11 +269,11 @@ bool CWideDataViewData::renderIfIdle()
     bool refitted = false;
     {
         Lock lock(mutex);
-        idleRenderArmed = false;
+        updates.disarm();
         // An event on its way repaints before it arrives.
-        if (updatePending)
+        if (updates.isPending())
             return false;
-        if (refitRequested) {
+        if (updates.isRefitRequested()) {
             refitLocked();
             refitted = true;
         }
@@ -302,7 +288,7 @@ bool CWideDataViewData::settleCache()
 {
     {
         Lock lock(mutex);
-        if (updatePending)
+        if (updates.isPending())
             return false;
         noteChange(CacheChange::Quiet);
     }
@@ -568,14 +554,14 @@ void CWideDataViewData::refitRange()
 void CWideDataViewData::requestRefit()
 {
     Lock lock(mutex);
-    refitRequested = true;
+    updates.requestRefit();
     markCacheStale();
 }
 
 void CWideDataViewData::refitLocked()
 {
     Lock lock(mutex);
-    refitRequested = false;
+    updates.takeRefit();
     recomputePanelRange();
     updateYTicks(graphRect);
     updateGridX(graphRect);
