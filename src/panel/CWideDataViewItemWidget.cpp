@@ -205,7 +205,7 @@ void CWideDataViewItemWidget::clearPaintCaches()
 {
     d->textCache.clear();
     d->crossCached = false;
-    d->legendFitValid = false;
+    d->legend.clearFit();
 }
 
 // The chart on screen is the cache as it was last painted whole, and the

@@ -149,12 +149,8 @@ private:
     void clearPaintCaches();
 
     void drawTitle(QPainter* painter);
-    void drawOneLineLegend(QPainter* painter, const QRect& row);
-    void drawLegendText(QPainter* painter, const QRect& box, const QString& text, const QColor& ground, const QRect& row,
-                        bool plainGround, bool stable);
     void drawTitleStrip(QPainter* painter);
     void drawTimelineStrip(QPainter* painter);
-    void drawTwoLineLegend(QPainter* painter, const QRect& row);
     void syncDevicePixelRatio();
     // Shows the legend's tooltip when the help event is over the legend row.
     bool showLegendToolTip(QHelpEvent* help);

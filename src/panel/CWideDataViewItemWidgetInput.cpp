@@ -113,32 +113,29 @@ void CWideDataViewItemWidget::mouseDoubleClickEvent(QMouseEvent* event)
 void CWideDataViewItemWidget::mousePressEvent(QMouseEvent* event)
 {
     UF::CBaseWidget::mousePressEvent(event);
-    if (!viewData || !d->legendTakesPresses)
+    if (!viewData)
         return;
     // Only what the legend shows now takes a press.
-    for (const LegendPaint& entry : qAsConst(d->paintedLegend)) {
-        if (entry.bounds.contains(event->pos())) {
-            viewData->toggleOutputHidden(entry.key);
-            viewData->noteChange(CacheChange::Visibility);
-            update();
-            return;
-        }
+    if (const LegendPaint* entry = d->legend.entryAt(event->pos())) {
+        viewData->toggleOutputHidden(entry->key);
+        viewData->noteChange(CacheChange::Visibility);
+        update();
     }
 }
 
 QMap<QString, QRect> CWideDataViewItemWidget::legendHitRects() const
 {
     QMap<QString, QRect> rects;
-    if (!d->legendTakesPresses)
+    if (!d->legend.takesPresses())
         return rects;
-    for (const LegendPaint& entry : qAsConst(d->paintedLegend))
+    for (const LegendPaint& entry : d->legend.painted())
         rects.insert(entry.key, entry.bounds);
     return rects;
 }
 
 QVector<CWideDataViewItemWidget::LegendPaint> CWideDataViewItemWidget::paintedLegendEntries() const
 {
-    return d->paintedLegend;
+    return d->legend.painted();
 }
 
 void CWideDataViewItemWidget::enterEvent(QEvent* event)

@@ -1,6 +1,7 @@
 // Painting of the indicator panel: title, time axis, chart, cross line, legend.
 #include "panel/CWideDataViewItemWidget.h"
 #include "panel/CWideDataViewItemWidget_p.h"
+#include "panel/CPanelLegend.h"
 
 #include "indicator/CWideDataViewData.h"
 #include "indicator/IndicatorCatalogue.h"
@@ -33,11 +34,6 @@ constexpr int minutesPerLabel = 30;
 constexpr int crossLabelHeight = 20;
 constexpr int crossLineBottomGap = 20;  // the horizontal line stays above the time axis
 constexpr int timeLabelPadding = 10;
-constexpr int legendTop = 5;
-constexpr int legendRightGap = 10;
-constexpr int legendTextPadding = 5;
-constexpr int legendEntryGap = 5;
-constexpr int valueLineGap = 15;        // two-line legend: name to value
 constexpr double riseThreshold = valueTolerance;
 constexpr int percentFlags = FormatPercent;
 constexpr int magnitudeFlags = FormatMagnitude;
@@ -81,72 +77,6 @@ QString formatted(double value, int decimals, int flags)
     return formatDoubleNumber(value, decimals, flags, false, invalidValueText());
 }
 
-constexpr int unlimited = std::numeric_limits<int>::max();
-
-constexpr int elidedNameKeeps = 2;   // characters an elided name keeps before "…"
-
-// A legend label within `cap` pixels: the whole label, or the name elided
-// with "…" (keeping at least its first two characters) followed by the label's ": ".
-QString fittedLabel(const QFontMetrics& fm, const QString& name, const QString& label, int cap, int labelWidth)
-{
-    if (cap == unlimited || name.size() <= elidedNameKeeps || labelWidth <= cap)
-        return label;
-    const QString separator = label.mid(name.size());
-    const QString shortest = name.left(elidedNameKeeps) + QChar(0x2026);
-    QString shown = fm.elidedText(name, Qt::ElideRight, std::max(0, cap - fm.horizontalAdvance(separator)));
-    if (fm.horizontalAdvance(shown) < fm.horizontalAdvance(shortest))
-        shown = shortest;
-    // Elided to no gain: the whole name reads better.
-    if (fm.horizontalAdvance(shown) >= fm.horizontalAdvance(name))
-        return label;
-    return shown + separator;
-}
-
-// Which entries of a legend are shown and how long their names may be.
-struct LegendFit
-{
-    int shown = 0;         // entries from this one on are left out
-    int cap = unlimited;   // widest name label, in pixels
-};
-
-// The first fit that `fits(shown, cap)` accepts and whose labels
-// `distinct(shown, cap)` tells apart: all entries at full length; else names
-// shortened alike; else whole entries left out from the end of the output
-// order, never one cut. The first entry is what a trader reads first, so it
-// stays even where nothing fits. `longest` is the widest full label.
-template <typename Fits, typename Distinct>
-LegendFit fitLegend(int count, int longest, Fits fits, Distinct distinct)
-{
-    for (int shown = count; shown > 0; --shown) {
-        if (fits(shown, unlimited))
-            return LegendFit{shown, unlimited};
-        if (!fits(shown, 0))
-            continue;
-        int lo = 0;          // fits
-        int hi = longest;    // does not
-        while (hi - lo > 1) {
-            const int mid = lo + (hi - lo) / 2;
-            (fits(shown, mid) ? lo : hi) = mid;
-        }
-        if (distinct(shown, lo))
-            return LegendFit{shown, lo};
-    }
-    return LegendFit{std::min(count, 1), 0};
-}
-
-// Whether the first `shown` labels, each shortened by `label(j)`, all read differently.
-template <typename Label>
-bool labelsDistinct(int shown, Label label)
-{
-    QSet<QString> seen;
-    for (int j = 0; j < shown; ++j) {
-        const QString text = label(j);
-        if (seen.contains(text))
-            return false;
-        seen.insert(text);
-    }
-    return true;
-}
 } // namespace
 
 QString CWideDataViewItemWidget::legendValueText(double value) const
@@ -481,178 +411,39 @@ void CWideDataViewItemWidget::drawLegend(QPainter* painter, const QRect& row)
 {
     ScopedPainterSave state(painter);
     d->legendPaintedIndex = viewData->crossIndex;
-    d->legendTakesPresses = !hasTwoLineLegend(type);
     painter->setClipRect(row);
-    if (hasTwoLineLegend(type))
-        drawTwoLineLegend(painter, row);
-    else
-        drawOneLineLegend(painter, row);
-}
+    const bool twoLines = hasTwoLineLegend(type);
+    CPanelLegend::Style style;
+    style.twoLines = twoLines;
+    style.rowHeight = legendHeight;
+    const char* nameKey = twoLines ? "fnt_wide_data_item_widet_title_text1" : "fnt_wide_data_item_widet_title_text";
+    const char* valueKey = twoLines ? "fnt_wide_data_item_widet_title_text2" : "fnt_wide_data_item_widet_title_text";
+    style.nameFont = themeFont(nameKey);
+    style.valueFont = themeFont(valueKey);
+    style.nameDrawFont = panelFont(nameKey);
+    style.valueDrawFont = panelFont(valueKey);
+    style.text = themeColor("ic_clr_wide_data_item_widet_title_text");
+    style.rise = themeColor("ic_clr_wide_data_item_widet_title_rise");
+    style.fall = themeColor("ic_clr_wide_data_item_widet_title_fall");
+    style.cancel = themeColor("ic_clr_wide_data_item_widet_title_cancel");
+    style.ground = themeColor("ic_clr_wide_data_item_widet_graph_bg");
 
-void CWideDataViewItemWidget::drawOneLineLegend(QPainter* painter, const QRect& row)
-{
-    const QFont f = themeFont("fnt_wide_data_item_widet_title_text");
-    painter->setFont(panelFont("fnt_wide_data_item_widet_title_text"));
-    const QFontMetrics fm(f);
-    const int fh = fm.height();
-    const int y0 = row.top() + legendTop;
-    int xr = row.right() - legendRightGap;
-    // Texts are copied from kept images only over the plain ground of the row.
-    const bool plainGround = !timelineRect().intersects(row);
-    const QColor ground = themeColor("ic_clr_wide_data_item_widet_graph_bg");
-
-    const QList<CWideDataViewData::LegendItem> items = viewData->legendItems();
-    const int count = items.size();
-    QVector<QString> valueTexts(count);
-    QVector<int> valueWidths(count);
-    QVector<int> labelWidths(count);
-    int longest = 0;
-    // Entries run leftwards from xr and must not pass the row's left edge.
-    const int room = xr - row.left();
-    QVector<QString> labels(count);
-    for (int j = 0; j < count; ++j) {
-        valueTexts[j] = legendValueText(items.at(j).value);
-        valueWidths[j] = d->textCache.advance(f, valueTexts[j]) + legendTextPadding;
-        labels[j] = items.at(j).label;
-        labelWidths[j] = d->textCache.advance(f, labels[j]);
-        longest = std::max(longest, labelWidths[j]);
-    }
-    QVector<int> fitWidths = valueWidths;
-    fitWidths.append(room);
-    if (!d->legendFitValid || labels != d->legendFitInput || fitWidths != d->legendFitWidths) {
-        auto labelAt = [&](int j, int cap) {
-            return fittedLabel(fm, items.at(j).name, items.at(j).label, cap, labelWidths[j]);
-        };
-        const LegendFit fit = fitLegend(
-            count, longest,
-            [&](int shown, int cap) {
-                int w = 0;
-                for (int j = 0; j < shown; ++j) {
-                    w += fh + d->textCache.advance(f, labelAt(j, cap)) + legendTextPadding + valueWidths[j];
-                    if (j > 0)
-                        w += legendEntryGap;
-                }
-                return w <= room;
-            },
-            [&](int shown, int cap) { return labelsDistinct(shown, [&](int j) { return labelAt(j, cap); }); });
-        d->legendFitValid = true;
-        d->legendFitInput = labels;
-        d->legendFitWidths = fitWidths;
-        d->legendFitShown = fit.shown;
-        d->legendFitLabels.resize(count);
-        for (int j = 0; j < count; ++j)
-            d->legendFitLabels[j] = fittedLabel(fm, items.at(j).name, items.at(j).label, fit.cap, labelWidths[j]);
-    }
-
-    d->paintedLegend.clear();
-    const QColor cancel = themeColor("ic_clr_wide_data_item_widet_title_cancel");
-    for (int j = d->legendFitShown - 1; j >= 0; --j) {
-        const CWideDataViewData::LegendItem& item = items.at(j);
+    QVector<CPanelLegend::Entry> entries;
+    for (const CWideDataViewData::LegendItem& item : viewData->legendItems()) {
+        CPanelLegend::Entry e;
         // Keyed by the output's own name: that is what the chart tests when it hides one.
-        const QString& key = item.name;
-        const bool hidden = viewData->isOutputHidden(key);
-
-        const QString& valueText = valueTexts[j];
-        const int vw = valueWidths[j];
-        xr -= vw;
-        painter->setPen(hidden ? cancel
-                               : themeColor(item.value > riseThreshold ? "ic_clr_wide_data_item_widet_title_rise"
-                                                                  : "ic_clr_wide_data_item_widet_title_fall"));
-        drawLegendText(painter, QRect(xr, y0, vw, legendHeight), valueText, ground, row, plainGround, true);
-
-        const QString& label = d->legendFitLabels[j];
-        const int nw = d->textCache.advance(f, label) + legendTextPadding;
-        xr -= nw;
-        painter->setPen(hidden ? cancel : themeColor("ic_clr_wide_data_item_widet_title_text"));
-        drawLegendText(painter, QRect(xr, y0, nw, legendHeight), label, ground, row, plainGround, true);
-
-        xr -= fh;
-        const QRect swatch(xr, y0 + (legendHeight - fh) / 2, fh, fh);
+        e.name = item.name;
+        e.label = item.label;
+        e.value = legendValueText(item.value);
+        e.rises = item.value > riseThreshold;
+        // Two-line legends show no hidden state.
+        e.hidden = !twoLines && viewData->isOutputHidden(item.name);
         // The colour the intake gave this output, whatever its place in the legend.
-        painter->fillRect(swatch, hidden ? cancel : *CSingletonT<CUiResource>::instance()->getColor(graphIndexColorKey(item.output)));
-
-        const QRect hit(swatch.left(), swatch.top(), fh + nw + vw, fh);
-        d->paintedLegend.append(LegendPaint{key, label, hit});
-        xr -= legendEntryGap;
+        e.swatch = *CSingletonT<CUiResource>::instance()->getColor(graphIndexColorKey(item.output));
+        entries.append(e);
     }
-}
-
-void CWideDataViewItemWidget::drawLegendText(QPainter* painter, const QRect& box, const QString& text, const QColor& ground,
-                                             const QRect& row, bool plainGround, bool stable)
-{
-    if (plainGround)
-        d->textCache.drawText(painter, box, Qt::AlignCenter, text, ground, row, false, stable);
-    else
-        d->textCache.drawLine(painter, box, Qt::AlignCenter, text);
-}
-
-void CWideDataViewItemWidget::drawTwoLineLegend(QPainter* painter, const QRect& row)
-{
-    const QFont nameFont = themeFont("fnt_wide_data_item_widet_title_text1");
-    const QFont valueFont = themeFont("fnt_wide_data_item_widet_title_text2");
-    const QFontMetrics nameMetrics(nameFont);
-    const QFontMetrics valueMetrics(valueFont);
-    const int y0 = row.top() + legendTop;
-    const int xr = row.right() - legendRightGap;
-    int x = row.left();
-    const QColor ground = themeColor("ic_clr_wide_data_item_widet_graph_bg");
-    const bool plainRow = !timelineRect().intersects(row);
-
-    const QList<CWideDataViewData::LegendItem> items = viewData->legendItems();
-    const int count = items.size();
-    QVector<QString> valueTexts(count);
-    QVector<int> valueWidths(count);
-    QVector<int> labelWidths(count);
-    int longest = 0;
-    for (int j = 0; j < count; ++j) {
-        valueTexts[j] = legendValueText(items.at(j).value);
-        valueWidths[j] = d->textCache.advance(valueFont, valueTexts[j]) + legendTextPadding;
-        labelWidths[j] = d->textCache.advance(nameFont, items.at(j).label);
-        longest = std::max(longest, labelWidths[j]);
-    }
-    // Columns go rightwards from the row's left edge, the last entry first;
-    // what would pass the right edge gives way as in the one-line legend.
-    const int rowEnd = row.right() + 1;
-    auto labelAt = [&](int j, int cap) {
-        return fittedLabel(nameMetrics, items.at(j).name, items.at(j).label, cap, labelWidths[j]);
-    };
-    const LegendFit fit = fitLegend(
-        count, longest,
-        [&](int shown, int cap) {
-            int at = row.left();
-            for (int j = shown - 1; j >= 0; --j) {
-                const int nw = d->textCache.advance(nameFont, labelAt(j, cap)) + legendTextPadding;
-                if (at < row.left() || at + std::max(nw, valueWidths[j]) > rowEnd)
-                    return false;
-                at = at + nw + (xr - 3 * nw) / 2;
-            }
-            return true;
-        },
-        [&](int shown, int cap) { return labelsDistinct(shown, [&](int j) { return labelAt(j, cap); }); });
-
-    d->paintedLegend.clear();
-    QRegion drawn;
-    for (int j = fit.shown - 1; j >= 0; --j) {
-        const CWideDataViewData::LegendItem& item = items.at(j);
-        const QString label = labelAt(j, fit.cap);
-        const int nw = d->textCache.advance(nameFont, label) + legendTextPadding;
-        const QRect nameBox(x, y0, nw, nameMetrics.height());
-        const QRect valueBox(x, y0 + nameMetrics.height() + valueLineGap, valueWidths[j], valueMetrics.height());
-        // Columns that overlap draw text over text: no kept images there.
-        const bool plainGround = plainRow && !drawn.intersects(nameBox | valueBox);
-        painter->setFont(panelFont("fnt_wide_data_item_widet_title_text1"));
-        painter->setPen(themeColor("ic_clr_wide_data_item_widet_title_text"));
-        drawLegendText(painter, nameBox, label, ground, row, plainGround, true);
-
-        painter->setFont(panelFont("fnt_wide_data_item_widet_title_text2"));
-        painter->setPen(themeColor(item.value > riseThreshold ? "ic_clr_wide_data_item_widet_title_rise"
-                                                         : "ic_clr_wide_data_item_widet_title_fall"));
-        drawLegendText(painter, valueBox, valueTexts[j], ground, row, plainGround, true);
-        d->paintedLegend.append(LegendPaint{item.name, label, nameBox | valueBox});
-        drawn += nameBox | valueBox;
-
-        x = x + nw + (xr - 3 * nw) / 2;
-    }
+    // Texts are copied from kept images only over the plain ground of the row.
+    d->legend.paint(painter, row, entries, style, !timelineRect().intersects(row), d->textCache);
 }
 
 } // namespace QV

@@ -4,6 +4,7 @@
 #include "CWideDataViewItemWidget.h"
 
 #include "panel/CPanelCross.h"
+#include "panel/CPanelLegend.h"
 #include "text/CTextImageCache.h"
 
 #include <QMap>
@@ -52,10 +53,8 @@ public:
     // Restarted by every update event: when it runs out, no data came for a while.
     QTimer quiet;
 
-    // The legend's entries as the latest paint placed them: a press acts on
-    // what the user sees. One-line legends only take presses.
-    QVector<CWideDataViewItemWidget::LegendPaint> paintedLegend;
-    bool legendTakesPresses = false;
+    // The legend as last painted: layout, fit and the entries a press acts on.
+    CPanelLegend legend;
     int legendPaintedIndex = -1;   // cross index of the legend's latest paint
     // The cache and axis range the chart on screen was last painted whole from.
     quint64 paintedCacheStamp = 0;
@@ -66,12 +65,6 @@ public:
     PanelCrossInputs crossInputs;
     PanelCrossLayout crossCache;
     bool crossCached = false;
-    // The one-line legend's fit for the texts and width it was found for.
-    bool legendFitValid = false;
-    QVector<QString> legendFitInput;
-    QVector<int> legendFitWidths;
-    int legendFitShown = 0;   // entries shown, from the first
-    QVector<QString> legendFitLabels;
 };
 
 } // namespace QV
