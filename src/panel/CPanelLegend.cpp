@@ -137,7 +137,9 @@ QVector<CPanelLegend::Placed> CPanelLegend::layout(const QRect& row, const QVect
         fitInput = labels;
         fitWidths = widths;
         fitShown = fit.shown;
-        fitCap = fit.cap;
+        fitLabels.resize(count);
+        for (int j = 0; j < count; ++j)
+            fitLabels[j] = labelAt(j, fit.cap);
     }
 
     QVector<Placed> placed;
@@ -146,7 +148,7 @@ QVector<CPanelLegend::Placed> CPanelLegend::layout(const QRect& row, const QVect
     for (int j = fitShown - 1; j >= 0; --j) {
         Placed p;
         p.entry = j;
-        p.label = labelAt(j, fitCap);
+        p.label = fitLabels.at(j);
         const int nw = texts.advance(style.nameFont, p.label) + legendTextPadding;
         const int vw = valueWidths[j];
         if (style.twoLines) {

@@ -73,7 +73,7 @@ private:
     QVector<QString> fitInput;
     QVector<int> fitWidths;
     int fitShown = 0;   // entries shown, from the first
-    int fitCap = 0;
+    QVector<QString> fitLabels; // each entry's label as the fit shortened it
 };
 
 } // namespace QV

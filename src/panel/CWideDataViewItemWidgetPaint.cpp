@@ -251,9 +251,11 @@ CWideDataViewItemWidget::TimelineLayout CWideDataViewItemWidget::timelineLayout(
     const int top = strip.top();
     const int h = strip.height();
     const int left = v.leftMargin;
-    const QFontMetrics fm(themeFont("fnt_timeline_text_default"));
+    // Laid out at every cross move (the tag's labels): widths from the kept ones.
+    const QFont font = themeFont("fnt_timeline_text_default");
+    auto advance = [&](const QString& text) { return d->textCache.advance(font, text); };
     auto label = [&](int x, const QString& text) {
-        layout.labels.append(TimelineLabel{QRect(x, top, fm.horizontalAdvance(text), h), text});
+        layout.labels.append(TimelineLabel{QRect(x, top, advance(text), h), text});
     };
     auto tick = [&](int x) { layout.ticks.append(x); };
 
@@ -267,7 +269,7 @@ CWideDataViewItemWidget::TimelineLayout CWideDataViewItemWidget::timelineLayout(
         if (i == 0) {
             const QString text = v.clockTextAtIndex(0);
             label(static_cast<int>(left + 1.0), text);
-            right = left + fm.horizontalAdvance(text) + labelGap;
+            right = left + advance(text) + labelGap;
             tick(left);
         } else {
             s = s - 1;
@@ -276,7 +278,7 @@ CWideDataViewItemWidget::TimelineLayout CWideDataViewItemWidget::timelineLayout(
             const int k = m + minutesPerLabel;
             const int x = v.xAtIndex(k);
             const QString text = v.clockTextAtIndex(k);
-            const int half = fm.horizontalAdvance(text) / 2;
+            const int half = advance(text) / 2;
             if (x - half >= right) {
                 label(x - half, text);
                 right = x + half + labelGap;
@@ -289,7 +291,7 @@ CWideDataViewItemWidget::TimelineLayout CWideDataViewItemWidget::timelineLayout(
             const int k = m + (e - s);
             const int x = v.xAtIndex(k);
             const QString text = v.clockTextAtIndex(k);
-            const int w = fm.horizontalAdvance(text);
+            const int w = advance(text);
             if (lastSession) {
                 // The close ends two pixels left of its tick.
                 if (x - w >= right) {
