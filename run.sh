@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# ./run.sh demo [args] | test [--sanitize address|thread] | fuzz [seconds] | bench [--build-only | --quick | --only N,M] | example [args]
+# ./run.sh demo [args] | test [--sanitize address|thread] | fuzz [seconds] | bench [--build-only | --quick | --only N,M] | example [args] | docs
 # Installs the Debian packages that are missing, builds into build/ (build-asan, build-tsan,
 # build-fuzz for the sanitizer and fuzz runs) and runs.
 set -euo pipefail
@@ -8,6 +8,7 @@ cd "$(dirname "$0")"
 PACKAGES=(cmake g++ make pkg-config qtbase5-dev libboost-dev libboost-thread-dev libboost-date-time-dev
           liblog4cxx-dev fonts-noto-cjk)
 BENCH_PACKAGES=(libbenchmark-dev libqcustomplot-dev)
+DOCS_PACKAGES=(doxygen)
 # clang 14 finds libFuzzer and its sanitizer runtimes in libclang-rt-14-dev.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
@@ -60,11 +61,22 @@ case "$cmd" in
     configure_and_build build --target wdv_host --target widedataview
     rm -rf build/stage
     cmake --install build --prefix build/stage >&2
+    # Every installed header compiles alone, with the strictest client flags.
+    bash tools/check-installed-headers.sh build/stage >&2
     cmake -S examples/minimal-host -B build/minimal-host -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_PREFIX_PATH="$PWD/build/stage" >/dev/null
     cmake --build build/minimal-host -j "$(jobs)" >&2
     [ $# -gt 0 ] || set -- --screenshot build/minimal-host/minimal-host.png
     exec ./build/minimal-host/minimal-host "$@"
+    ;;
+  docs)
+    # API reference of the installed headers, as a client gets them, in build/docs/html; any
+    # warning (an undocumented class, function, signal or enum among them) fails the run.
+    ensure_packages "${PACKAGES[@]}" "${DOCS_PACKAGES[@]}" >&2
+    configure_and_build build --target wdv_host --target widedataview
+    rm -rf build/docs-stage
+    cmake --install build --prefix build/docs-stage >/dev/null
+    bash tools/check-docs.sh build/docs-stage build/docs
     ;;
   test)
     dir=build
@@ -129,7 +141,7 @@ case "$cmd" in
     QT_QPA_PLATFORM=offscreen ./build-bench/bench/wdv_bench_stocklist
     ;;
   *)
-    echo "usage: ./run.sh demo [args] | test [--sanitize address|thread] | fuzz [seconds] | bench [--build-only | --quick | --only N,M] | example [args]" >&2
+    echo "usage: ./run.sh demo [args] | test [--sanitize address|thread] | fuzz [seconds] | bench [--build-only | --quick | --only N,M] | example [args] | docs" >&2
     exit 2
     ;;
 esac

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLatin1String>
 #include <QTextStream>
 
 #include <cmath>
@@ -98,7 +99,7 @@ QJsonObject DemoReport::dayObject(const QV::RiseDownDay& day) const
     return object;
 }
 
-QJsonObject DemoReport::stocksObject(const QV::RiseDownFigures& figures)
+DemoReport::StockBuckets DemoReport::stockBuckets(const QV::RiseDownFigures& figures)
 {
     // Sorted keys, so the lists can be compared with an independent count.
     const auto listOf = [&figures](const QV::RiseDownStockLists::Rows& rows) {
@@ -109,23 +110,36 @@ QJsonObject DemoReport::stocksObject(const QV::RiseDownFigures& figures)
                 keys.append(figures.table->key(row));
         }
         keys.sort();
-        return QJsonArray::fromStringList(keys);
+        return keys;
     };
     const QV::RiseDownStockLists empty;
     const QV::RiseDownStockLists& lists = figures.stocks ? *figures.stocks : empty;
-    QJsonArray bars;
+    StockBuckets buckets;
+    int bar = 0;
     for (const QV::RiseDownStockLists::Rows& rows : lists.bars)
-        bars.append(listOf(rows));
-    QJsonObject stocks;
-    stocks.insert(QStringLiteral("bars"), bars);
-    stocks.insert(QStringLiteral("limitUp"), listOf(lists.limitUp()));
-    stocks.insert(QStringLiteral("limitDown"), listOf(lists.limitDown()));
-    stocks.insert(QStringLiteral("flat"), listOf(lists.flat));
-    stocks.insert(QStringLiteral("suspended"), listOf(lists.suspended));
+        buckets.append({QStringLiteral("bar %1").arg(bar++), listOf(rows)});
+    buckets.append({QStringLiteral("limitUp"), listOf(lists.limitUp())});
+    buckets.append({QStringLiteral("limitDown"), listOf(lists.limitDown())});
+    buckets.append({QStringLiteral("flat"), listOf(lists.flat)});
+    buckets.append({QStringLiteral("suspended"), listOf(lists.suspended)});
     if (figures.limitBoard) {
-        stocks.insert(QStringLiteral("brokenLimitUp"), listOf(lists.brokenLimitUp));
-        stocks.insert(QStringLiteral("openedLimitDown"), listOf(lists.openedLimitDown));
+        buckets.append({QStringLiteral("brokenLimitUp"), listOf(lists.brokenLimitUp)});
+        buckets.append({QStringLiteral("openedLimitDown"), listOf(lists.openedLimitDown)});
     }
+    return buckets;
+}
+
+QJsonObject DemoReport::stocksObject(const QV::RiseDownFigures& figures)
+{
+    QJsonArray bars;
+    QJsonObject stocks;
+    for (const auto& bucket : stockBuckets(figures)) {
+        if (bucket.first.startsWith(QLatin1String("bar ")))
+            bars.append(QJsonArray::fromStringList(bucket.second));
+        else
+            stocks.insert(bucket.first, QJsonArray::fromStringList(bucket.second));
+    }
+    stocks.insert(QStringLiteral("bars"), bars);
     return stocks;
 }
 
@@ -145,7 +159,7 @@ QString DemoReport::membersText() const
     return m_options.hs300.isEmpty() ? QStringLiteral("simulated") : m_options.hs300;
 }
 
-QString DemoReport::dayText(const QV::RiseDownDay& day)
+QString DemoReport::dayText(const QV::RiseDownDay& day) const
 {
     QString text;
     QTextStream s(&text);
@@ -163,6 +177,14 @@ QString DemoReport::dayText(const QV::RiseDownDay& day)
               << figures.limitBoard->openedLimitDown;
             if (const std::optional<double> rate = figures.sealRate())
                 s << QStringLiteral(" 封板率 ") << QString::number(*rate, 'f', 1) << '%';
+            s << '\n';
+        }
+        if (!m_options.reportStocks)
+            continue;
+        for (const auto& bucket : stockBuckets(figures)) {
+            s << "    stocks " << bucket.first << ':';
+            for (const QString& key : bucket.second)
+                s << ' ' << key;
             s << '\n';
         }
     }

@@ -1,14 +1,17 @@
 #pragma once
 // --report: builds the dashboard offscreen, lets the rise/fall histogram run
 // its first refresh and prints, per day and market group, the 22 bars and
-// seven counts the module stored (with --report-stocks, in JSON, also the
-// stocks behind each bar and count).
+// seven counts the module stored (with --report-stocks also the stocks behind
+// each bar and count: in JSON a list per bucket, in text a line per bucket).
 #include "DemoOptions.h"
 
 #include "RiseDownFigures.h"
 
 #include <QJsonObject>
+#include <QPair>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 class SimHost;
 
@@ -23,9 +26,15 @@ public:
     int run();
 
 private:
+    // Bucket name ("bar 0" to "bar 21", "limitUp", "limitDown", "flat",
+    // "suspended", with the limit board also "brokenLimitUp" and "openedLimitDown")
+    // and its stocks as "600000.SH", sorted.
+    using StockBuckets = QVector<QPair<QString, QStringList>>;
+
     QJsonObject dayObject(const QV::RiseDownDay& day) const;
+    QString dayText(const QV::RiseDownDay& day) const;
+    static StockBuckets stockBuckets(const QV::RiseDownFigures& figures);
     static QJsonObject stocksObject(const QV::RiseDownFigures& figures);
-    static QString dayText(const QV::RiseDownDay& day);
     static QJsonObject boardObject(const QV::RiseDownFigures& figures);
     QString membersText() const;
 

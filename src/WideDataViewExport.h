@@ -1,3 +1,4 @@
 #pragma once
-// Export macro of the module library (WIDEDATAVIEW_EXPORT).
+/// @file
+/// Export macro of the module library (WIDEDATAVIEW_EXPORT).
 #include "widedataview_export.h"

@@ -1,5 +1,7 @@
 // minimal-host: the dashboard on four small services of its own (docs/integrating.md).
-// A closed trading day of a four-stock market; --screenshot FILE renders offscreen and exits.
+// A closed trading day of a four-stock market, each catalogue formula answered with the series its
+// panel expects. --screenshot FILE renders offscreen and exits; --log FILE writes the dashboard's
+// log lines there ("-": standard error), else they are switched off.
 #include <widedataview/CFormulaManager.h>
 #include <widedataview/CFormulaOperateManager.h>
 #include <widedataview/CMarketDataSource.h>
@@ -9,22 +11,39 @@
 #include <widedataview/WideDataViewVersion.h>
 #include <QApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QThread>
 #include <QTimeZone>
 #include <QTimer>
+#include <log4cxx/consoleappender.h>
+#include <log4cxx/fileappender.h>
+#include <log4cxx/logger.h>
+#include <log4cxx/patternlayout.h>
 #include <atomic>
 #include <cmath>
+#include <functional>
+#include <map>
 
 namespace {
 const QTimeZone china("Asia/Shanghai");
 const QDate tradingDay(2026, 2, 24), previousDay(2026, 2, 23);
 constexpr int barCount = 241; // 9:30-11:30 and 13:01-15:00, one bar a minute
-constexpr int formulaCount = 8;
+constexpr int dataLimitMs = 60000; // a screenshot run gives up after this
 struct Stock { const char* market; const char* code; double preClose; double swing; };
 const Stock market[] = {{"SH", "600000", 10.0, 0.04}, {"SH", "600519", 1500.0, -0.03},
                         {"SZ", "000001", 12.0, 0.05}, {"SZ", "300750", 200.0, -0.08}};
 
 double price(const Stock& s, int bar) { return s.preClose * (1 + s.swing * std::sin(bar / 50.0 + s.preClose)); }
+double change(const Stock& s, int bar) { return (price(s, bar) / s.preClose - 1) * 100; }
+// Sums f over the stocks of one market ("" for both).
+double sumOver(const char* only, const std::function<double(const Stock&)>& f)
+{
+    double sum = 0;
+    for (const Stock& s : market)
+        if (!*only || qstrcmp(only, s.market) == 0)
+            sum += f(s);
+    return sum;
+}
 qint64 msAt(QDate day, QTime time) { return QDateTime(day, time, china).toMSecsSinceEpoch(); }
 qint64 barTime(int bar) { return msAt(tradingDay, QTime(9, 30).addSecs(60 * (bar <= 120 ? bar : bar + 90))); }
 
@@ -43,48 +62,89 @@ class Store : public CFormulaOperateManager
 public:
     std::shared_ptr<CFormulaDetail> getFormula(QString name) override
     {
-        static const QStringList names = {"规模风向标", "widedatatest2", "强势股持续热度", "涨停家数变化",
-                                          "全市场资金流向", "多空对比", "陆港通监控", "沪深港通监控"};
+        static const QStringList names = {QStringLiteral("规模风向标"), QStringLiteral("widedatatest2"),
+                                          QStringLiteral("强势股持续热度"), QStringLiteral("涨停家数变化"),
+                                          QStringLiteral("全市场资金流向"), QStringLiteral("多空对比"),
+                                          QStringLiteral("陆港通监控"), QStringLiteral("沪深港通监控")};
         return names.contains(name) ? std::make_shared<CFormulaDetail>(CFormulaDetail{name, name}) : nullptr;
     }
     bool genLuaFormula(QString, QString) override { return true; }
 };
 
-// The formula service: two series of the tiny market for every formula, history only.
+// One output of a formula: its legend name, its style and its value at a bar.
+struct Output { const char* name; int style; std::function<double(int bar)> value; };
+enum Style { Line = 0, ColorStick = 2, VolStick = 10 };
+
+// What each catalogue formula computes from the tiny market (docs/integrating.md, section 4).
+const std::map<QString, std::vector<Output>>& catalogue()
+{
+    const auto count = [](int bar, bool rising) {
+        return sumOver("", [=](const Stock& s) { return (rising ? change(s, bar) > 0 : change(s, bar) < 0) ? 1.0 : 0.0; });
+    };
+    const auto flow = [](const char* only, double scale) {
+        return [=](int bar) { return scale * sumOver(only, [=](const Stock& s) { return change(s, bar) * s.preClose / 100; }); };
+    };
+    static const std::map<QString, std::vector<Output>> formulas = {
+        {QStringLiteral("规模风向标"), {{"大盘", Line, [](int b) { return change(market[1], b); }},
+                                         {"中盘", Line, [](int b) { return change(market[3], b); }},
+                                         {"小盘", Line, [](int b) { return (change(market[0], b) + change(market[2], b)) / 2; }}}},
+        {QStringLiteral("widedatatest2"), {{"平均涨跌幅", Line, [](int b) { return sumOver("", [=](const Stock& s) { return change(s, b); }) / 4; }}}},
+        {QStringLiteral("强势股持续热度"), {{"昨日涨停", Line, [](int b) { return change(market[2], b); }},
+                                             {"昨日跌停", Line, [](int b) { return change(market[3], b); }},
+                                             {"溢价差", ColorStick, [](int b) { return change(market[2], b) - change(market[3], b); }}}},
+        {QStringLiteral("涨停家数变化"), {{"上涨家数", Line, [=](int b) { return count(b, true); }},
+                                           {"下跌家数", Line, [=](int b) { return count(b, false); }},
+                                           {"涨幅超5%", VolStick, [](int b) { return sumOver("", [=](const Stock& s) { return change(s, b) >= 5 ? 1.0 : 0.0; }); }},
+                                           {"跌幅超5%", VolStick, [](int b) { return sumOver("", [=](const Stock& s) { return change(s, b) <= -5 ? 1.0 : 0.0; }); }}}},
+        {QStringLiteral("全市场资金流向"), {{"主力净流入", Line, flow("", 1.0)}, {"散户净流入", Line, flow("", -0.6)}}},
+        {QStringLiteral("多空对比"), {{"多方", Line, [=](int b) { return 25 * count(b, true); }},
+                                       {"空方", Line, [=](int b) { return 25 * count(b, false); }},
+                                       {"多空差", ColorStick, [=](int b) { return 25 * (count(b, true) - count(b, false)); }}}},
+        {QStringLiteral("陆港通监控"), {{"沪股通", Line, flow("SH", 0.2)}, {"深股通", Line, flow("SZ", 0.2)}, {"北向合计", Line, flow("", 0.2)}}},
+        {QStringLiteral("沪深港通监控"), {{"港股通(沪)", Line, flow("SH", -0.1)}, {"港股通(深)", Line, flow("SZ", -0.1)}, {"南向合计", Line, flow("", -0.1)}}},
+    };
+    return formulas;
+}
+
+// The formula service: the day's history of each requested formula, answered by its name.
 class Formulas : public CFormulaManager
 {
 public:
-    std::atomic<int> delivered{0};
     void requestFormulas(QVector<CFormulaParam>& params, const HistoryCallback& history, const InstantCallback&) override
     {
         for (const CFormulaParam& p : params) {
             const QString id = QString::fromStdString(p.requestId);
-            worker.post([this, history, id] { history(meta(), result(), id, 0, QString(), true); ++delivered; });
+            const auto found = catalogue().find(p.formula); // the source text, here the formula's name
+            if (found == catalogue().end())
+                continue;
+            const std::vector<Output>* outputs = &found->second;
+            // true: this history extends what the panel holds (a closed day sends one and no more).
+            worker.post([history, id, outputs] { history(meta(*outputs), result(*outputs), id, 0, QString(), true); });
         }
     }
     void unrequestFormulas(QVector<QString>) override {} // a closed day: nothing stays subscribed
     void unrequestFormula(QString) override {}
 private:
-    static std::shared_ptr<RPCFormulaMetaResult> meta()
+    static std::shared_ptr<RPCFormulaMetaResult> meta(const std::vector<Output>& outputs)
     {
-        // A line and colour sticks; the module sets the colours from the theme.
-        return std::make_shared<RPCFormulaMetaResult>(
-            RPCFormulaMetaResult{{{"平均涨跌幅", 0, {0}}, {"涨跌家数差", 2, {1}}}, {0, 0}, {1, 1}});
+        // Output i reads data column i; the module sets the colours from the theme.
+        auto m = std::make_shared<RPCFormulaMetaResult>();
+        for (int i = 0; i < int(outputs.size()); ++i) {
+            m->outputs.append({QString::fromUtf8(outputs[i].name), outputs[i].style, {i}});
+            m->colors.append(0), m->flags.append(1);
+        }
+        return m;
     }
-    static std::shared_ptr<RPCFormulaResult> result()
+    static std::shared_ptr<RPCFormulaResult> result(const std::vector<Output>& outputs)
     {
         auto r = std::make_shared<RPCFormulaResult>();
-        r->values.resize(2);
-        r->columnKinds = {0, 0}, r->columnSeries = {0, 1};
+        r->values.resize(int(outputs.size()));
+        for (int i = 0; i < int(outputs.size()); ++i)
+            r->columnKinds.append(0), r->columnSeries.append(i);
         for (int bar = 0; bar < barCount; ++bar) {
-            double change = 0, balance = 0;
-            for (const Stock& s : market) {
-                const double c = (price(s, bar) / s.preClose - 1) * 100;
-                change += c / std::size(market);
-                balance += c > 0 ? 1 : c < 0 ? -1 : 0;
-            }
             r->times.append(barTime(bar)), r->barFlags.append(1);
-            r->values[0].append(change), r->values[1].append(balance);
+            for (int i = 0; i < int(outputs.size()); ++i)
+                r->values[i].append(outputs[i].value(bar));
         }
         return r;
     }
@@ -107,14 +167,13 @@ public:
 class Quotes : public CMarketDataSource
 {
 public:
-    std::atomic<int> wholeQuotes{0};
     long long requestTodayAsync(EProxyType, const TSMetaInfo& meta, const TRegionInfo&, const DataCallback& callback) override
     {
         worker.post([callback, name = meta.market] {
             QuoteMap quotes;
             for (const Stock& s : market)
                 if (name == s.market)
-                    quotes[s.code].push_back(quote(s, barCount / 2));
+                    quotes[s.code].push_back(quote(s, barCount / 2)); // keyed by the bare code
             callback(0, 0, quotes);
         });
         return 0;
@@ -124,7 +183,6 @@ public:
         for (const Stock& s : market)
             if (markets.count(s.market))
                 quotes.emplace_back(std::string(s.code) + "." + s.market, quote(s, barCount - 1));
-        ++wholeQuotes;
     }
     long long getMarketLastTradeDate(const std::string&) override { return msAt(tradingDay, QTime(0, 0)); }
     long long getMarketPreviousTradeDate(const std::string&, unsigned n) override { return msAt(n ? previousDay : tradingDay, QTime(0, 0)); }
@@ -138,14 +196,33 @@ private:
     }
     Worker worker;
 };
+// The dashboard's log lines (logger "KQStdFile") to a file or standard error, or off.
+void routeLog(const QString& target)
+{
+    const log4cxx::LoggerPtr logger = log4cxx::Logger::getLogger("KQStdFile");
+    if (target.isEmpty()) {
+        logger->setLevel(log4cxx::Level::getOff());
+        return;
+    }
+    const log4cxx::LayoutPtr layout = std::make_shared<log4cxx::PatternLayout>(LOG4CXX_STR("%d{HH:mm:ss.SSS} %m%n"));
+    if (target == QLatin1String("-"))
+        logger->addAppender(std::make_shared<log4cxx::ConsoleAppender>(layout, LOG4CXX_STR("System.err")));
+    else
+        logger->addAppender(std::make_shared<log4cxx::FileAppender>(layout, target.toStdString(), false));
+    logger->setAdditivity(false);
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QString screenshot;
-    for (int i = 1; i + 1 < argc; ++i)
+    QString screenshot, log;
+    for (int i = 1; i + 1 < argc; ++i) {
         if (qstrcmp(argv[i], "--screenshot") == 0)
             screenshot = QString::fromLocal8Bit(argv[i + 1]);
+        else if (qstrcmp(argv[i], "--log") == 0)
+            log = QString::fromLocal8Bit(argv[i + 1]);
+    }
+    routeLog(log);
     if (!screenshot.isEmpty() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -165,11 +242,20 @@ int main(int argc, char** argv)
         dashboard.show();
         dashboard.request();
         QTimer poll;
+        QElapsedTimer waited;
         if (!screenshot.isEmpty()) {
-            // Once every history and the first whole-market quote are in, let the queued repaints run.
+            // Once every panel holds data (the rise/fall panel: today's figures), let the queued repaints run.
+            waited.start();
             QObject::connect(&poll, &QTimer::timeout, [&] {
-                if (formulas.delivered < formulaCount || quotes.wholeQuotes < 1)
+                if (!dashboard.hasData()) {
+                    if (waited.elapsed() < dataLimitMs)
+                        return;
+                    qWarning("minimal-host: the dashboard had no data after %d s", dataLimitMs / 1000);
+                    exitCode = 2;
+                    poll.stop();
+                    app.quit();
                     return;
+                }
                 poll.stop();
                 QTimer::singleShot(300, [&] {
                     exitCode = dashboard.grab().save(screenshot) ? 0 : 1;

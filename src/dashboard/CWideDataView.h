@@ -1,13 +1,14 @@
 #pragma once
-// The exported dashboard: a fixed grid of eight panels in three rows.
-//
-// Ownership: the dashboard owns its top-level list (a Qt child, also kept as
-// the base's content widget), each list its row widgets, each row its
-// panels; `panels` only points at them, keyed by panel type. The host calls
-// request() / unRequest() / setParam() on the GUI thread; each is forwarded
-// to every panel in type order 0 to 7. Nothing is requested at construction,
-// and the destructor withdraws nothing itself: each panel's data object does
-// when it ends.
+/// @file
+/// The exported dashboard: a fixed grid of eight panels in three rows.
+///
+/// Ownership: the dashboard owns its top-level list (a Qt child, also kept as
+/// the base's content widget), each list its row widgets, each row its
+/// panels; `panels` only points at them, keyed by panel type. The host calls
+/// request() / unRequest() / setParam() on the GUI thread; each is forwarded
+/// to every panel in type order 0 to 7. Nothing is requested at construction,
+/// and the destructor withdraws nothing itself: each panel's data object does
+/// when it ends.
 #include "WideDataViewExport.h"
 
 #include "CBaseWidget.h"
@@ -24,33 +25,41 @@ namespace QV {
 
 class CWideDataViewItemWidget;
 
+/// The exported dashboard: a fixed grid of eight panels in three rows.
 class WIDEDATAVIEW_EXPORT CWideDataView : public UF::CBaseWidget
 {
     Q_OBJECT
 public:
+    /// Builds the grid of eight panels as a child of @p parent; requests nothing yet. GUI thread.
     explicit CWideDataView(QWidget* parent = nullptr);
+    /// Ends the panels; each data object withdraws its subscriptions as it ends.
     ~CWideDataView() override;
 
+    /// unRequest(), then request(); @p param is not read.
     virtual void setParam(const QString& param);
+    /// An empty string, always.
     virtual QString param() const;
 
+    /// Starts the subscriptions of every panel, in type order 0 to 7.
     void request();
+    /// Cancels the subscriptions of every panel and clears their results.
     void unRequest();
 
-    // The rise/fall figures of a day for every group, with the stocks behind
-    // each bar and count (GUI thread; empty until the first statistics run).
+    /// The rise/fall figures of a day for every group, with the stocks behind
+    /// each bar and count (GUI thread; empty until the first statistics run).
     RiseDownDay riseDownFigures(bool yesterday) const;
-    // Every panel holds data: bars for the indicator panels, today's figures
-    // for the rise/fall panel.
+    /// Every panel holds data: bars for the indicator panels, today's figures
+    /// for the rise/fall panel.
     bool hasData() const;
 
 Q_SIGNALS:
-    // A stock chosen in the rise/fall panel's stock list, for the host to open.
+    /// A stock chosen in the rise/fall panel's stock list, for the host to open.
     void stockActivated(QString market, QString code, QString name);
-    // The rise/fall panel stored a group's figures of a day.
+    /// The rise/fall panel stored a group's figures of a day.
     void riseDownFiguresChanged(bool isYesterday, int group);
 
 protected:
+    /// Builds the grid; called once, by the constructor.
     void createUi();
 
 private:

@@ -17,7 +17,7 @@ struct CEventDeliverer::QueuedDelivery
 };
 
 // Lives on the GUI thread and runs the queue when its event arrives.
-class CEventDeliverer::QueueRunner : public QObject
+class WDV_HOST_NO_EXPORT CEventDeliverer::QueueRunner : public QObject
 {
 public:
     static QEvent::Type eventType()

@@ -1,11 +1,12 @@
 #pragma once
-// Framework events between a child and its parent deliverer.
-//
-// A deliverer knows its parent through a guard, not a raw pointer, because
-// data objects outlive the panels they report to: deliverEvent() may be
-// called on any thread, the parent's handleEvent() always runs on the GUI
-// thread (directly when called there, queued otherwise), and a delivery whose
-// receiver has died in between is dropped.
+/// @file
+/// Framework events between a child and its parent deliverer.
+///
+/// A deliverer knows its parent through a guard, not a raw pointer, because
+/// data objects outlive the panels they report to: deliverEvent() may be
+/// called on any thread, the parent's handleEvent() always runs on the GUI
+/// thread (directly when called there, queued otherwise), and a delivery whose
+/// receiver has died in between is dropped.
 #include "wdv_host_export.h"
 
 #include <QString>
@@ -13,24 +14,28 @@
 #include <memory>
 #include <mutex>
 
+/// Framework events between a child and its parent deliverer.
 class WDV_HOST_EXPORT CEventDeliverer
 {
 public:
+    /// A deliverer whose events go to @p parent (none when null). Any thread.
     explicit CEventDeliverer(CEventDeliverer* parent = nullptr);
+    /// Later deliveries to this object are dropped.
     virtual ~CEventDeliverer();
 
     CEventDeliverer(const CEventDeliverer&) = delete;
     CEventDeliverer& operator=(const CEventDeliverer&) = delete;
 
-    // Default: not handled.
+    /// Default: not handled.
     virtual bool handleEvent(int event, int a, int b, QString text, void* data);
 
-    // Hands the five values to the parent's handleEvent() on the GUI thread.
-    // The result is not reported back: a queued delivery has none yet.
+    /// Hands the five values to the parent's handleEvent() on the GUI thread.
+    /// The result is not reported back: a queued delivery has none yet.
     void deliverEvent(int event, int a, int b, const QString& text, void* data);
 
-    // Null detaches: later deliveries go nowhere.
+    /// Null detaches: later deliveries go nowhere.
     void setParentDeliverer(CEventDeliverer* parent);
+    /// Whether a parent is set.
     bool hasParentDeliverer() const;
 
 private:
@@ -44,10 +49,10 @@ private:
     class QueueRunner;
 
     static void dispatch(const std::weak_ptr<Life>& receiver, int event, int a, int b, const QString& text, void* data);
-    // Queued deliveries wait in a queue of ours, under a lock of ours, and
-    // the GUI thread is sent a plain event that carries nothing: the
-    // hand-over of the values is then ordered by that lock, not only by
-    // Qt's event queue.
+    /// Queued deliveries wait in a queue of ours, under a lock of ours, and
+    /// the GUI thread is sent a plain event that carries nothing: the
+    /// hand-over of the values is then ordered by that lock, not only by
+    /// Qt's event queue.
     static void dispatchQueued();
 
     std::shared_ptr<Life> m_life;

@@ -1,10 +1,11 @@
 #pragma once
-// A Qt widget that is also a framework event deliverer.
-//
-// The shown flag follows the widget's show and hide handlers: it is set and
-// cleared after the Qt handler has run. Unless a parent deliverer is given,
-// deliverEvent() goes to the nearest framework ancestor of the widget, and
-// follows the widget when it is moved to another parent.
+/// @file
+/// A Qt widget that is also a framework event deliverer.
+///
+/// The shown flag follows the widget's show and hide handlers: it is set and
+/// cleared after the Qt handler has run. Unless a parent deliverer is given,
+/// deliverEvent() goes to the nearest framework ancestor of the widget, and
+/// follows the widget when it is moved to another parent.
 #include "CEventDeliverer.h"
 
 #include <QEvent>
@@ -15,10 +16,15 @@
 
 namespace UF {
 
+/// A Qt widget that is also a framework event deliverer.
+/// The widget @p W with framework event delivery: its parent deliverer follows the nearest
+/// framework ancestor, and a shown flag is kept.
 template <typename W>
 class CEventWidgetT : public W, public CEventDeliverer
 {
 public:
+    /// A widget of @p parent; its events go to @p parentDeliverer, or when null to the nearest
+    /// framework ancestor, which it follows when the widget is moved.
     explicit CEventWidgetT(QWidget* parent = nullptr, CEventDeliverer* parentDeliverer = nullptr)
         : W(parent)
         , CEventDeliverer(parentDeliverer)
@@ -28,20 +34,25 @@ public:
             setParentDeliverer(nearestFrameworkAncestor());
     }
 
+    /// Whether the widget was shown and not hidden since.
     bool isShownFlag() const { return m_shown; }
 
 protected:
+    /// Passes the event to @p W.
     void focusInEvent(QFocusEvent* event) override { W::focusInEvent(event); }
+    /// Passes the event to @p W, then sets the shown flag.
     void showEvent(QShowEvent* event) override
     {
         W::showEvent(event);
         m_shown = true;
     }
+    /// Passes the event to @p W, then clears the shown flag.
     void hideEvent(QHideEvent* event) override
     {
         W::hideEvent(event);
         m_shown = false;
     }
+    /// Follows a new parent widget.
     void changeEvent(QEvent* event) override
     {
         W::changeEvent(event);
@@ -49,7 +60,8 @@ protected:
             setParentDeliverer(nearestFrameworkAncestor());
     }
 
-    // The nearest ancestor widget that is a framework deliverer, or null.
+    /// The nearest ancestor widget that is a framework deliverer, or null.
+    /// The nearest ancestor widget that is a deliverer, or null.
     CEventDeliverer* nearestFrameworkAncestor() const
     {
         for (QWidget* w = W::parentWidget(); w; w = w->parentWidget()) {
@@ -59,6 +71,7 @@ protected:
         return nullptr;
     }
 
+    /// The shown flag.
     bool m_shown = false;
 
 private:

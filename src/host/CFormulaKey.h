@@ -1,5 +1,6 @@
 #pragma once
-// Key of one subscription: instrument code, then formula name.
+/// @file
+/// Key of one subscription: instrument code, then formula name.
 #include "wdv_host_export.h"
 
 #include <QHash>
@@ -7,28 +8,39 @@
 
 #include <functional>
 
+/// Key of one subscription: instrument code, then formula name.
 struct WDV_HOST_EXPORT CFormulaKey
 {
+    /// Instrument code of the request.
     QString code;
+    /// Formula name.
     QString name;
 
+    /// An empty key.
     CFormulaKey() = default;
+    /// The key of instrument @p c and formula @p n.
     CFormulaKey(const QString& c, const QString& n) : code(c), name(n) {}
 
+    /// Orders by code, then by name.
     bool operator<(const CFormulaKey& other) const
     {
         return code != other.code ? code < other.code : name < other.name;
     }
+    /// Same code and name.
     bool operator==(const CFormulaKey& other) const { return code == other.code && name == other.name; }
+    /// Not operator==().
     bool operator!=(const CFormulaKey& other) const { return !(*this == other); }
 };
 
+/// Hash of a key, for QHash.
 WDV_HOST_EXPORT uint qHash(const CFormulaKey& key, uint seed = 0) noexcept;
 
 namespace std {
 template <>
+/// Hash of a key, for the standard unordered containers.
 struct hash<CFormulaKey>
 {
+    /// qHash() of @p key.
     size_t operator()(const CFormulaKey& key) const noexcept { return qHash(key); }
 };
 } // namespace std

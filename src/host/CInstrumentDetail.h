@@ -1,12 +1,14 @@
 #pragma once
-// One instrument of the directory. Market and code come first: sector
-// members are keyed by market followed by code.
+/// @file
+/// One instrument of the directory. Market and code come first: sector
+/// members are keyed by market followed by code.
 #include <string>
 
+/// One instrument of the directory.
 struct CInstrumentDetail
 {
-    std::string market;   // "SH", "SZ"
-    std::string code;     // "600000"
-    std::string name;     // display name (UTF-8)
-    int type = 0;         // host instrument class
+    std::string market;   ///< "SH", "SZ"
+    std::string code;     ///< "600000"
+    std::string name;     ///< display name (UTF-8)
+    int type = 0;         ///< host instrument class
 };

@@ -1,5 +1,6 @@
 #pragma once
-// Sector membership. The built-in default knows no sectors.
+/// @file
+/// Sector membership. The built-in default knows no sectors.
 #include "wdv_host_export.h"
 
 #include "CInstrumentDetail.h"
@@ -9,11 +10,12 @@
 
 #include <memory>
 
+/// Sector membership. The built-in default knows no sectors.
 class WDV_HOST_EXPORT CSectorManager
 {
 public:
     virtual ~CSectorManager();
 
-    // Fills `members` with the sector's instruments (entries may be null).
+    /// Fills `members` with the sector's instruments (entries may be null).
     virtual void getSectorStockList(const QString& sector, QList<std::shared_ptr<CInstrumentDetail>>& members);
 };

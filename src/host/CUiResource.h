@@ -1,16 +1,17 @@
 #pragma once
-// Theme colours and fonts by key.
-//
-// Each theme is an immutable table built once; a switch only changes which
-// table answers, so a pointer taken before a switch keeps reading the old,
-// consistent value while worker threads that paint never race the switch.
-// Returned pointers stay valid for the life of the process. An unknown key
-// never yields null: it answers a fallback and logs one warning per key.
-//
-// Change handlers register themselves for their whole life; the list is
-// process-wide, so a handler is told of a switch whichever resource object
-// is installed when it is made or destroyed. Lookups are safe from any
-// thread; handlers are always called on the GUI thread.
+/// @file
+/// Theme colours and fonts by key.
+///
+/// Each theme is an immutable table built once; a switch only changes which
+/// table answers, so a pointer taken before a switch keeps reading the old,
+/// consistent value while worker threads that paint never race the switch.
+/// Returned pointers stay valid for the life of the process. An unknown key
+/// never yields null: it answers a fallback and logs one warning per key.
+///
+/// Change handlers register themselves for their whole life; the list is
+/// process-wide, so a handler is told of a switch whichever resource object
+/// is installed when it is made or destroyed. Lookups are safe from any
+/// thread; handlers are always called on the GUI thread.
 #include "wdv_host_export.h"
 
 #include <QColor>
@@ -23,29 +24,40 @@
 
 class CUiResourceChangeHandler;
 
+/// Theme colours and fonts by key.
 class WDV_HOST_EXPORT CUiResource
 {
 public:
+    /// The two themes.
     enum Theme { ThemeDark = 0, ThemeLight = 1 };
 
+    /// A resource that answers the dark theme.
     CUiResource();
+    /// Ends the resource; the theme tables stay.
     ~CUiResource();
 
+    /// The colour of @p key in the current theme; a fallback for an unknown key, never null.
     const QColor* getColor(const QString& key) const;
+    /// The font of @p key in the current theme; a fallback for an unknown key, never null.
     const QFont* getFont(const QString& key) const;
 
+    /// The current theme.
     Theme theme() const;
-    // Switches at once; notifies every live change handler on the GUI thread
-    // (directly when called there, queued otherwise).
+    /// Switches at once; notifies every live change handler on the GUI thread
+    /// (directly when called there, queued otherwise).
     void setTheme(Theme theme);
 
-    // Every key the current theme defines (for checks and tools).
+    /// Every key the current theme defines (for checks and tools).
     QStringList colorKeys() const;
+    /// Every font key the current theme defines.
     QStringList fontKeys() const;
 
+    /// Adds @p handler to the process-wide list of change handlers (its constructor does).
     void registerHandler(CUiResourceChangeHandler* handler);
+    /// Removes @p handler from the list (its destructor does).
     void unregisterHandler(CUiResourceChangeHandler* handler);
 
+    /// One theme's colours and fonts.
     struct Table;
 
 private:

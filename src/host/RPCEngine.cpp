@@ -1,37 +1,112 @@
 #include "RPCEngine.h"
 
+#include <boost/asio/bind_executor.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/io_context_strand.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 namespace {
-constexpr unsigned engineThreads = 2;
+
+class AsioStrand final : public RPCStrand, public std::enable_shared_from_this<AsioStrand>
+{
+public:
+    explicit AsioStrand(boost::asio::io_context& context) : strand(context) {}
+
+    void post(std::function<void()> job) override { boost::asio::post(strand, std::move(job)); }
+    std::unique_ptr<RPCTimer> createTimer() override;
+
+    boost::asio::io_context::strand strand;
+};
+
+class AsioTimer final : public RPCTimer
+{
+public:
+    // Keeps the strand: a timer may outlive the caller's reference to it.
+    explicit AsioTimer(std::shared_ptr<AsioStrand> owner) : strand(std::move(owner)), timer(strand->strand.context()) {}
+    ~AsioTimer() override { cancel(); }
+
+    void wait(std::chrono::milliseconds delay, std::function<void(bool)> handler) override
+    {
+        // A new expiry cancels the wait still pending.
+        timer.expires_after(delay);
+        timer.async_wait(boost::asio::bind_executor(
+            strand->strand, [handler = std::move(handler)](const boost::system::error_code& error) { handler(bool(error)); }));
+    }
+    void cancel() override
+    {
+        boost::system::error_code ignored;
+        timer.cancel(ignored);
+    }
+
+private:
+    std::shared_ptr<AsioStrand> strand;
+    boost::asio::steady_timer timer;
+};
+
+std::unique_ptr<RPCTimer> AsioStrand::createTimer()
+{
+    return std::make_unique<AsioTimer>(shared_from_this());
 }
 
-RPCEngine::RPCEngine() = default;
+} // namespace
+
+RPCStrand::~RPCStrand() = default;
+RPCTimer::~RPCTimer() = default;
+
+// Hidden: a private type of an exported class would otherwise be exported with it.
+struct WDV_HOST_NO_EXPORT RPCEngine::Private
+{
+    explicit Private(unsigned count) : threadCount(count) {}
+
+    void startLocked();
+
+    const unsigned threadCount;
+    std::mutex mutex;
+    boost::asio::io_context context;
+    bool running = false;
+    bool stopping = false; // a stop() is joining the threads
+    std::condition_variable stopDone;
+    std::unique_ptr<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work;
+    std::vector<std::thread> threads;
+    // After the context: strands go before the context they belong to.
+    std::map<std::string, std::shared_ptr<AsioStrand>> strands;
+};
+
+RPCEngine::RPCEngine(unsigned threadCount) : d(std::make_unique<Private>(threadCount)) {}
 
 RPCEngine::~RPCEngine()
 {
     stop();
-    // Strands go before the context they belong to.
-    m_strands.clear();
+    d->strands.clear();
 }
 
-void RPCEngine::startLocked()
+void RPCEngine::Private::startLocked()
 {
     // Threads started while a stop is joining would run a stopped context,
     // return at once and leave the engine marked running with nobody to run it.
-    if (m_running || m_stopping)
+    if (running || stopping || threadCount == 0)
         return;
-    m_running = true;
-    m_work = std::make_unique<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>>(m_context.get_executor());
-    for (unsigned i = 0; i < engineThreads; ++i)
-        m_threads.emplace_back([this] { m_context.run(); });
+    running = true;
+    work = std::make_unique<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>>(context.get_executor());
+    for (unsigned i = 0; i < threadCount; ++i)
+        threads.emplace_back([this] { context.run(); });
 }
 
 std::shared_ptr<RPCEngine::Strand> RPCEngine::getStrand(const std::string& name)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    startLocked();
-    std::shared_ptr<Strand>& strand = m_strands[name];
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->startLocked();
+    std::shared_ptr<AsioStrand>& strand = d->strands[name];
     if (!strand)
-        strand = std::make_shared<Strand>(m_context);
+        strand = std::make_shared<AsioStrand>(d->context);
     return strand;
 }
 
@@ -39,24 +114,42 @@ void RPCEngine::stop()
 {
     std::vector<std::thread> threads;
     {
-        std::unique_lock<std::mutex> lock(m_mutex);
+        std::unique_lock<std::mutex> lock(d->mutex);
         // A second stop() returns only once the threads are joined.
-        m_stopDone.wait(lock, [this] { return !m_stopping; });
-        if (!m_running)
+        d->stopDone.wait(lock, [this] { return !d->stopping; });
+        if (!d->running)
             return;
-        m_running = false;
-        m_stopping = true;
-        m_work.reset();
-        m_context.stop();
-        threads.swap(m_threads);
+        d->running = false;
+        d->stopping = true;
+        d->work.reset();
+        d->context.stop();
+        threads.swap(d->threads);
     }
     // Joined without the lock: a handler still running may ask for a strand.
     for (std::thread& t : threads)
         t.join();
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_context.restart();
-        m_stopping = false;
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->context.restart();
+        d->stopping = false;
     }
-    m_stopDone.notify_all();
+    d->stopDone.notify_all();
+}
+
+std::size_t RPCEngine::runReady()
+{
+    d->context.restart();
+    return d->context.poll();
+}
+
+bool RPCEngine::runOne()
+{
+    d->context.restart();
+    return d->context.run_one() > 0;
+}
+
+std::size_t RPCEngine::runFor(std::chrono::milliseconds time)
+{
+    d->context.restart();
+    return d->context.run_for(time);
 }

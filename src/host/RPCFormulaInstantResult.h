@@ -1,14 +1,16 @@
 #pragma once
-// One live bar: appended (mode 1) or replacing the last bar (mode 2).
+/// @file
+/// One live bar: appended (mode 1) or replacing the last bar (mode 2).
 #include <QString>
 #include <QVector>
 #include <QtGlobal>
 
+/// One live bar: appended (mode 1) or replacing the last bar (mode 2).
 struct RPCFormulaInstantResult
 {
-    qint64 time = 0;             // bar time, ms since the epoch
-    QVector<double> values;      // per output
-    QVector<QString> texts;      // per output
-    QVector<double> auxA;        // per output, first further group
-    QVector<double> auxB;        // per output, second further group
+    qint64 time = 0;             ///< bar time, ms since the epoch
+    QVector<double> values;      ///< per output
+    QVector<QString> texts;      ///< per output
+    QVector<double> auxA;        ///< per output, first further group
+    QVector<double> auxB;        ///< per output, second further group
 };

@@ -1,10 +1,12 @@
 #pragma once
-// Time range of a market-data request.
+/// @file
+/// Time range of a market-data request.
 #include <cstdint>
 
+/// Time range of a market-data request.
 struct TRegionInfo
 {
-    int64_t start = 0;        // ms since the epoch
-    int64_t end = 0;          // ms since the epoch, inclusive
-    int32_t count = 0;        // records wanted
+    int64_t start = 0;        ///< ms since the epoch
+    int64_t end = 0;          ///< ms since the epoch, inclusive
+    int32_t count = 0;        ///< records wanted
 };

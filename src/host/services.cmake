@@ -1,5 +1,4 @@
 list(APPEND WDV_HOST_SOURCES
-  HostLog.h HostLog.cpp
   ExchangeTime.h ExchangeTime.cpp
   CFormulaParam.h CFormulaDetail.h CFormulaKey.h CFormulaKey.cpp
   RPCFormulaMetaResult.h RPCFormulaResult.h RPCFormulaInstantResult.h RPCFormulaResultCache.h

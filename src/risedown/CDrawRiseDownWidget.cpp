@@ -9,8 +9,6 @@
 #include <QDateTime>
 #include <QMetaType>
 
-#include <boost/asio/bind_executor.hpp>
-#include <boost/asio/post.hpp>
 #include <boost/format.hpp>
 #include <boost/thread/lock_guard.hpp>
 
@@ -27,8 +25,8 @@ constexpr int32_t previousDayDataKind = CMarketDataSource::dataKindDaySnapshot;
 constexpr int64_t dayMs = 86400000;
 constexpr int64_t dayEndOffsetMs = 86399000;
 constexpr int32_t allRecords = 2147483647;
-constexpr int firstRefreshDelayMs = 1;
-constexpr int refreshPeriodS = 10;
+constexpr std::chrono::milliseconds firstRefreshDelay{1};
+constexpr std::chrono::seconds refreshPeriod{10};
 const char* const markets[] = {"SH", "SZ"};
 } // namespace
 
@@ -46,7 +44,7 @@ CDrawRiseDownWidget::CDrawRiseDownWidget(QWidget* parent)
 
     refreshStrand = CSingletonT<RPCEngine>::instance()->getStrand(refreshStrandName);
     if (refreshStrand)
-        refreshTimer = std::make_shared<boost::asio::deadline_timer>(refreshStrand->context());
+        refreshTimer = refreshStrand->createTimer();
 
     CMarketDataSource* source = CSingletonT<CMarketDataSource>::instance();
     lastTradeDateMs = source->getMarketLastTradeDate("SH");
@@ -70,9 +68,8 @@ CDrawRiseDownWidget::~CDrawRiseDownWidget()
     disconnect(this, nullptr, nullptr, nullptr);
     QObject::disconnect(CManualSingletonT<CExchangeClient>::instance(), nullptr, this, nullptr);
     // No handler can reach the timer any more, so this thread may touch it.
-    boost::system::error_code ignored;
     if (refreshTimer)
-        refreshTimer->cancel(ignored);
+        refreshTimer->cancel();
 }
 
 void CDrawRiseDownWidget::registerMetaTypes()
@@ -194,26 +191,23 @@ void CDrawRiseDownWidget::onDataCallBack(const int, const int, const CMarketData
     }
 }
 
-void CDrawRiseDownWidget::startWait(const boost::posix_time::time_duration& delay)
+void CDrawRiseDownWidget::startWait(std::chrono::milliseconds delay)
 {
-    // Runs on the strand only; a new expiry cancels the wait still pending.
-    refreshTimer->expires_from_now(delay);
+    // Runs on the strand only; a new wait cancels the one still pending.
     std::shared_ptr<Guard> held = guard;
     ++held->pendingWaits;
-    refreshTimer->async_wait(boost::asio::bind_executor(*refreshStrand, [held](const boost::system::error_code& error) {
+    refreshTimer->wait(delay, [held](bool cancelled) {
         --held->pendingWaits;
-        if (error == boost::asio::error::operation_aborted)
+        if (cancelled)
             return;
         std::shared_lock<std::shared_mutex> hold(held->lock);
         if (held->widget)
-            held->widget->onRefreshTimer(error);
-    }));
+            held->widget->onRefreshTimer();
+    });
 }
 
-void CDrawRiseDownWidget::onRefreshTimer(const boost::system::error_code& error)
+void CDrawRiseDownWidget::onRefreshTimer()
 {
-    if (error)
-        return;
     if (!active.load())
         return;
 
@@ -226,7 +220,7 @@ void CDrawRiseDownWidget::onRefreshTimer(const boost::system::error_code& error)
     CSingletonT<CMarketDataSource>::instance()->getWholeQuoter(wanted, list);
     runStatistics(list, false, generation);
 
-    startWait(boost::posix_time::seconds(refreshPeriodS));
+    startWait(refreshPeriod);
 }
 
 void CDrawRiseDownWidget::showEvent(QShowEvent* event)
@@ -236,10 +230,10 @@ void CDrawRiseDownWidget::showEvent(QShowEvent* event)
     if (!refreshStrand)
         return;
     std::shared_ptr<Guard> held = guard;
-    boost::asio::post(*refreshStrand, [held] {
+    refreshStrand->post([held] {
         std::shared_lock<std::shared_mutex> hold(held->lock);
         if (held->widget)
-            held->widget->startWait(boost::posix_time::milliseconds(firstRefreshDelayMs));
+            held->widget->startWait(firstRefreshDelay);
     });
 }
 

@@ -36,12 +36,11 @@
 #include <QString>
 #include <QStringList>
 
-#include <boost/asio/deadline_timer.hpp>
-#include <boost/system/error_code.hpp>
 #include <boost/thread/recursive_mutex.hpp>
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <map>
 #include <memory>
@@ -141,12 +140,12 @@ private:
     void requestYesterdayData(qint64 tradeDate);
     void onDataCallBack(const int, const int, const CMarketDataSource::QuoteMap& data, const std::string& market,
                         int generation);
-    void onRefreshTimer(const boost::system::error_code& error);
+    void onRefreshTimer();
     void runStatistics(const SnapshotList& list, bool isYesterday, int generation);
     // Emits the run's groups unless the data set rolled over since generation.
     void publishRun(RiseDownRun run, bool isYesterday, int generation);
     int generationOf(bool yesterday) const;
-    void startWait(const boost::posix_time::time_duration& delay);
+    void startWait(std::chrono::milliseconds delay);
     void refreshShown();
 
     QString sealRateToolTipAt(const QPoint& pos) const;
@@ -159,7 +158,7 @@ private:
     QStringList axisLabels;
     QFont textFont;
     std::shared_ptr<RPCEngine::Strand> refreshStrand;
-    std::shared_ptr<boost::asio::deadline_timer> refreshTimer;
+    std::unique_ptr<RPCTimer> refreshTimer;
     int currentGroup = RiseDown::GroupAllA;
     QMap<int, BarMap> todayBars;
     CountMaps todayCounts;

@@ -11,6 +11,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -27,18 +28,48 @@ constexpr int histogramRightInset = 2;
 const char* const stripBackgroundKey = "clr_order_operation_background";
 } // namespace
 
+struct WIDEDATAVIEW_NO_EXPORT CRiseDownWidget::Private
+{
+    // Qt children of the panel; the list window exists once a bucket was opened.
+    UF::CPushButtonGroup* groupButtons = nullptr;
+    CDrawRiseDownWidget* distributionWidget = nullptr;
+    int currentGroupId = 0;
+    QPointer<CRiseDownStockListWindow> stockListWindow;
+};
+
 CRiseDownWidget::CRiseDownWidget(QWidget* parent)
     : CWideDataViewItemWidget(panelTypeRiseDown, parent)
+    , d(std::make_unique<Private>())
 {
     createChildren();
 }
 
 CRiseDownWidget::~CRiseDownWidget() = default;
 
+UF::CPushButtonGroup* CRiseDownWidget::groupStrip() const
+{
+    return d->groupButtons;
+}
+
+CDrawRiseDownWidget* CRiseDownWidget::histogram() const
+{
+    return d->distributionWidget;
+}
+
+int CRiseDownWidget::checkedGroup() const
+{
+    return d->currentGroupId;
+}
+
+CRiseDownStockListWindow* CRiseDownWidget::stockList() const
+{
+    return d->stockListWindow;
+}
+
 void CRiseDownWidget::createChildren()
 {
-    distributionWidget = new CDrawRiseDownWidget(this);
-    groupButtons = new UF::CPushButtonGroup(Qt::Horizontal, 0, QString::fromLatin1(stripBackgroundKey), this);
+    d->distributionWidget = new CDrawRiseDownWidget(this);
+    d->groupButtons = new UF::CPushButtonGroup(Qt::Horizontal, 0, QString::fromLatin1(stripBackgroundKey), this);
 
     const UF::CButtonColor background(QStringLiteral("ic_clr_risedown_widget_bottom_group_btn_normal"),
                                       QStringLiteral("ic_clr_risedown_widget_bottom_group_btn_hover"),
@@ -55,63 +86,63 @@ void CRiseDownWidget::createChildren()
         button->setFixedSize(buttonWidth, buttonHeight);
         // Each button is preceded by its space, so the strip holds both whole.
         stripWidth += buttonSpace + buttonWidth;
-        groupButtons->addFixedSpace(buttonSpace);
-        groupButtons->addPushButton(button, false);
+        d->groupButtons->addFixedSpace(buttonSpace);
+        d->groupButtons->addPushButton(button, false);
     }
-    groupButtons->setFixedSize(stripWidth, buttonHeight);
-    groupButtons->setCheckedByID(RiseDown::GroupAllA);
-    currentGroupId = RiseDown::GroupAllA;
+    d->groupButtons->setFixedSize(stripWidth, buttonHeight);
+    d->groupButtons->setCheckedByID(RiseDown::GroupAllA);
+    d->currentGroupId = RiseDown::GroupAllA;
 
-    connect(distributionWidget, &CDrawRiseDownWidget::sigBucketClicked, this,
+    connect(d->distributionWidget, &CDrawRiseDownWidget::sigBucketClicked, this,
             [this](int kind, int index) { openStockList({static_cast<RiseDownBucket::Kind>(kind), index}); });
-    connect(distributionWidget, &CDrawRiseDownWidget::sigFiguresChanged, this, &CRiseDownWidget::followRefresh);
-    connect(distributionWidget, &CDrawRiseDownWidget::sigFiguresChanged, this, &CRiseDownWidget::figuresChanged);
+    connect(d->distributionWidget, &CDrawRiseDownWidget::sigFiguresChanged, this, &CRiseDownWidget::followRefresh);
+    connect(d->distributionWidget, &CDrawRiseDownWidget::sigFiguresChanged, this, &CRiseDownWidget::figuresChanged);
 }
 
 void CRiseDownWidget::openStockList(const RiseDownBucket& bucket)
 {
     if (!bucket.isValid())
         return;
-    if (!stockListWindow) {
-        stockListWindow = new CRiseDownStockListWindow(this);
-        connect(stockListWindow, &CRiseDownStockListWindow::stockActivated, this, &CRiseDownWidget::stockActivated);
+    if (!d->stockListWindow) {
+        d->stockListWindow = new CRiseDownStockListWindow(this);
+        connect(d->stockListWindow, &CRiseDownStockListWindow::stockActivated, this, &CRiseDownWidget::stockActivated);
     }
-    stockListWindow->showBucket(distributionWidget->shownFigures(), bucket);
-    stockListWindow->show();
-    stockListWindow->raise();
-    stockListWindow->activateWindow();
+    d->stockListWindow->showBucket(d->distributionWidget->shownFigures(), bucket);
+    d->stockListWindow->show();
+    d->stockListWindow->raise();
+    d->stockListWindow->activateWindow();
 }
 
 void CRiseDownWidget::followRefresh(bool isYesterday, int group)
 {
-    if (!stockListWindow || !stockListWindow->isVisible())
+    if (!d->stockListWindow || !d->stockListWindow->isVisible())
         return;
-    if (stockListWindow->group() != group || stockListWindow->isYesterday() != isYesterday)
+    if (d->stockListWindow->group() != group || d->stockListWindow->isYesterday() != isYesterday)
         return;
-    const RiseDownDay day = distributionWidget->figures(isYesterday);
+    const RiseDownDay day = d->distributionWidget->figures(isYesterday);
     RiseDownFigures figures = day.groups.value(group);
     figures.isYesterday = isYesterday;
     figures.group = group;
     figures.date = day.date;
-    stockListWindow->refresh(figures);
+    d->stockListWindow->refresh(figures);
 }
 
 bool CRiseDownWidget::handleEvent(int event, int a, int b, QString text, void* data)
 {
     if (event == EVT_GROUP_CHECKED) {
-        if (a == RiseDown::GroupChiNext && currentGroupId != RiseDown::GroupChiNext)
-            distributionWidget->resetAxisLabels(true);
-        else if (currentGroupId == RiseDown::GroupChiNext && a != RiseDown::GroupChiNext)
-            distributionWidget->resetAxisLabels(false);
-        distributionWidget->selectGroup(a);
-        currentGroupId = a;
+        if (a == RiseDown::GroupChiNext && d->currentGroupId != RiseDown::GroupChiNext)
+            d->distributionWidget->resetAxisLabels(true);
+        else if (d->currentGroupId == RiseDown::GroupChiNext && a != RiseDown::GroupChiNext)
+            d->distributionWidget->resetAxisLabels(false);
+        d->distributionWidget->selectGroup(a);
+        d->currentGroupId = a;
         return true;
     }
     if (event == EVT_DAY_CHOSEN) {
         if (a == DayToday)
-            distributionWidget->setShowYesterday(false);
+            d->distributionWidget->setShowYesterday(false);
         else if (a == DayYesterday)
-            distributionWidget->setShowYesterday(true);
+            d->distributionWidget->setShowYesterday(true);
         return true;
     }
     // Not the indicator panel's handler: the hidden formula data must not repaint this panel.
@@ -128,23 +159,23 @@ void CRiseDownWidget::layoutChildren()
 {
     const int w = width();
     const int h = height();
-    const int stripHeight = groupButtons ? groupButtons->height() : 0;
-    if (distributionWidget)
-        distributionWidget->setGeometry(0, titleStripHeight, w - histogramRightInset, h - stripHeight - titleStripHeight);
-    if (groupButtons) {
+    const int stripHeight = d->groupButtons ? d->groupButtons->height() : 0;
+    if (d->distributionWidget)
+        d->distributionWidget->setGeometry(0, titleStripHeight, w - histogramRightInset, h - stripHeight - titleStripHeight);
+    if (d->groupButtons) {
         // At its own length where the panel is wide enough, else the panel's
         // width: the strip shrinks its buttons alike rather than lose some.
-        const int stripWidth = std::min(groupButtons->preferredLength(), w);
-        groupButtons->setFixedWidth(std::max(0, stripWidth));
-        groupButtons->setGeometry(0, h - stripHeight, groupButtons->width(), stripHeight);
+        const int stripWidth = std::min(d->groupButtons->preferredLength(), w);
+        d->groupButtons->setFixedWidth(std::max(0, stripWidth));
+        d->groupButtons->setGeometry(0, h - stripHeight, d->groupButtons->width(), stripHeight);
     }
 }
 
 QRect CRiseDownWidget::stripRemainder() const
 {
-    if (!groupButtons)
+    if (!d->groupButtons)
         return QRect();
-    const QRect strip = groupButtons->geometry();
+    const QRect strip = d->groupButtons->geometry();
     return QRect(strip.right() + 1, strip.top(), width() - strip.right() - 1, strip.height());
 }
 
@@ -160,12 +191,12 @@ void CRiseDownWidget::paintEvent(QPaintEvent* event)
 
 RiseDownDay CRiseDownWidget::figures(bool yesterday) const
 {
-    return distributionWidget->figures(yesterday);
+    return d->distributionWidget->figures(yesterday);
 }
 
 bool CRiseDownWidget::hasFigures(bool yesterday) const
 {
-    return distributionWidget->hasFigures(yesterday);
+    return d->distributionWidget->hasFigures(yesterday);
 }
 
 bool CRiseDownWidget::hasData() const

@@ -2,13 +2,12 @@
 // A header style whose sort arrow points the way the column reads: down for
 // the largest first, up for the smallest first. Qt hands the style "up" for a
 // descending sort, which reads as the opposite of what the list shows.
-#include "WideDataViewExport.h"
-
 #include <QProxyStyle>
 
 namespace QV {
 
-class WIDEDATAVIEW_EXPORT CSortArrowStyle : public QProxyStyle
+// Internal to the module: not exported.
+class CSortArrowStyle : public QProxyStyle
 {
     Q_OBJECT
 public:

@@ -6,14 +6,12 @@
 // same position, the classifier and its revision and the "沪深300" members
 // are unchanged; clear() drops everything (new trading day: names change).
 // Not thread-safe: one cache per thread of runs.
-#include "WideDataViewExport.h"
-
 #include <cstddef>
 #include <memory>
 
 namespace QV {
 
-class WIDEDATAVIEW_EXPORT RiseDownClassCache
+class RiseDownClassCache
 {
 public:
     RiseDownClassCache();

@@ -1,7 +1,8 @@
 #pragma once
-// The public result of the rise/fall statistics: for one group on one day,
-// the 22 bars, the seven counts, the date and, when computed with lists,
-// which stocks are behind each bar and count.
+/// @file
+/// The public result of the rise/fall statistics: for one group on one day,
+/// the 22 bars, the seven counts, the date and, when computed with lists,
+/// which stocks are behind each bar and count.
 #include "RiseDownStockTable.h"
 #include "RiseDownTypes.h"
 
@@ -16,46 +17,55 @@
 
 namespace QV {
 
-// Rows of a RiseDownStockTable behind each bar and count of one group, each
-// list in ascending row order (the snapshot's order).
+/// Rows of a RiseDownStockTable behind each bar and count of one group, each
+/// list in ascending row order (the snapshot's order).
+/// The stocks behind each bar and count of one group: rows of a RiseDownStockTable.
 struct WIDEDATAVIEW_EXPORT RiseDownStockLists
 {
+    /// Rows of the table.
     using Rows = std::vector<int>;
 
+    /// The stocks of each bar, by bar position.
     std::array<Rows, RiseDown::BarCount> bars;
+    /// The stocks without change.
     Rows flat;
+    /// The suspended stocks.
     Rows suspended;
-    // Touched the limit during the day and left it (see RiseDownLimitBoard).
+    /// Touched the limit-up price during the day and left it (炸板, see RiseDownLimitBoard).
     Rows brokenLimitUp;
+    /// Touched the limit-down price during the day and left it (跌停打开).
     Rows openedLimitDown;
 
-    // Bar 0 holds exactly the limit-down stocks, bar 21 the limit-up ones.
+    /// Bar 0 holds exactly the limit-down stocks, bar 21 the limit-up ones.
     const Rows& limitUp() const { return bars[RiseDown::BarLimitUp]; }
+    /// The limit-down stocks (bar 0).
     const Rows& limitDown() const { return bars[RiseDown::BarLimitDown]; }
-    // The rows behind a count index: bars 11 .. 21 for rises, 0 .. 10 for
-    // falls; empty for the largest bar and unknown indexes.
+    /// The rows behind a count index: bars 11 .. 21 for rises, 0 .. 10 for
+    /// falls; empty for the largest bar and unknown indexes.
     Rows countRows(int countIndex) const;
 
+    /// Bytes held by the lists.
     std::size_t memoryBytes() const;
 };
 
-// How the limits held over the day: 炸板 are the stocks whose high reached
-// the limit-up price but whose last price is off it, 跌停打开 the same for
-// the low and the limit-down price. Suspended stocks and new listings
-// without a limit take no part.
+/// How the limits held over the day: 炸板 are the stocks whose high reached
+/// the limit-up price but whose last price is off it, 跌停打开 the same for
+/// the low and the limit-down price. Suspended stocks and new listings
+/// without a limit take no part.
 struct RiseDownLimitBoard
 {
-    int brokenLimitUp = 0;
-    int openedLimitDown = 0;
+    int brokenLimitUp = 0;   ///< 炸板: stocks
+    int openedLimitDown = 0; ///< 跌停打开: stocks
 
+    /// Both figures equal.
     bool operator==(const RiseDownLimitBoard& other) const
     {
         return brokenLimitUp == other.brokenLimitUp && openedLimitDown == other.openedLimitDown;
     }
 };
 
-// 封板率 in percent: limit-ups over the stocks that reached the limit
-// (limit-up + 炸板); none when both are 0.
+/// 封板率 in percent: limit-ups over the stocks that reached the limit
+/// (limit-up + 炸板); none when both are 0.
 inline std::optional<double> riseDownSealRate(int limitUp, int brokenLimitUp)
 {
     const int reached = limitUp + brokenLimitUp;
@@ -64,36 +74,49 @@ inline std::optional<double> riseDownSealRate(int limitUp, int brokenLimitUp)
     return 100.0 * limitUp / reached;
 }
 
+/// The public result of the rise/fall statistics for one group on one day.
 struct WIDEDATAVIEW_EXPORT RiseDownFigures
 {
+    /// Whether these are the previous trading day's figures.
     bool isYesterday = false;
+    /// The market group (RiseDown::Group).
     int group = RiseDown::GroupAllA;
-    QString date; // "yyyy-MM-dd" of the data set, empty straight from the statistics
+    QString date; ///< "yyyy-MM-dd" of the data set, empty straight from the statistics
+    /// Stocks per bar position 0 to 21.
     std::array<int, RiseDown::BarCount> bars{};
-    std::array<int, RiseDown::CountTotal> counts{}; // count-index order
-    // None when no traded stock of the group carried its day's high and low.
+    std::array<int, RiseDown::CountTotal> counts{}; ///< count-index order
+    /// None when no traded stock of the group carried its day's high and low.
     std::optional<RiseDownLimitBoard> limitBoard;
-    // Null when computed without lists (or stored from a bare sigUpdateData).
+    /// Null when computed without lists (or stored from a bare sigUpdateData).
     std::shared_ptr<const RiseDownStockLists> stocks;
+    /// The stocks the lists point into; null without lists.
     std::shared_ptr<const RiseDownStockTable> table;
 
+    /// Whether the figures carry their stock lists.
     bool hasStocks() const { return stocks && table; }
+    /// The count of @p countIndex (RiseDown::CountIndex), 0 for an unknown index.
     int count(int countIndex) const
     {
         return countIndex >= 0 && countIndex < RiseDown::CountTotal ? counts[countIndex] : 0;
     }
+    /// The bars as a map of position -> stocks.
     BarMap barMap() const;
+    /// 封板率 of the group (riseDownSealRate()); none without the limit board.
     std::optional<double> sealRate() const
     {
         return limitBoard ? riseDownSealRate(counts[RiseDown::CountLimitUp], limitBoard->brokenLimitUp) : std::nullopt;
     }
 };
 
-// One data set: the groups that received figures, by group code.
+/// One data set: the groups that received figures, by group code.
+/// The figures of every group on one day.
 struct RiseDownDay
 {
+    /// Whether this is the previous trading day.
     bool isYesterday = false;
+    /// "yyyy-MM-dd" of the day.
     QString date;
+    /// Group -> figures; groups not computed yet are missing.
     QMap<int, RiseDownFigures> groups;
 };
 

@@ -31,14 +31,13 @@ enum class RiseDownLists { Without, With };
 enum class RiseDownBoard { Without, With };
 
 // The "沪深300" members as market + code ("SH600519"), one sector look-up.
-WIDEDATAVIEW_EXPORT QSet<QString> riseDownHs300Members();
+QSet<QString> riseDownHs300Members();
 
 // Classifies every stock of list and folds the groups into bars and counts,
 // and in the same pass the limit board of each group. hs300Members: as
 // riseDownHs300Members() gives them. cache may be null.
-WIDEDATAVIEW_EXPORT RiseDownRun calcRiseDown(const SnapshotList& list, StockTypeCenter& types,
-                                             const QSet<QString>& hs300Members, RiseDownLists lists,
-                                             RiseDownClassCache* cache = nullptr,
-                                             RiseDownBoard board = RiseDownBoard::With);
+RiseDownRun calcRiseDown(const SnapshotList& list, StockTypeCenter& types, const QSet<QString>& hs300Members,
+                         RiseDownLists lists, RiseDownClassCache* cache = nullptr,
+                         RiseDownBoard board = RiseDownBoard::With);
 
 } // namespace QV

@@ -1,10 +1,11 @@
 #pragma once
-// Display data of the stocks behind one statistics run: code, market, name,
-// last price, change, previous close and, where the quote has them, the
-// day's open, high, low, volume and amount; one row per counted A-share in
-// snapshot order. Built on the worker thread that runs the statistics, then
-// shared read-only (std::shared_ptr<const RiseDownStockTable>), so the GUI
-// thread reads it without a lock.
+/// @file
+/// Display data of the stocks behind one statistics run: code, market, name,
+/// last price, change, previous close and, where the quote has them, the
+/// day's open, high, low, volume and amount; one row per counted A-share in
+/// snapshot order. Built on the worker thread that runs the statistics, then
+/// shared read-only (std::shared_ptr<const RiseDownStockTable>), so the GUI
+/// thread reads it without a lock.
 #include "WideDataViewExport.h"
 
 #include "RiseDownTypes.h"
@@ -22,59 +23,70 @@
 
 namespace QV {
 
+/// Display data of the stocks behind one statistics run.
 class WIDEDATAVIEW_EXPORT RiseDownStockTable
 {
 public:
-    // What a row holds of its quote; missingPrice (the largest double) where
-    // the quote has no such value.
+    /// What a row holds of its quote; missingPrice (the largest double) where
+    /// the quote has no such value.
     struct Quote
     {
-        double lastPrice = RiseDown::missingPrice;
-        double preClose = RiseDown::missingPrice;
-        double changePercent = 0;
-        double open = RiseDown::missingPrice;
-        double high = RiseDown::missingPrice;
-        double low = RiseDown::missingPrice;
-        double volume = RiseDown::missingPrice; // shares
-        double amount = RiseDown::missingPrice; // yuan
+        double lastPrice = RiseDown::missingPrice; ///< last price
+        double preClose = RiseDown::missingPrice;  ///< previous close
+        double changePercent = 0;                  ///< change in percent, as classified
+        double open = RiseDown::missingPrice;      ///< first trade of the day
+        double high = RiseDown::missingPrice;      ///< highest trade of the day
+        double low = RiseDown::missingPrice;       ///< lowest trade of the day
+        double volume = RiseDown::missingPrice; ///< shares
+        double amount = RiseDown::missingPrice; ///< yuan
     };
-    // The optional values of a quote, as bits of fields().
+    /// The optional values of a quote, as bits of fields().
     enum Field : std::uint8_t { FieldOpen = 1, FieldHigh = 2, FieldLow = 4, FieldVolume = 8, FieldAmount = 16 };
 
+    /// Number of rows.
     int size() const { return static_cast<int>(m_rows.size()); }
+    /// Whether the table has no row.
     bool isEmpty() const { return m_rows.empty(); }
 
-    // row must lie in 0 .. size() - 1.
-    QString code(int row) const;   // "600000"
-    QString market(int row) const; // "SH"
-    QString key(int row) const;    // "600000.SH"
+    /// row must lie in 0 .. size() - 1.
+    QString code(int row) const;   ///< "600000"
+    QString market(int row) const; ///< "SH"
+    QString key(int row) const;    ///< "600000.SH"
+    /// Instrument name.
     QString name(int row) const;
+    /// Last price.
     double lastPrice(int row) const { return m_rows[row].lastPrice; }
+    /// Previous close.
     double preClose(int row) const { return m_rows[row].preClose; }
-    // Percentage change against the previous close, as classified.
+    /// Percentage change against the previous close, as classified.
     double changePercent(int row) const { return m_rows[row].change; }
-    // Last price less previous close; missingPrice without both.
+    /// Last price less previous close; missingPrice without both.
     double changeAmount(int row) const;
-    // Missing values read as missingPrice.
+    /// First trade of the day; missingPrice when missing.
     double open(int row) const { return stored(m_rows[row].open); }
+    /// Highest trade of the day; missingPrice when missing.
     double high(int row) const { return stored(m_rows[row].high); }
+    /// Lowest trade of the day; missingPrice when missing.
     double low(int row) const { return stored(m_rows[row].low); }
+    /// Shares traded; missingPrice when missing.
     double volume(int row) const { return stored(m_rows[row].volume); }
+    /// Yuan traded; missingPrice when missing.
     double amount(int row) const { return stored(m_rows[row].amount); }
-    // The Field bits that at least one row carries.
+    /// The Field bits that at least one row carries.
     unsigned fields() const { return m_fields; }
+    /// Whether at least one row carries @p field.
     bool hasField(Field field) const { return (m_fields & field) != 0; }
 
-    // Row of an instrument, -1 when it is not in the table (a list keeps its
-    // selection across refreshes by instrument).
+    /// Row of an instrument, -1 when it is not in the table (a list keeps its
+    /// selection across refreshes by instrument).
     int find(const QString& market, const QString& code) const;
 
-    // Bytes held by the table, its own object included.
+    /// Bytes held by the table, its own object included.
     std::size_t memoryBytes() const;
 
-    // Building, before the table is shared.
+    /// Building, before the table is shared.
     void reserve(std::size_t rows, std::size_t textBytes);
-    // key is "code.market" with the dot at dot; returns the new row.
+    /// key is "code.market" with the dot at dot; returns the new row.
     int append(std::string_view key, std::size_t dot, std::string_view name, const Quote& quote)
     {
         if (key.size() > keyLimit || name.size() > nameLimit)
@@ -105,9 +117,9 @@ public:
     }
 
 private:
-    // The day's values are for display only and kept as float (NaN when
-    // missing): with them a row stays 56 bytes, so both days' tables and
-    // lists of the whole market stay under 1 MiB.
+    /// The day's values are for display only and kept as float (NaN when
+    /// missing): with them a row stays 56 bytes, so both days' tables and
+    /// lists of the whole market stay under 1 MiB.
     struct Row
     {
         double lastPrice;
@@ -118,15 +130,15 @@ private:
         float low;
         float volume;
         float amount;
-        std::uint32_t keyOffset; // "code.market" in m_text
+        std::uint32_t keyOffset; ///< "code.market" in m_text
         std::uint32_t nameOffset;
         std::uint16_t nameSize;
         std::uint8_t keySize;
         std::uint8_t dot;
     };
 
-    // Keys are short instrument codes; longer texts are cut at the field's
-    // width rather than wrapped into a wrong row.
+    /// Keys are short instrument codes; longer texts are cut at the field's
+    /// width rather than wrapped into a wrong row.
     static constexpr std::size_t keyLimit = UINT8_MAX;
     static constexpr std::size_t nameLimit = UINT16_MAX;
 
@@ -144,7 +156,7 @@ private:
     int appendCut(std::string_view key, std::size_t dot, std::string_view name, const Quote& quote);
 
     std::vector<Row> m_rows;
-    // Keys and names back to back, m_textSize of m_textCapacity bytes used.
+    /// Keys and names back to back, m_textSize of m_textCapacity bytes used.
     std::unique_ptr<char[]> m_text;
     std::size_t m_textSize = 0;
     std::size_t m_textCapacity = 0;

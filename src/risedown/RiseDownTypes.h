@@ -1,6 +1,7 @@
 #pragma once
-// Types shared by the rise/fall distribution: the snapshot list, the bucket
-// map, group codes, count indexes, bucket keys and the two axis scales.
+/// @file
+/// Types shared by the rise/fall distribution: the snapshot list, the bucket
+/// map, group codes, count indexes, bucket keys and the two axis scales.
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -15,25 +16,27 @@ class QuoterAllData;
 
 namespace QV {
 
-// Instrument key "code.market" -> quote.
+/// Instrument key "code.market" -> quote.
 using SnapshotList = std::vector<std::pair<std::string, std::shared_ptr<QuoterAllData>>>;
-// Bucket key -> percentage changes that fell into it (only the lengths are used).
+/// Bucket key -> percentage changes that fell into it (only the lengths are used).
 using BucketMap = QMap<int, QVector<double>>;
-// Bar position 0 .. 21 -> number of stocks.
+/// Bar position 0 .. 21 -> number of stocks.
 using BarMap = QMap<int, int>;
 
 namespace RiseDown {
 
+/// The market groups, by group code; also the ids of the panel's group buttons.
 enum Group {
-    GroupAllA = 0,      // "沪深A股"
-    GroupShanghaiA = 1, // "上证A股"
-    GroupShenzhenA = 2, // "深证A股"
-    GroupSme = 3,       // "中小板"
-    GroupChiNext = 4,   // "创业板", the only group on the 20 % scale
-    GroupHs300 = 5,     // "沪深300"
+    GroupAllA = 0,      ///< "沪深A股"
+    GroupShanghaiA = 1, ///< "上证A股"
+    GroupShenzhenA = 2, ///< "深证A股"
+    GroupSme = 3,       ///< "中小板"
+    GroupChiNext = 4,   ///< "创业板", the only group on the 20 % scale
+    GroupHs300 = 5,     ///< "沪深300"
     GroupCount = 6,
 };
 
+/// The seven counts of a group, in their fixed order.
 enum CountIndex {
     CountRise = 0,
     CountLimitUp = 1,
@@ -45,6 +48,7 @@ enum CountIndex {
     CountTotal = 7,
 };
 
+/// Keys of the buckets that are not a percentage step.
 enum BucketKey {
     BucketFlat = 100,
     BucketSmallFall = 101,
@@ -54,6 +58,7 @@ enum BucketKey {
     BucketLimitDown = 105,
 };
 
+/// The 22 bar positions of the histogram: limit-down at 0, limit-up at 21.
 enum BarLayout {
     BarCount = 22,
     BarLimitDown = 0,
@@ -62,34 +67,47 @@ enum BarLayout {
     BarLimitUp = 21,
 };
 
-// Tolerance of the limit and flat tests.
+/// Tolerance of the limit and flat tests.
 constexpr double tolerance = 0.00001;
-// A price equal to the largest double is missing.
+/// A price equal to the largest double is missing.
 constexpr double missingPrice = 1.7976931348623157e308;
-// The limit price matches the last price within this.
+/// The limit price matches the last price within this.
 constexpr double limitPriceTolerance = 1e-6;
 
-// Exchange price limits in percent.
+/// Exchange price limits in percent.
+/// Price limit of the main boards, in percent.
 constexpr int limitMainBoard = 10;
+/// Price limit of risk-warning stocks on the main boards, in percent.
 constexpr int limitRiskWarning = 5;
-constexpr int limitGrowthBoard = 20; // ChiNext and STAR
+constexpr int limitGrowthBoard = 20; ///< ChiNext and STAR
 
+/// The UTF-8 name of @p group ("沪深A股" …), empty for an unknown group.
 inline const char* groupText(int group)
 {
     static const char* const texts[GroupCount] = {"沪深A股", "上证A股", "深证A股", "中小板", "创业板", "沪深300"};
     return group >= 0 && group < GroupCount ? texts[group] : "";
 }
 
-inline QStringList tenPercentLabels()
+/// "跌停", the nine steps below 0, 0, the nine above it, "涨停".
+inline QStringList percentLabels(int step)
 {
-    return {QStringLiteral("跌停"), "-9", "-8", "-7", "-6", "-5", "-4", "-3", "-2", "-1", "0",
-            "1", "2", "3", "4", "5", "6", "7", "8", "9", QStringLiteral("涨停")};
+    QStringList labels{QStringLiteral("跌停")};
+    for (int i = -9; i <= 9; ++i)
+        labels.append(QString::number(i * step));
+    labels.append(QStringLiteral("涨停"));
+    return labels;
 }
 
+/// The axis labels of the 10 % scale.
+inline QStringList tenPercentLabels()
+{
+    return percentLabels(1);
+}
+
+/// The axis labels of the 20 % scale (group 创业板).
 inline QStringList twentyPercentLabels()
 {
-    return {QStringLiteral("跌停"), "-18", "-16", "-14", "-12", "-10", "-8", "-6", "-4", "-2", "0",
-            "2", "4", "6", "8", "10", "12", "14", "16", "18", QStringLiteral("涨停")};
+    return percentLabels(2);
 }
 
 } // namespace RiseDown

@@ -11,8 +11,6 @@
 // second time it is drawn; once the images fill their budget, further texts
 // are drawn from their kept layouts. The owner clears the cache on resize,
 // pixel-ratio and theme change.
-#include "WideDataViewExport.h"
-
 #include <QColor>
 #include <QFont>
 #include <QHash>
@@ -30,7 +28,7 @@ class QTextLayout;
 
 namespace QV {
 
-class WIDEDATAVIEW_EXPORT CTextImageCache
+class CTextImageCache
 {
 public:
     // The font as `painter` would use it, with every property fixed, so that

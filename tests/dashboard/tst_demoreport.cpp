@@ -99,6 +99,7 @@ private Q_SLOTS:
     void realMarketDay_data();
     void realMarketDay();
     void realMarketDayStocks();
+    void textReportStocksFollowTheJsonLists();
     void realDayLimitBoard();
     void realDaySpotFileGivesTheSameDistribution();
     void snapshotDateAndMembers_data();
@@ -123,6 +124,7 @@ private Q_SLOTS:
 private:
     QJsonObject report;
     QByteArray reportErr;
+    QString knownSnapshot;
 };
 
 void TestDemoReport::initTestCase()
@@ -175,6 +177,7 @@ void TestDemoReport::initTestCase()
     ).arg(members[0], members[1]);
     const QString path = writeFile(QStringLiteral("demo_report_today.csv"), text);
     QVERIFY(!path.isEmpty());
+    knownSnapshot = path;
 
     const Run run = runDemo({QStringLiteral("--report"), QStringLiteral("json"), QStringLiteral("--seed"),
                              QString::number(seed), QStringLiteral("--at"), QStringLiteral("10:30"),
@@ -340,6 +343,69 @@ void TestDemoReport::realMarketDayStocks()
 
     // Without the option the report has no lists.
     QVERIFY(!report.value(QStringLiteral("today")).toObject().value(QStringLiteral("0")).toObject().contains(QStringLiteral("stocks")));
+}
+
+void TestDemoReport::textReportStocksFollowTheJsonLists()
+{
+    const QStringList common = {QStringLiteral("--report-stocks"), QStringLiteral("--seed"), QString::number(seed),
+                                QStringLiteral("--at"), QStringLiteral("10:30"), QStringLiteral("--snapshot"), knownSnapshot};
+    const Run text = runDemo(QStringList{QStringLiteral("--report"), QStringLiteral("text")} + common);
+    QVERIFY2(text.exitCode == 0, text.err.constData());
+    const Run json = runDemo(QStringList{QStringLiteral("--report"), QStringLiteral("json")} + common);
+    QVERIFY2(json.exitCode == 0, json.err.constData());
+    const QJsonObject root = QJsonDocument::fromJson(json.out).object();
+
+    // The text's "stocks <bucket>:" lines of each day and group, in print order.
+    QMap<QString, QStringList> textLists; // "today/1/limitUp" -> keys
+    QString day, group;
+    for (const QString& line : QString::fromUtf8(text.out).split(QLatin1Char('\n'))) {
+        const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (line.startsWith(QLatin1String("today ")) || line.startsWith(QLatin1String("yesterday ")))
+            day = words[0];
+        else if (line.startsWith(QLatin1String("  ")) && !line.startsWith(QLatin1String("    ")))
+            group = words[0];
+        else if (line.startsWith(QLatin1String("    stocks "))) {
+            const int colon = line.indexOf(QLatin1Char(':'));
+            const QString bucket = line.mid(11, colon - 11);
+            QVERIFY2(!textLists.contains(day + '/' + group + '/' + bucket), qPrintable(line));
+            textLists.insert(day + '/' + group + '/' + bucket, line.mid(colon + 1).split(QLatin1Char(' '), Qt::SkipEmptyParts));
+        }
+    }
+    const auto keys = [](const QJsonValue& list) {
+        QStringList k;
+        for (const QJsonValue& v : list.toArray())
+            k << v.toString();
+        return k;
+    };
+    // One line a bucket, the same lists as the JSON report's: 22 bars and the named counts of
+    // each group of both days.
+    int buckets = 0;
+    for (const QString& dayName : {QStringLiteral("today"), QStringLiteral("yesterday")}) {
+        const QJsonObject groups = root.value(dayName).toObject();
+        QCOMPARE(groups.size(), 6);
+        for (const QString& g : groups.keys()) {
+            const QJsonObject stocks = groups.value(g).toObject().value(QStringLiteral("stocks")).toObject();
+            const QJsonArray barLists = stocks.value(QStringLiteral("bars")).toArray();
+            QCOMPARE(barLists.size(), 22);
+            for (int bar = 0; bar < barLists.size(); ++bar, ++buckets)
+                QCOMPARE(textLists.value(dayName + '/' + g + QStringLiteral("/bar %1").arg(bar)), keys(barLists[bar]));
+            for (const QString& name : stocks.keys()) {
+                if (name == QLatin1String("bars"))
+                    continue;
+                QVERIFY2(textLists.contains(dayName + '/' + g + '/' + name), qPrintable(dayName + '/' + g + '/' + name));
+                QCOMPARE(textLists.value(dayName + '/' + g + '/' + name), keys(stocks.value(name)));
+                ++buckets;
+            }
+        }
+    }
+    QCOMPARE(textLists.size(), buckets);
+    // The known snapshot's Shanghai limit-ups, an empty bucket, and no lines without the option.
+    QCOMPARE(textLists.value(QStringLiteral("today/1/limitUp")), (QStringList{"600001.SH", "600002.SH", "600012.SH"}));
+    QVERIFY(text.out.contains("\n    stocks bar 2:\n"));
+    const Run plain = runDemo({QStringLiteral("--report"), QStringLiteral("text"), QStringLiteral("--seed"), QString::number(seed),
+                               QStringLiteral("--at"), QStringLiteral("10:30"), QStringLiteral("--snapshot"), knownSnapshot});
+    QVERIFY2(plain.exitCode == 0, plain.err.constData());
+    QVERIFY(!plain.out.contains("stocks"));
 }
 
 namespace {

@@ -2,8 +2,6 @@
 
 #include <QtTest>
 
-#include <boost/asio/post.hpp>
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -18,6 +16,9 @@ private Q_SLOTS:
     void strandRunsHandlersOneAtATime();
     void stopJoinsAndRestarts();
     void strandAskedForDuringStopRunsAfterIt();
+    void timerHandlerSaysWhetherCancelled_data();
+    void timerHandlerSaysWhetherCancelled();
+    void ownerRunEngineRunsNothingByItself();
 };
 
 void TestRPCEngine::sameNameSameStrand()
@@ -38,7 +39,7 @@ void TestRPCEngine::strandRunsHandlersOneAtATime()
     std::mutex m;
     std::condition_variable cv;
     for (int i = 0; i < handlers; ++i) {
-        boost::asio::post(*strand, [&] {
+        strand->post([&] {
             if (inside.fetch_add(1) != 0)
                 ++overlaps;
             std::this_thread::sleep_for(std::chrono::microseconds(50));
@@ -61,7 +62,7 @@ void TestRPCEngine::stopJoinsAndRestarts()
     engine.stop();
     // A strand asked for after a stop runs again.
     std::atomic<bool> ran{false};
-    boost::asio::post(*engine.getStrand("a"), [&] { ran = true; });
+    engine.getStrand("a")->post([&] { ran = true; });
     QTRY_VERIFY(ran.load());
 }
 
@@ -73,7 +74,7 @@ void TestRPCEngine::strandAskedForDuringStopRunsAfterIt()
     RPCEngine engine;
     std::atomic<bool> started{false};
     std::atomic<bool> stopping{false};
-    boost::asio::post(*engine.getStrand("a"), [&] {
+    engine.getStrand("a")->post([&] {
         started = true;
         while (!stopping.load())
             std::this_thread::yield();
@@ -87,8 +88,52 @@ void TestRPCEngine::strandAskedForDuringStopRunsAfterIt()
     engine.stop();
 
     std::atomic<bool> ran{false};
-    boost::asio::post(*engine.getStrand("a"), [&] { ran = true; });
+    engine.getStrand("a")->post([&] { ran = true; });
     QTRY_VERIFY(ran.load());
+}
+
+void TestRPCEngine::timerHandlerSaysWhetherCancelled_data()
+{
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<QVector<int>>("expected"); // per wait: 1 fired, 0 cancelled
+
+    QTest::newRow("waited out") << QString() << QVector<int>{1};
+    QTest::newRow("waited again") << QStringLiteral("wait") << QVector<int>{0, 1};
+    QTest::newRow("cancelled") << QStringLiteral("cancel") << QVector<int>{0};
+    QTest::newRow("timer destroyed") << QStringLiteral("destroy") << QVector<int>{0};
+}
+
+void TestRPCEngine::timerHandlerSaysWhetherCancelled()
+{
+    QFETCH(QString, then);
+    QFETCH(QVector<int>, expected);
+
+    RPCEngine engine(0);
+    std::shared_ptr<RPCStrand> strand = engine.getStrand("make_money");
+    std::unique_ptr<RPCTimer> timer = strand->createTimer();
+    QVector<int> outcomes;
+    const auto record = [&outcomes](bool cancelled) { outcomes.append(cancelled ? 0 : 1); };
+    timer->wait(std::chrono::milliseconds(1), record);
+    if (then == QLatin1String("wait"))
+        timer->wait(std::chrono::milliseconds(1), record);
+    else if (then == QLatin1String("cancel"))
+        timer->cancel();
+    else if (then == QLatin1String("destroy"))
+        timer.reset();
+    while (engine.runOne()) {
+    }
+    QCOMPARE(outcomes, expected);
+}
+
+void TestRPCEngine::ownerRunEngineRunsNothingByItself()
+{
+    RPCEngine engine(0);
+    std::atomic<int> ran{0};
+    engine.getStrand("a")->post([&] { ++ran; });
+    engine.getStrand("b")->post([&] { ++ran; });
+    QCOMPARE(ran.load(), 0);
+    QCOMPARE(engine.runReady(), std::size_t(2));
+    QCOMPARE(ran.load(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestRPCEngine)

@@ -2,18 +2,17 @@
 // The module's log lines: logger "KQStdFile" at INFO, written only when the
 // logger is enabled for INFO, as "[<object address>] [<location>] <message>"
 // with the caller's file, full function signature and line as location.
-#include "wdv_host_export.h"
-
+// Internal to the module: neither exported nor installed.
 #include <log4cxx/logger.h>
 
 #include <string>
 
 namespace HostLog {
-WDV_HOST_EXPORT log4cxx::LoggerPtr logger();
-WDV_HOST_EXPORT bool infoEnabled();
-WDV_HOST_EXPORT std::string formatLine(const void* object, const char* location, const std::string& message);
-WDV_HOST_EXPORT void writeInfo(const void* object, const char* location, const std::string& message,
-                               const log4cxx::spi::LocationInfo& where);
+log4cxx::LoggerPtr logger();
+bool infoEnabled();
+std::string formatLine(const void* object, const char* location, const std::string& message);
+void writeInfo(const void* object, const char* location, const std::string& message,
+               const log4cxx::spi::LocationInfo& where);
 } // namespace HostLog
 
 // The message expression is evaluated only when the line is written.
