@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QTimer>
 
 #include <memory>
@@ -24,6 +26,8 @@ namespace {
 const QSize panelSize(533, 300);
 constexpr int userPaceMs = 16;          // 60 Hz
 constexpr int settleMs = 50;
+constexpr int idleMs = 300;             // past the panel's quiet time before it repaints its cache
+constexpr double renewalShareTarget = 15;
 
 // Counts the paint events a widget receives.
 class PaintCounter : public QObject
@@ -195,6 +199,62 @@ struct PacedSide
     }
 };
 
+// The pointer leaves the panel and comes back, untimed; then one timed move
+// as MoveSide times it: the first move a user makes on entering a panel.
+struct ReentrySide
+{
+    MoveSide move;
+
+    ReentrySide(QWidget* w, const std::vector<QPoint>* p)
+        : move(w, p)
+    {
+    }
+
+    double operator()()
+    {
+        QWidget* w = move.widget;
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(w, &leave);
+        QCoreApplication::sendPostedEvents(w, QEvent::UpdateRequest);
+        const QPointF at((*move.path)[std::size_t(move.moves) % move.path->size()]);
+        QEnterEvent enter(at, at, w->mapToGlobal(at.toPoint()));
+        QApplication::sendEvent(w, &enter);
+        QCoreApplication::sendPostedEvents(w, QEvent::UpdateRequest);
+        return move();
+    }
+};
+
+// Sums the area of the regions a widget paints, in logical pixels.
+class PaintedArea : public QObject
+{
+public:
+    explicit PaintedArea(QWidget* widget)
+        : m_widget(widget)
+    {
+        widget->installEventFilter(this);
+    }
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_widget && event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+
+private:
+    QWidget* m_widget;
+};
+
+qint64 areaOf(const QRegion& region)
+{
+    qint64 a = 0;
+    for (const QRect& r : region)
+        a += qint64(r.width()) * r.height();
+    return a;
+}
+
 Figure micro(std::vector<double> samples)
 {
     return Figure{QStringLiteral("µs"), std::move(samples)};
@@ -272,12 +332,73 @@ QVector<Row> runCrossMoveCases(bool quick)
                     .arg(pacedCross.moves)
                     .arg(pacedLabelled.counter.count() - paintsBefore[2])
                     .arg(pacedLabelled.moves);
+    // The first move after the pointer comes back into the panel.
+    ReentrySide reentryOurs(sides.ours.get(), &sides.path);
+    ReentrySide reentryCross(sides.peerCross->widget(), &sides.path);
+    ReentrySide reentryLabelled(sides.peerLabelled->widget(), &sides.path);
+    const auto reentry = interleave({std::ref(reentryOurs), std::ref(reentryCross), std::ref(reentryLabelled)},
+                                    rounds, 25, 10);
+    Row reentryBare;
+    reentryBare.name = QStringLiteral("1d first cross move after the pointer enters again (Leave, Enter untimed)");
+    reentryBare.ours = micro(reentry[0]);
+    reentryBare.peer = micro(reentry[1]);
+    reentryBare.peerName = QStringLiteral("cross only");
+    reentryBare.target = QStringLiteral("≤ 1.0 × peer");
+    reentryBare.met = ratioOf(reentryBare.ours, reentryBare.peer) <= 1.0;
+    reentryBare.note = QStringLiteral("moves painted exactly once: ours %1, peer %2")
+                           .arg(reentryOurs.move.paints(), reentryCross.move.paints());
+    Row reentryLabels = reentryBare;
+    reentryLabels.name = QStringLiteral("1e first cross move after re-entry, peer with the same labels");
+    reentryLabels.peer = micro(reentry[2]);
+    reentryLabels.peerName = labelled.peerName;
+    reentryLabels.target = QStringLiteral("≤ 0.5 × peer");
+    reentryLabels.met = ratioOf(reentryLabels.ours, reentryLabels.peer) <= 0.5;
+    reentryLabels.note = QStringLiteral("moves painted exactly once: ours %1, peer %2")
+                             .arg(reentryOurs.move.paints(), reentryLabelled.move.paints());
+
     QJsonArray crossOnly;
     for (double v : pacedSamples[1])
         crossOnly.append(v);
     pace.extra["peerCrossOnly"] = crossOnly;
     rows.append(pace);
+    rows.append(reentryBare);
+    rows.append(reentryLabels);
     return rows;
+}
+
+// A renewal of the last bar (mode 2) inside the axis, as the feed sends one
+// every few seconds: the share of the panel that the paints it causes cover,
+// until the panel is idle again.
+static Row renewalArea(ChartSides& sides, bool quick)
+{
+    QV::CWideDataViewItemWidget* panel = sides.ours.get();
+    settle(idleMs);
+    const BenchFormulaService::Subscription sub = sides.formulas.newest();
+    const int last = sides.day.times.size() - 1;
+    Row row;
+    row.name = QStringLiteral("2c share of the panel repainted by a last-bar renewal");
+    row.ours.unit = QStringLiteral("%");
+    const int renewals = quick ? 5 : 20;
+    int paints = 0;
+    for (int i = 0; i < renewals; ++i) {
+        // The last bar and the one before it in turn: always inside the axis.
+        QVector<double> values;
+        for (const QVector<double>& series : sides.day.values)
+            values.append(series.at(i % 2 == 0 ? last - 1 : last));
+        PaintedArea painted(panel);
+        PaintCounter counter(panel);
+        sub.instant(2, sub.requestId, makeBar(sides.day.times.at(last), values));
+        settle(idleMs);
+        paints += counter.count();
+        row.ours.samples.push_back(100.0 * areaOf(painted.region & panel->rect()) / areaOf(QRegion(panel->rect())));
+    }
+    row.target = QStringLiteral("≤ 15 %");
+    row.met = row.ours.summary().median <= renewalShareTarget;
+    row.note = QStringLiteral("%1 renewals, %2 paints, each renewal followed by %3 ms without data")
+                   .arg(renewals)
+                   .arg(paints)
+                   .arg(idleMs);
+    return row;
 }
 
 QVector<Row> runFullRepaintCases(bool quick)
@@ -334,6 +455,7 @@ QVector<Row> runFullRepaintCases(bool quick)
     share.met = ratioOf(share.ours, share.peer) <= 0.5;
     share.note = QStringLiteral("the cache is rebuilt where the merge runs; the GUI thread pays the paint");
     rows.append(share);
+    rows.append(renewalArea(sides, quick));
     return rows;
 }
 

@@ -25,6 +25,7 @@ const char* const resultPrefix = "WDV_BENCH_RESULT ";
 const QSize dashboardSize(1600, 900);
 constexpr double firstPaintTargetMs = 50;
 constexpr double memoryTargetMiB = 40;
+constexpr double panelMemoryTargetMiB = 1.0;
 constexpr double loadTargetPercent = 10;
 constexpr int fillWaitMs = 3000;        // the simulated histories of all panels arrive
 constexpr int userPaceMs = 16;          // 60 Hz
@@ -123,6 +124,31 @@ int childMemory(bool withDashboard)
     }
     wait(fillWaitMs);
     window->repaint();
+    wait(100);
+    printResult(QJsonObject{{"rssMiB", residentMiB()}});
+    return 0;
+}
+
+// `count` filled indicator panels of a third of the dashboard each, shown in
+// one window of the dashboard's size (one backing store, as in the dashboard).
+int childPanelMemory(int count)
+{
+    SimHost host(hostAt(QTime(15, 30), 1));
+    QWidget window;
+    window.resize(dashboardSize);
+    const QSize cell(dashboardSize.width() / 3, dashboardSize.height() / 3);
+    const int types[] = {0, 2, 3, 4, 5, 6, 7};
+    std::vector<QV::CWideDataViewItemWidget*> panels;
+    for (int i = 0; i < count; ++i) {
+        auto* panel = new QV::CWideDataViewItemWidget(types[i % 7], &window);
+        panel->setGeometry(QRect(QPoint((i % 3) * cell.width(), (i / 3 % 3) * cell.height()), cell));
+        panels.push_back(panel);
+    }
+    window.show();
+    for (QV::CWideDataViewItemWidget* panel : panels)
+        panel->request();
+    wait(fillWaitMs);
+    window.repaint();
     wait(100);
     printResult(QJsonObject{{"rssMiB", residentMiB()}});
     return 0;
@@ -250,6 +276,39 @@ Row runMemoryCase(bool quick)
     return row;
 }
 
+Row runPanelMemoryCase(bool quick)
+{
+    Row row;
+    row.name = QStringLiteral("6b memory of each further panel (filled, shown, 533 × 300)");
+    row.ours.unit = QStringLiteral("MiB");
+    const int few = 1;
+    const int many = 9;
+    const int pairs = quick ? 1 : 3;
+    for (int i = 0; i < pairs; ++i) {
+        const QStringList one{QStringLiteral("--child"), QStringLiteral("rss-panels"), QString::number(few)};
+        const QStringList nine{QStringLiteral("--child"), QStringLiteral("rss-panels"), QString::number(many)};
+        QJsonObject a, b;
+        if (i % 2 == 0) {
+            a = runChildProcess(one, 60000);
+            b = runChildProcess(nine, 60000);
+        } else {
+            b = runChildProcess(nine, 60000);
+            a = runChildProcess(one, 60000);
+        }
+        if (!a.contains("rssMiB") || !b.contains("rssMiB"))
+            continue;
+        row.ours.samples.push_back((b["rssMiB"].toDouble() - a["rssMiB"].toDouble()) / (many - few));
+    }
+    row.target = QStringLiteral("≤ 1.0 MiB");
+    row.met = row.ours.valid() && row.ours.summary().median <= panelMemoryTargetMiB;
+    row.note = QStringLiteral("(VmRSS with %1 panels − with %2) / %3, fresh processes on the simulated host after 3 s of "
+                              "histories and a repaint")
+                   .arg(many)
+                   .arg(few)
+                   .arg(many - few);
+    return row;
+}
+
 Row runDemoLoadCase(bool quick)
 {
     const double seconds = quick ? 5 : 30;
@@ -298,6 +357,8 @@ bool runChild(const QStringList& args, int& exitCode)
         exitCode = childFirstPaint();
     else if (name == QLatin1String("rss-dashboard"))
         exitCode = childMemory(true);
+    else if (name == QLatin1String("rss-panels"))
+        exitCode = childPanelMemory(args.value(at + 2).toInt());
     else if (name == QLatin1String("rss-bare"))
         exitCode = childMemory(false);
     else if (name == QLatin1String("demo-load"))

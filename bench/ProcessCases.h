@@ -12,6 +12,7 @@ namespace Bench {
 // The parent's side: runs the children and folds their results into rows.
 Row runFirstPaintCase(bool quick);
 Row runMemoryCase(bool quick);
+Row runPanelMemoryCase(bool quick);
 Row runDemoLoadCase(bool quick);
 Row runFeedCase(bool quick);
 

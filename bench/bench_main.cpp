@@ -98,6 +98,7 @@ int main(int argc, char** argv)
     if (wanted(6)) {
         progress("6 memory");
         rows += Bench::runMemoryCase(quick);
+        rows += Bench::runPanelMemoryCase(quick);
     }
     if (wanted(7)) {
         progress("7 demo load (30 s)");

@@ -51,6 +51,7 @@ void CWideDataViewData::copyRenderState(CWideDataViewData& target) const
     target.maxValue = maxValue;
     target.minValue = minValue;
     target.yTicks = QVector<QPair<double, int>>(yTicks.cbegin(), yTicks.cend());
+    target.shownRange = shownRange;
     target.gridX = QVector<int>(gridX.cbegin(), gridX.cend());
     target.hiddenOutputs.clear();
     for (auto it = hiddenOutputs.cbegin(); it != hiddenOutputs.cend(); ++it)

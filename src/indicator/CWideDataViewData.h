@@ -24,8 +24,11 @@
 // buffer under the render copy's own mutex (taken before, never after, the
 // data mutex) and swap it in, so that nobody waits on the data mutex for
 // longer than one merge.
-#include "dashboard/WideDataViewExport.h"
+#include "WideDataViewEvents.h"
+#include "WideDataViewExport.h"
 
+#include "CachePolicy.h"
+#include "CUpdateCoalescer.h"
 #include "CFormulaKey.h"
 #include "CFormulaParam.h"
 #include "IndexBaseData.h"
@@ -63,8 +66,8 @@ class CWideDataViewData : public IndexBaseData, public boost::enable_shared_from
 {
 public:
     enum Event {
-        EVT_DATA_UPDATED = 3029,   // results merged, cache repainted if needed
-        EVT_RANGE_EXCEEDED = 3151, // a recorded range lies outside the shared range
+        EVT_DATA_UPDATED = DataUpdatedEvent,
+        EVT_RANGE_EXCEEDED = RangeExceededEvent,
     };
     enum MergeFlag {
         MergeRepaint = 1,       // a live bar was taken in or refreshed
@@ -141,8 +144,9 @@ public:
     // those already queued find the panel gone.
     void detachEventTarget();
     // Packs the output colours of every stored result again from the current
-    // theme: the painters draw with the packed colours, so after a theme
-    // switch the lines would keep the old theme's until the next history.
+    // theme and repaints the cache: the painters draw with the packed colours,
+    // so after a theme switch the lines would keep the old theme's until the
+    // next history.
     void recolourOutputs();
 
     // Rendering and coordinates
@@ -155,8 +159,13 @@ public:
     void drawGraph(QPainter* painter, const QRect& area);
     // The same, for a repaint of `region` only: what lies outside it is not drawn.
     void drawGraph(QPainter* painter, const QRect& area, const QRegion& region);
-    // Lets go of the frame kept for partial repaints (the cross left the panel).
+    // Lets go of the frame kept for partial repaints.
     void dropFrame();
+    // What the newest-bar overlay covers of `area`: all a renewal or an
+    // append over the cache changes of the chart.
+    QRect newestBarsBand(const QRect& area) const;
+    // Changes whenever the cache is repainted.
+    quint64 cacheStamp() const;
     void drawValueAxis(QPainter* painter, const QRect& rect);
     // The text of a value-axis label of this panel type.
     QString axisLabelText(double value) const;
@@ -173,9 +182,19 @@ public:
     QString clockTextAtIndex(int index) const;
     QList<LegendEntry> legendEntries() const;
     QList<LegendItem> legendItems() const;
-    // The range the axis shows and the shared outputs are scaled to:
-    // (max(maxValue, 0), min(minValue, 0)).
+    // The range the axis shows and the shared outputs and the cross are
+    // scaled to: (max(maxValue, 0), min(minValue, 0)) as of the last axis layout.
     Range axisRange() const;
+    // A range lies outside the shared one, or the axis was laid out for
+    // another shared range than the current one: a refit is due.
+    bool needsRefit() const;
+    // Once no data came for a while: repaints the cache when appended bars
+    // lie over an older one, so that the chart equals a full repaint; true
+    // when it painted. Call without the mutex.
+    bool settleCache();
+    // Asks the cache policy what `change` needs and does it: marks the cache
+    // for a repaint by the raising thread, repaints it, or asks for a refit.
+    CacheAction noteChange(CacheChange change);
 
     // Snapshot accessors for tests and tools (each takes the mutex).
     QMap<CFormulaKey, RPCFormulaResultCache> resultsSnapshot() const;
@@ -201,7 +220,10 @@ private:
     // Under the mutex: folds a merge's flags into the pending update; true
     // when the caller must raise the event (none was on its way).
     bool foldMerge(int flags, bool liveBar = false);
-    bool canDrawOverCache() const;
+    CacheState cacheState() const;
+    Range currentAxisRange() const;
+    // The last bar a full repaint would leave in the cache.
+    int fullCacheThrough() const;
     // Without the mutex: repaints a stale cache and delivers the event.
     void raiseUpdate(void* data);
     void markCacheStale();
@@ -221,6 +243,7 @@ private:
     void drawDottedGrid(QPainter* painter, const QPen& pen, int height);
     void drawBorder(QPainter* painter, const QRect& rect);
     bool overlayMeets(const QRegion& region, const QRect& area, int from) const;
+    QRect overlayBand(const QRect& area, int from) const;
     quint64 frameStamp() const;
     int overlayFrom(int n) const;
     // drawOutputs with the text styles limited to what is not yet drawn:
@@ -256,6 +279,7 @@ private:
     QImage graphCache;            // painted on service threads too: an image, never a pixmap;
                                   // holds all but the newest bar, which drawGraph() adds
     QVector<QPair<double, int>> yTicks;
+    Range shownRange{0.0, 0.0};   // what yTicks were laid out for
     QVector<int> gridX;
     QHash<QString, bool> hiddenOutputs;
     qreal cacheRatio = 1.0;       // device pixel ratio of the cache
@@ -266,11 +290,7 @@ private:
     quint64 graphFrameStamp = 0;
 
     // Update events and cache state, under the mutex.
-    int pendingFlags = 0;         // merges folded since the last take
-    bool updatePending = false;   // an update event is on its way
-    quint64 raiseSerial = 0;      // events raised so far
-    bool idleRenderArmed = false;
-    bool refitRequested = false;
+    CUpdateCoalescer updates;
     quint64 stateVersion = 0;     // changes the cache has to show
     quint64 shownVersion = 0;     // the change the cache shows
     std::unique_ptr<CWideDataViewData> renderCopy; // null in a render copy

@@ -9,7 +9,7 @@
 #include "FormatNumber.h"
 #include "IndicatorCatalogue.h"
 #include "ScopedPainterSave.h"
-#include "panel/CTextImageCache.h"
+#include "text/CTextImageCache.h"
 
 #include <boost/thread/lock_guard.hpp>
 
@@ -29,7 +29,7 @@ namespace QV {
 namespace {
 using Lock = boost::lock_guard<boost::recursive_mutex>;
 
-constexpr double epsilon = 0.00001;
+constexpr double epsilon = valueTolerance;
 constexpr double tickSpacingInFonts = 3.2;
 constexpr int axisLabelWidth = 48;
 constexpr double magnitudeThreshold = 100000;
@@ -134,7 +134,7 @@ void CWideDataViewData::setGraphRect(const QRect& rect)
         return;
     recreateCache();
     updateYTicks(graphRect);
-    rebuildCache(rect);
+    noteChange(CacheChange::Resize);
 }
 
 void CWideDataViewData::setDevicePixelRatio(qreal ratio)
@@ -146,10 +146,16 @@ void CWideDataViewData::setDevicePixelRatio(qreal ratio)
     if (graphRect.width() <= 0 || graphRect.height() <= 0)
         return;
     recreateCache();
-    rebuildCache(graphRect);
+    noteChange(CacheChange::PixelRatio);
 }
 
 CWideDataViewData::Range CWideDataViewData::axisRange() const
+{
+    Lock lock(mutex);
+    return shownRange;
+}
+
+CWideDataViewData::Range CWideDataViewData::currentAxisRange() const
 {
     Lock lock(mutex);
     // Without ranges nothing is drawn: the shared range left from a cancelled
@@ -159,12 +165,19 @@ CWideDataViewData::Range CWideDataViewData::axisRange() const
     return qMakePair(std::max(maxValue, 0.0), std::min(minValue, 0.0));
 }
 
+bool CWideDataViewData::needsRefit() const
+{
+    Lock lock(mutex);
+    return isRangeExceeded() || shownRange != currentAxisRange();
+}
+
 void CWideDataViewData::updateYTicks(const QRect& rect)
 {
     Lock lock(mutex);
     yTicks.clear();
-    // The range the outputs and the cross line are scaled to.
-    const Range axis = axisRange();
+    // The labels, the lines and the cross all read this one range until the next layout.
+    shownRange = currentAxisRange();
+    const Range axis = shownRange;
     const double hi = axis.first;
     const double lo = axis.second;
     // An empty range has one zero line, not a column of equal labels.
@@ -235,20 +248,22 @@ void CWideDataViewData::rebuildCache(const QRect& rect)
     // The newest bar stays out of the cache: a live bar that rewrites it does
     // not repaint the cache, and the old state would show under the new one.
     // drawGraph draws it over the cache at every paint.
-    cachedThrough = -1;
-    if (!results.isEmpty()) {
-        const int n = maxBarCount();
-        if (n >= newestBarsDrawnOver) {
-            paintOutputs(&painter, rect, 0, n - newestBarsDrawnOver, barCount - 1, 0, false);
-            cachedThrough = n - newestBarsDrawnOver + 1;
-        }
-    }
+    cachedThrough = fullCacheThrough();
+    if (cachedThrough >= 0)
+        paintOutputs(&painter, rect, 0, cachedThrough - 1, barCount - 1, 0, false);
     painter.end();
     markCacheCurrent();
 }
 
 // At one device pixel per pixel the 1-pixel outline is its four edges,
 // filled rather than stroked.
+int CWideDataViewData::fullCacheThrough() const
+{
+    Lock lock(mutex);
+    const int n = results.isEmpty() ? 0 : maxBarCount();
+    return n >= newestBarsDrawnOver ? n - newestBarsDrawnOver + 1 : -1;
+}
+
 void CWideDataViewData::drawBorder(QPainter* painter, const QRect& rect)
 {
     const QPen pen = cachePen(keyBorder);
@@ -342,11 +357,11 @@ void CWideDataViewData::drawValueAxis(QPainter* painter, const QRect& /*rect*/)
 QString CWideDataViewData::axisLabelText(double value) const
 {
     int flags = FormatPlain;
-    if (type == PanelScaleVane || type == PanelStrongStocks)
+    if (isPercentPanel(type))
         flags = FormatPercent;
     else if (std::fabs(value) - magnitudeThreshold > epsilon)
         flags = FormatMagnitude;
-    return formatDoubleNumber(value, 2, flags, false, QStringLiteral("非法值"));
+    return formatDoubleNumber(value, 2, flags, false, invalidValueText());
 }
 
 void CWideDataViewData::drawOutputs(QPainter* painter, const QRect& area, int from, int to, int last)
@@ -561,18 +576,38 @@ void CWideDataViewData::dropFrame()
 // are drawn about their x, a few pixels wide; texts may lie anywhere.
 bool CWideDataViewData::overlayMeets(const QRegion& region, const QRect& area, int from) const
 {
+    return region.intersects(overlayBand(area, from));
+}
+
+// Where the newest-bar overlay from bar `from` can draw: bars are drawn about
+// their x, a few pixels wide; texts may lie anywhere.
+QRect CWideDataViewData::overlayBand(const QRect& area, int from) const
+{
+    Lock lock(mutex);
     for (auto it = results.cbegin(); it != results.cend(); ++it) {
         for (const RPCFormulaOutput& output : it->meta.outputs) {
             if (output.style == StyleText || output.style == StyleNumber || output.style == StyleTextEx)
-                return true;
+                return area;
         }
     }
     constexpr double barReach = 8; // sticks, dots and icons either side of their bar
     const int plotLeft = leftMargin + 1;
     const double step = static_cast<double>(static_cast<int>(plotWidth - 2)) / std::max(barCount - 1, 1);
     const int left = clampToInt(std::floor(plotLeft + from * step - barReach - 2 * std::fabs(step)));
-    const QRect band(QPoint(std::max(left, area.left()), area.top()), area.bottomRight());
-    return region.intersects(band);
+    return QRect(QPoint(std::max(left, area.left()), area.top()), area.bottomRight());
+}
+
+QRect CWideDataViewData::newestBarsBand(const QRect& area) const
+{
+    Lock lock(mutex);
+    const int n = maxBarCount();
+    return n >= 2 ? overlayBand(area, overlayFrom(n)) : QRect();
+}
+
+quint64 CWideDataViewData::cacheStamp() const
+{
+    Lock lock(mutex);
+    return cacheVersion;
 }
 
 bool CWideDataViewData::isOutputHidden(const QString& name) const

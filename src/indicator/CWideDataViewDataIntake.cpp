@@ -24,7 +24,7 @@ namespace QV {
 namespace {
 using Lock = boost::lock_guard<boost::recursive_mutex>;
 
-constexpr double epsilon = 0.00001;
+constexpr double epsilon = valueTolerance;
 constexpr double minSymmetricRange = 0.01;
 // Appended live bars drawn over the cache before it is repainted (a quarter of an hour of bars).
 constexpr int maxBarsOverCache = 15;
@@ -110,35 +110,58 @@ bool CWideDataViewData::foldMerge(int flags, bool liveBar)
     Lock lock(mutex);
     if (flags == 0)
         return false;
-    // Live bars leave the cache as it is while drawGraph() can draw them over
-    // it: the cache holds the shared outputs on the axis, which only a refit
-    // moves (and a refit repaints), and every bar after the last one the cache
-    // holds is drawn over it.
-    if ((flags & (MergeSeriesChanged | MergeRangeGrew)) && !(liveBar && canDrawOverCache()))
-        markCacheStale();
-    pendingFlags |= flags;
-    if (updatePending)
-        return false;
-    updatePending = true;
-    ++raiseSerial;
-    return true;
+    // Live bars are left to the overlay while the policy allows: the cache
+    // holds the shared outputs on the axis, which only a refit moves (and a
+    // refit repaints), and every bar after the last one the cache holds is
+    // drawn over it.
+    if (!liveBar)
+        noteChange(CacheChange::History);
+    else if (flags & MergeSeriesChanged)
+        noteChange(CacheChange::AppendedBars);
+    else if (flags & MergeRangeGrew)
+        noteChange(CacheChange::RangeGrew);
+    else
+        noteChange(CacheChange::RenewedLastBar);
+    return updates.fold(flags);
 }
 
-// Appended bars can be left to the overlay while it stays short and every
-// output follows the shared axis: an output on an axis of its own is scaled
-// to all its bars, so a new bar may rescale what the cache holds.
-bool CWideDataViewData::canDrawOverCache() const
+CacheState CWideDataViewData::cacheState() const
 {
     Lock lock(mutex);
-    if (maxBarCount() - 1 - cachedThrough > maxBarsOverCache)
-        return false;
-    for (auto it = results.cbegin(); it != results.cend(); ++it) {
+    CacheState state;
+    state.exists = !graphCache.isNull() && !graphRect.isEmpty();
+    state.behind = cachedThrough != fullCacheThrough();
+    state.barsOver = maxBarCount() - 1 - cachedThrough;
+    state.maxBarsOver = maxBarsOverCache;
+    for (auto it = results.cbegin(); it != results.cend() && state.sharedAxisOnly; ++it) {
         for (int i = 0; i < it->meta.outputs.size(); ++i) {
             if (!IndexBaseData::isNeedYAxis(it.value(), i))
-                return false;
+                state.sharedAxisOnly = false;
         }
     }
-    return true;
+    return state;
+}
+
+CacheAction CWideDataViewData::noteChange(CacheChange change)
+{
+    Lock lock(mutex);
+    const CacheAction action = cacheAction(change, cacheState());
+    switch (action) {
+    case CacheAction::Nothing:
+    case CacheAction::Overlay:
+        break;
+    case CacheAction::RepaintLater:
+        markCacheStale();
+        break;
+    case CacheAction::RepaintNow:
+        markCacheStale();
+        rebuildCache(graphRect);
+        break;
+    case CacheAction::Refit:
+        requestRefit();
+        break;
+    }
+    return action;
 }
 
 void CWideDataViewData::raiseUpdate(void* data)
@@ -147,10 +170,10 @@ void CWideDataViewData::raiseUpdate(void* data)
     quint64 serial = 0;
     {
         Lock lock(mutex);
-        if (refitRequested)
+        if (updates.isRefitRequested())
             refitLocked();
         exceeded = isRangeExceeded();
-        serial = raiseSerial;
+        serial = updates.serial();
     }
     // The receiver decides on a refit first when the range is exceeded: a
     // repaint now would be scaled to the old range. Otherwise one repaint
@@ -164,26 +187,20 @@ void CWideDataViewData::raiseUpdate(void* data)
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() == app->thread()) {
         Lock lock(mutex);
-        if (updatePending && raiseSerial == serial) {
-            updatePending = false;
-            pendingFlags = 0;
-        }
+        updates.delivered(serial);
     }
 }
 
 int CWideDataViewData::takePendingUpdate()
 {
     Lock lock(mutex);
-    const int flags = pendingFlags;
-    pendingFlags = 0;
-    updatePending = false;
-    return flags;
+    return updates.take();
 }
 
 bool CWideDataViewData::isUpdatePending() const
 {
     Lock lock(mutex);
-    return updatePending;
+    return updates.isPending();
 }
 
 bool CWideDataViewData::isCacheStale() const
@@ -227,6 +244,9 @@ bool CWideDataViewData::renderStaleCache()
         if (version > shownVersion && graphRect == renderCopy->graphRect && cacheRatio == renderCopy->cacheRatio
             && graphCache.size() == renderCopy->graphCache.size()) {
             graphCache.swap(renderCopy->graphCache);
+            // The older picture is not kept as the next back buffer: a panel
+            // holds one chart image (and its kept frame), not two.
+            renderCopy->graphCache = QImage();
             // What the new picture holds, so the overlay and the kept frame follow it.
             cachedThrough = renderCopy->cachedThrough;
             ++cacheVersion;
@@ -241,26 +261,38 @@ bool CWideDataViewData::renderStaleCache()
 bool CWideDataViewData::armIdleRender()
 {
     Lock lock(mutex);
-    if (idleRenderArmed)
-        return false;
-    idleRenderArmed = true;
-    return true;
+    return updates.arm();
 }
 
 bool CWideDataViewData::renderIfIdle()
 {
+    bool refitted = false;
     {
         Lock lock(mutex);
-        idleRenderArmed = false;
+        updates.disarm();
         // An event on its way repaints before it arrives.
-        if (updatePending)
+        if (updates.isPending())
             return false;
-        if (refitRequested)
+        if (updates.isRefitRequested()) {
             refitLocked();
+            refitted = true;
+        }
         if (shownVersion == stateVersion)
-            return false;
+            return refitted;
     }
-    return renderStaleCache();
+    // A refit moves the axis and the cross label even where no chart fits.
+    return renderStaleCache() || refitted;
+}
+
+bool CWideDataViewData::settleCache()
+{
+    {
+        Lock lock(mutex);
+        if (updates.isPending())
+            return false;
+        noteChange(CacheChange::Quiet);
+    }
+    return renderIfIdle();
 }
 
 int CWideDataViewData::mergeHistory(const QString& requestId, const std::shared_ptr<RPCFormulaMetaResult>& meta,
@@ -354,7 +386,7 @@ void CWideDataViewData::recolourOutputs()
     Lock lock(mutex);
     for (auto it = results.begin(); it != results.end(); ++it)
         colourOutputs(it->meta, it.key().name);
-    markCacheStale();
+    noteChange(CacheChange::Theme);
 }
 
 int CWideDataViewData::mergeInstantLocked(int mode, const QString& requestId,
@@ -466,7 +498,7 @@ bool CWideDataViewData::updateRange(const CFormulaKey& key, int from)
         g = std::min(g, it->smallest);
     }
 
-    if (type == PanelScaleVane || type == PanelStrongStocks) {
+    if (isPercentPanel(type)) {
         double m = (std::fabs(f) <= epsilon && std::fabs(g) <= epsilon) ? 0.0 : std::max(std::fabs(f), std::fabs(g));
         m = std::max(m, minSymmetricRange);
         f = m;
@@ -522,14 +554,14 @@ void CWideDataViewData::refitRange()
 void CWideDataViewData::requestRefit()
 {
     Lock lock(mutex);
-    refitRequested = true;
+    updates.requestRefit();
     markCacheStale();
 }
 
 void CWideDataViewData::refitLocked()
 {
     Lock lock(mutex);
-    refitRequested = false;
+    updates.takeRefit();
     recomputePanelRange();
     updateYTicks(graphRect);
     updateGridX(graphRect);

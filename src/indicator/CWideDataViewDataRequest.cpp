@@ -90,7 +90,7 @@ void CWideDataViewData::clearResults()
     Lock lock(mutex);
     results.clear();
     ranges.clear();
-    markCacheStale();
+    noteChange(CacheChange::History);
 }
 
 void CWideDataViewData::buildParams(QVector<CFormulaParam>& params)

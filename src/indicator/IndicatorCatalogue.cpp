@@ -2,6 +2,16 @@
 
 namespace QV {
 
+bool isPercentPanel(int type)
+{
+    return type == PanelScaleVane || type == PanelStrongStocks;
+}
+
+QString invalidValueText()
+{
+    return QStringLiteral("非法值");
+}
+
 QString panelTitle(int type)
 {
     switch (type) {

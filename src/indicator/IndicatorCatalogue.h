@@ -1,6 +1,6 @@
 #pragma once
 // The indicator catalogue: titles and formulas of the eight panel types.
-#include "dashboard/WideDataViewExport.h"
+#include "WideDataViewExport.h"
 
 #include <QString>
 
@@ -24,5 +24,12 @@ QString panelTitle(int type);
 QString panelFormulaName(int type);
 // Colour key of the output (or legend entry) at position j.
 QString graphIndexColorKey(int j);
+
+// Types 0 and 2: a range symmetric about zero, values as percentages.
+bool isPercentPanel(int type);
+// What a number that cannot be shown reads.
+QString invalidValueText();
+// Values closer than this are equal; a legend value above it rises.
+constexpr double valueTolerance = 0.00001;
 
 } // namespace QV

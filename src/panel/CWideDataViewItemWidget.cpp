@@ -1,7 +1,6 @@
 // Construction, requests, framework events and layout of the indicator panel.
 #include "panel/CWideDataViewItemWidget.h"
-
-#include "panel/CTextImageCache.h"
+#include "panel/CWideDataViewItemWidget_p.h"
 
 #include "indicator/CWideDataViewData.h"
 #include "indicator/IndicatorCatalogue.h"
@@ -27,6 +26,7 @@ constexpr int indexSelectorWidth = 290; // four index buttons
 constexpr int selectorMinX = 100;      // never over the title
 const char* const defaultCode = "SH000300";
 constexpr int idleRenderDelayMs = 16;  // one frame: time for the feed's next event
+constexpr int quietMs = 250;           // no data for this long: the chart is repainted whole where it was not
 
 bool hasWideLegend(int type)
 {
@@ -38,8 +38,11 @@ CWideDataViewItemWidget::CWideDataViewItemWidget(int type, QWidget* parent)
     : UF::CBaseWidget(QStringLiteral("CWideDataViewItemWidget"), false, parent)
     , type(type)
     , titleHeight(defaultTitleHeight)
-    , textCache(std::make_unique<CTextImageCache>())
+    , d(new CWideDataViewItemWidgetPrivate)
 {
+    d->quiet.setSingleShot(true);
+    d->quiet.setInterval(quietMs);
+    QObject::connect(&d->quiet, &QTimer::timeout, this, [this]() { settle(); });
     // Created through a shared pointer at once: request() needs the weak self-reference.
     viewData = boost::shared_ptr<CWideDataViewData>(new CWideDataViewData(type, this));
     legendHeight = hasWideLegend(type) ? wideLegendHeight : defaultLegendHeight;
@@ -118,16 +121,26 @@ bool CWideDataViewItemWidget::handleEvent(int event, int a, int b, QString text,
         if (viewData) {
             // Every merge folded into this event since the last one.
             viewData->takePendingUpdate();
-            // A live bar left the shared range: refit, or it is drawn outside the plot.
-            if (viewData->isRangeExceeded())
-                viewData->requestRefit();
+            // A live bar left the shared range, or the axis was laid out for
+            // another range than the lines follow: refit.
+            if (viewData->needsRefit())
+                viewData->noteChange(CacheChange::RangeExceeded);
             // A refit or merges that came after the cache was repainted: the
             // next event repaints it, or, if the feed has gone quiet, the panel does.
             if (viewData->isCacheStale() && viewData->armIdleRender()) {
                 QTimer::singleShot(idleRenderDelayMs, this, [this]() {
-                    if (viewData->renderIfIdle())
+                    if (viewData->renderIfIdle()) {
+                        followCross();
                         update();
+                    }
                 });
+            }
+            // A refit made where the merge ran moved the axis under the cross.
+            followCross();
+            d->quiet.start();
+            if (event == EVT_DATA_UPDATED && overlayOnlyChanged()) {
+                update(newestBarsRegion());
+                return true;
             }
         }
         if (viewData || event == EVT_DATA_UPDATED)
@@ -190,9 +203,43 @@ QRect CWideDataViewItemWidget::timelineRect() const
 
 void CWideDataViewItemWidget::clearPaintCaches()
 {
-    textCache->clear();
-    crossCached = false;
-    legendFitValid = false;
+    d->textCache.clear();
+    d->crossCached = false;
+    d->legend.clearFit();
+}
+
+// The chart on screen is the cache as it was last painted whole, and the
+// newest bars over it: a merge that left cache and axis as they were changed
+// only the newest bars, the legend's values and the value label.
+bool CWideDataViewItemWidget::overlayOnlyChanged() const
+{
+    const CWideDataViewData& v = *viewData;
+    return d->paintedCacheStamp == v.cacheStamp() && d->paintedRange == v.axisRange() && !v.isCacheStale()
+        && !v.needsRefit() && v.currentGraphRect().size() == graphArea().size();
+}
+
+QRegion CWideDataViewItemWidget::newestBarsRegion() const
+{
+    QRegion region = viewData->newestBarsBand(graphArea());
+    region += legendRect();
+    const PanelCrossLayout& c = crossLayout(crossArea());
+    if (c.labels)
+        region += c.valueBox;
+    return region;
+}
+
+void CWideDataViewItemWidget::followCross()
+{
+    if (viewData)
+        d->cross.follow(*viewData, graphArea());
+}
+
+void CWideDataViewItemWidget::settle()
+{
+    if (viewData && viewData->settleCache()) {
+        followCross();
+        update();
+    }
 }
 
 void CWideDataViewItemWidget::relayout()
@@ -207,6 +254,7 @@ void CWideDataViewItemWidget::relayout()
     if (viewData) {
         syncDevicePixelRatio();
         viewData->setGraphRect(QRect(0, 0, width(), graphArea().height()));
+        followCross();
     }
     update();
 }
@@ -264,7 +312,6 @@ void CWideDataViewItemWidget::themeChanged()
     clearPaintCaches();
     if (viewData) {
         viewData->recolourOutputs();
-        viewData->refreshCache();
     }
     UF::CBaseWidget::themeChanged();
 }

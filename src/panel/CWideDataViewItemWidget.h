@@ -10,11 +10,14 @@
 /// On destruction the panel detaches itself from the data object and
 /// unrequests, so the service lets go of the callbacks and the object ends.
 /// Cross-line moves repaint only the old and new lines, their labels and the
-/// legend row; merges, resizes and legend clicks repaint the whole panel.
+/// legend row; a live bar drawn over the cache repaints the newest bars, the
+/// legend and the value label; other merges, resizes and legend clicks repaint
+/// the whole panel.
 ///
 /// Geometry for a panel W x H: title strip (0, 0, W, titleHeight), legend row
 /// below it, graph area down to the time axis strip of timelineHeight at the
 /// bottom; the cross area is the graph area plus the time axis strip.
+#include "WideDataViewEvents.h"
 #include "WideDataViewExport.h"
 
 #include "CBaseWidget.h"
@@ -38,8 +41,9 @@ class CRadioButtonGroup;
 
 namespace QV {
 
-class CTextImageCache;
 class CWideDataViewData;
+class CWideDataViewItemWidgetPrivate;
+struct PanelCrossLayout;
 
 /// One indicator panel of the dashboard.
 class WIDEDATAVIEW_EXPORT CWideDataViewItemWidget : public UF::CBaseWidget
@@ -48,8 +52,8 @@ public:
     /// The framework events the panel handles.
     enum Event {
         EVT_RADIO_CHOSEN = 94,
-        EVT_DATA_UPDATED = 3029,
-        EVT_RANGE_EXCEEDED = 3151,
+        EVT_DATA_UPDATED = DataUpdatedEvent,
+        EVT_RANGE_EXCEEDED = RangeExceededEvent,
     };
 
     /// The panel of @p type (0 to 7) as a child of @p parent, with its data object; requests
@@ -95,8 +99,9 @@ public:
     const boost::shared_ptr<CWideDataViewData>& data() const { return viewData; }
     /// The radio buttons in the title strip, or null.
     UF::CRadioButtonGroup* selector() const { return selectorGroup; }
-    /// Output name -> its legend entry's rectangle, as last painted.
-    QMap<QString, QRect> legendHitRects() const { return legendRects; }
+    /// Output name -> the hit rectangle of its entry in a one-line legend, as last
+    /// painted: only what the legend shows now takes a press.
+    QMap<QString, QRect> legendHitRects() const;
 
     /// Text of the cross line's value label for the current cross state.
     QString crossValueText() const;
@@ -115,7 +120,7 @@ public:
         QRect bounds;  ///< one-line legend: its hit rectangle; two-line: name and value boxes
     };
     /// The legend entries as the latest paint placed them.
-    QVector<LegendPaint> paintedLegendEntries() const { return paintedLegend; }
+    QVector<LegendPaint> paintedLegendEntries() const;
 
 protected:
     /// A press on a legend entry hides or shows its output.
@@ -184,32 +189,14 @@ protected:
     void drawLegend(QPainter* painter, const QRect& row);
 
 private:
-    /// Where the cross line and its two labels go; painting and partial
-    /// repaints share it so that they always agree.
-    struct CrossLayout
-    {
-        bool lines = false;   ///< vertical line, and the horizontal one when lineY >= 0
-        int lineY = -1;
-        int top = 0;
-        int bottom = 0;
-        bool labels = false;
-        QRect valueBox;
-        QString valueText;
-        QRect timeBox;
-        QString timeText;
-    };
     /// Computed once per cross state and kept for the repaint that follows.
-    const CrossLayout& crossLayout(const QRect& area) const;
+    const PanelCrossLayout& crossLayout(const QRect& area) const;
     QFont panelFont(const char* key) const;
     void clearPaintCaches();
 
     void drawTitle(QPainter* painter);
-    void drawOneLineLegend(QPainter* painter, const QRect& row);
-    void drawLegendText(QPainter* painter, const QRect& box, const QString& text, const QColor& ground, const QRect& row,
-                        bool plainGround, bool stable);
     void drawTitleStrip(QPainter* painter);
     void drawTimelineStrip(QPainter* painter);
-    void drawTwoLineLegend(QPainter* painter, const QRect& row);
     void syncDevicePixelRatio();
     /// Shows the legend's tooltip when the help event is over the legend row.
     bool showLegendToolTip(QHelpEvent* help);
@@ -219,6 +206,13 @@ private:
     QRegion timelineLabelsUnderTag() const;
     void drawTimeline(QPainter* painter, const QRect& strip, const TimelineLayout& layout, const QVector<int>& leftOut);
     void updateCross(const QRegion& before);
+    // The cross after a resize or a refit: on its bar again.
+    void followCross();
+    // Whether a merge changed only what the newest-bar overlay draws, and what that covers.
+    bool overlayOnlyChanged() const;
+    QRegion newestBarsRegion() const;
+    // No data came for a while: the chart becomes its full repaint.
+    void settle();
 
 protected:
     // Members in declaration order.
@@ -234,49 +228,12 @@ protected:
     UF::CRadioButtonGroup* selectorGroup = nullptr;
     /// The data object, shared with the formula callbacks.
     boost::shared_ptr<CWideDataViewData> viewData;
-    /// Output name -> legend rectangle of the latest paint.
-    QMap<QString, QRect> legendRects;
     /// Whether the chart is painted.
     bool graphVisible = true;
-    /// The legend's entries as the latest paint placed them: a press on a
-    /// one-line legend acts on what the user sees, not on an older entry's rectangle.
-    QVector<LegendPaint> paintedLegend;
-    int legendPaintedIndex = -1;   ///< cross index of the legend's latest paint
 
-    /// Paint caches, cleared on resize, pixel-ratio and theme change.
-    const std::unique_ptr<CTextImageCache> textCache;
-    /// What the cross layout was computed from.
-    struct CrossInputs
-    {
-        QRect area;                  ///< the cross area
-        int index = -1;              ///< bar index of the cross
-        int x = -1;                  ///< pointer x
-        int y = -1;                  ///< pointer y
-        bool visible = false;        ///< whether the cross is shown
-        QPair<double, double> range; ///< the value range (largest, smallest)
-        double plotWidth = 0;        ///< width of the plotted day
-        /// All inputs equal.
-        bool operator==(const CrossInputs& o) const
-        {
-            return area == o.area && index == o.index && x == o.x && y == o.y && visible == o.visible && range == o.range
-                && plotWidth == o.plotWidth;
-        }
-    };
-    /// Inputs of the kept cross layout.
-    mutable CrossInputs crossInputs;
-    /// The kept cross layout.
-    mutable CrossLayout crossCache;
-    /// Whether crossCache matches crossInputs.
-    mutable bool crossCached = false;
-    /// The one-line legend's fit for the texts and width it was found for.
-    bool legendFitValid = false;
-    /// The legend texts of the kept fit.
-    QVector<QString> legendFitInput;
-    /// The entry widths of the kept fit.
-    QVector<int> legendFitWidths;
-    int legendFitShown = 0;   ///< entries shown, from the first
-    /// The labels as the kept fit shows them.
-    QVector<QString> legendFitLabels;
+private:
+    /// The legend and cross as last placed, the paint caches and the quiet timer.
+    const std::unique_ptr<CWideDataViewItemWidgetPrivate> d;
 };
 
 } // namespace QV

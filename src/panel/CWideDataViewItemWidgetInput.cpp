@@ -1,7 +1,6 @@
 // Keys and mouse of the indicator panel: the cross line and legend clicks.
 #include "panel/CWideDataViewItemWidget.h"
-
-#include "panel/CTextImageCache.h"
+#include "panel/CWideDataViewItemWidget_p.h"
 
 #include "indicator/CWideDataViewData.h"
 
@@ -47,21 +46,19 @@ void CWideDataViewItemWidget::moveCross(bool left)
 {
     if (!viewData)
         return;
-    CWideDataViewData& d = *viewData;
+    CWideDataViewData& v = *viewData;
     const QRegion before = crossRegion();
-    const int n = d.maxBarCount();
-    if (!d.crossVisible) {
-        d.crossVisible = true;
-        d.crossIndex = left ? n - 1 : 0;
-    } else if (left) {
-        d.crossIndex = qMax(d.crossIndex - 1, 0);
-    } else if (n > 0) {
-        d.crossIndex = qMin(d.crossIndex + 1, n - 1);
-    } else {
-        ++d.crossIndex;
-    }
-    d.crossX = d.xAtIndex(d.crossIndex);
-    d.crossY = d.yAtIndex(d.crossIndex, graphArea());
+    const int n = v.maxBarCount();
+    int index = v.crossIndex;
+    if (!v.crossVisible)
+        index = left ? n - 1 : 0;
+    else if (left)
+        index = qMax(index - 1, 0);
+    else if (n > 0)
+        index = qMin(index + 1, n - 1);
+    else
+        ++index;
+    d->cross.placeAtBar(v, index, graphArea(), true);
     updateCross(before);
 }
 
@@ -69,12 +66,8 @@ void CWideDataViewItemWidget::moveCrossToLast()
 {
     if (!viewData)
         return;
-    CWideDataViewData& d = *viewData;
     const QRegion before = crossRegion();
-    d.crossVisible = true;
-    d.crossIndex = d.maxBarCount() - 1;
-    d.crossX = d.xAtIndex(d.crossIndex);
-    d.crossY = d.yAtIndex(d.crossIndex, graphArea());
+    d->cross.placeAtBar(*viewData, viewData->maxBarCount() - 1, graphArea(), true);
     updateCross(before);
 }
 
@@ -83,19 +76,17 @@ void CWideDataViewItemWidget::hideCross()
     if (!viewData)
         return;
     const QRegion before = crossRegion();
-    viewData->crossVisible = false;
+    d->cross.hide(*viewData);
     updateCross(before);
 }
 
+// The horizontal line stays where it was.
 void CWideDataViewItemWidget::moveCrossToFirst()
 {
     if (!viewData)
         return;
-    CWideDataViewData& d = *viewData;
     const QRegion before = crossRegion();
-    d.crossVisible = true;
-    d.crossIndex = 0;
-    d.crossX = d.xAtIndex(0);
+    d->cross.placeAtBar(*viewData, 0, graphArea(), false);
     updateCross(before);
 }
 
@@ -104,11 +95,8 @@ void CWideDataViewItemWidget::mouseMoveEvent(QMouseEvent* event)
     UF::CBaseWidget::mouseMoveEvent(event);
     if (!viewData)
         return;
-    CWideDataViewData& d = *viewData;
     const QRegion before = crossRegion();
-    d.crossY = event->pos().y();
-    d.crossIndex = d.indexAtX(event->pos().x());
-    d.crossX = d.xAtIndex(d.crossIndex);
+    d->cross.placeAtPointer(*viewData, event->pos(), false);
     updateCross(before);
 }
 
@@ -117,12 +105,8 @@ void CWideDataViewItemWidget::mouseDoubleClickEvent(QMouseEvent* event)
     UF::CBaseWidget::mouseDoubleClickEvent(event);
     if (event->button() != Qt::LeftButton || !viewData)
         return;
-    CWideDataViewData& d = *viewData;
     const QRegion before = crossRegion();
-    d.crossVisible = !d.crossVisible;
-    d.crossY = event->pos().y();
-    d.crossIndex = d.indexAtX(event->pos().x());
-    d.crossX = d.xAtIndex(d.crossIndex);
+    d->cross.placeAtPointer(*viewData, event->pos(), true);
     updateCross(before);
 }
 
@@ -131,26 +115,27 @@ void CWideDataViewItemWidget::mousePressEvent(QMouseEvent* event)
     UF::CBaseWidget::mousePressEvent(event);
     if (!viewData)
         return;
-    auto toggle = [this](const QString& key) {
-        viewData->toggleOutputHidden(key);
-        viewData->refreshCache();
+    // Only what the legend shows now takes a press.
+    if (const LegendPaint* entry = d->legend.entryAt(event->pos())) {
+        viewData->toggleOutputHidden(entry->key);
+        viewData->noteChange(CacheChange::Visibility);
         update();
-    };
-    // Two-line legends take no clicks.
-    if (!legendRects.isEmpty()) {
-        for (const LegendPaint& entry : qAsConst(paintedLegend)) {
-            if (entry.bounds.contains(event->pos())) {
-                toggle(entry.key);
-                return;
-            }
-        }
     }
-    for (auto it = legendRects.constBegin(); it != legendRects.constEnd(); ++it) {
-        if (it.value().contains(event->pos())) {
-            toggle(it.key());
-            return;
-        }
-    }
+}
+
+QMap<QString, QRect> CWideDataViewItemWidget::legendHitRects() const
+{
+    QMap<QString, QRect> rects;
+    if (!d->legend.takesPresses())
+        return rects;
+    for (const LegendPaint& entry : d->legend.painted())
+        rects.insert(entry.key, entry.bounds);
+    return rects;
+}
+
+QVector<CWideDataViewItemWidget::LegendPaint> CWideDataViewItemWidget::paintedLegendEntries() const
+{
+    return d->legend.painted();
 }
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
@@ -169,12 +154,9 @@ void CWideDataViewItemWidget::leaveEvent(QEvent* event)
         return;
     // The index stays, so the legend keeps the values under the last position.
     const QRegion before = crossRegion();
-    viewData->crossY = -1;
-    viewData->crossX = -1;
+    d->cross.leave(*viewData);
+    // What speeds up the cross moves is kept for the pointer's return.
     updateCross(before);
-    // What sped up the cross moves over this panel is not needed until it comes back.
-    viewData->dropFrame();
-    textCache->dropTextImages();
 }
 
 QRegion CWideDataViewItemWidget::crossRegion() const
@@ -183,7 +165,7 @@ QRegion CWideDataViewItemWidget::crossRegion() const
     if (!viewData)
         return region;
     const QRect area = crossArea();
-    const CrossLayout& c = crossLayout(area);
+    const PanelCrossLayout& c = crossLayout(area);
     if (c.lines) {
         if (c.lineY >= 0)
             region += QRect(0, c.lineY - lineMargin, width(), 1 + 2 * lineMargin);
@@ -203,7 +185,7 @@ QRegion CWideDataViewItemWidget::crossRegion() const
 void CWideDataViewItemWidget::updateCross(const QRegion& before)
 {
     QRegion region = before | crossRegion();
-    if (viewData->crossIndex != legendPaintedIndex)
+    if (viewData->crossIndex != d->legendPaintedIndex)
         region |= legendRect();
     update(region);
 }

@@ -3,6 +3,8 @@ list(APPEND WDV_MODULE_SOURCES
   panel/CWideDataViewItemWidget.cpp
   panel/CWideDataViewItemWidgetInput.cpp
   panel/CWideDataViewItemWidgetPaint.cpp
-  panel/CTextImageCache.h
-  panel/CTextImageCache.cpp
+  panel/CPanelLegend.h
+  panel/CPanelLegend.cpp
+  panel/CPanelCross.h
+  panel/CPanelCross.cpp
 )

@@ -17,7 +17,7 @@
 // thread together with the group's stock lists; refreshShown() copies the
 // chosen group into the shown fields and repaints. slotNewTradingDate() rolls
 // today over to yesterday; results of runs begun before it are dropped.
-#include "dashboard/WideDataViewExport.h"
+#include "WideDataViewExport.h"
 
 #include "risedown/CRiseDownHistogramLayout.h"
 #include "risedown/RiseDownBucket.h"

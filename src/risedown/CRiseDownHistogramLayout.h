@@ -14,7 +14,7 @@
 // board (炸板, 封板率) stands left of the counts only where it leaves the
 // caption and the date their room: it is the first to go, and the counts
 // stand where they stand without it.
-#include "dashboard/WideDataViewExport.h"
+#include "WideDataViewExport.h"
 
 #include "risedown/RiseDownFigures.h"
 #include "risedown/RiseDownTypes.h"

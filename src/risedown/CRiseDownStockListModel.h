@@ -9,7 +9,7 @@
 // instruments still present keep their place and change their values, gone
 // ones are removed and new ones appended. Views and proxies above keep their
 // selection and scroll position across a refresh.
-#include "dashboard/WideDataViewExport.h"
+#include "WideDataViewExport.h"
 
 #include "risedown/RiseDownTypes.h"
 

@@ -709,7 +709,8 @@ void tst_PanelWidget::legendPressActsOnPaintedEntry()
     QCOMPARE(d.crossIndex, 200);
 
     const QRect z = panel.legendHitRects().value(QStringLiteral("Z"));
-    QVERIFY(panel.legendHitRects().value(QStringLiteral("A")).contains(z.topLeft() + QPoint(1, 1)));
+    // A is no longer painted, so it has no hit rectangle left.
+    QVERIFY(!panel.legendHitRects().contains(QStringLiteral("A")));
     sendMouse(panel, QEvent::MouseButtonPress, z.topLeft() + QPoint(1, 1));
     QVERIFY(d.isOutputHidden(QStringLiteral("Z")));
     QVERIFY(!d.isOutputHidden(QStringLiteral("A")));

@@ -1,6 +1,6 @@
 // Texts laid out once and kept: what they paint is what QPainter::drawText
 // paints, pixel for pixel.
-#include "panel/CTextImageCache.h"
+#include "text/CTextImageCache.h"
 
 #include <QPainter>
 #include <QtTest>

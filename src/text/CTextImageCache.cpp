@@ -1,4 +1,4 @@
-#include "panel/CTextImageCache.h"
+#include "text/CTextImageCache.h"
 
 #include <QFontMetrics>
 #include <QFontMetricsF>

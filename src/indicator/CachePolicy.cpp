@@ -1,0 +1,34 @@
+#include "CachePolicy.h"
+
+namespace QV {
+
+CacheAction cacheAction(CacheChange change, const CacheState& state)
+{
+    switch (change) {
+    case CacheChange::RenewedLastBar:
+        // The newest bars are never in the cache.
+        return CacheAction::Overlay;
+    case CacheChange::AppendedBars:
+    case CacheChange::RangeGrew:
+        // An output on an axis of its own is scaled to all its bars: a new
+        // bar may rescale what the cache holds. The overlay stays short.
+        if (state.exists && state.sharedAxisOnly && state.barsOver <= state.maxBarsOver)
+            return CacheAction::Overlay;
+        return CacheAction::RepaintLater;
+    case CacheChange::RangeExceeded:
+        return CacheAction::Refit;
+    case CacheChange::History:
+        return CacheAction::RepaintLater;
+    case CacheChange::Resize:
+    case CacheChange::PixelRatio:
+    case CacheChange::Theme:
+    case CacheChange::Visibility:
+        return CacheAction::RepaintNow;
+    case CacheChange::Quiet:
+        // Bars over an older cache are stacked in another order than a full repaint stacks them.
+        return state.behind ? CacheAction::RepaintLater : CacheAction::Nothing;
+    }
+    return CacheAction::Nothing;
+}
+
+} // namespace QV

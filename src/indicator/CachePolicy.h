@@ -1,0 +1,42 @@
+#pragma once
+// The one decision on the chart cache: what a change asks of it.
+//
+// Every place that learns of a change (the intake, the panel's events, its
+// resizes, theme and legend presses, the quiet timer) asks cacheAction()
+// and does what it answers; none decides on its own.
+
+namespace QV {
+
+enum class CacheChange {
+    AppendedBars,   // live bars appended
+    RenewedLastBar, // the last bar rewritten
+    RangeGrew,      // a live bar grew a recorded range, still inside the axis
+    RangeExceeded,  // a recorded range lies outside the axis, or the axis was laid out for another range
+    History,        // series replaced by a history
+    Resize,
+    PixelRatio,
+    Theme,
+    Visibility,     // an output hidden or shown
+    Quiet,          // no data came for a while
+};
+
+enum class CacheAction {
+    Nothing,       // the cache shows it already
+    Overlay,       // drawn over the cache at each paint
+    RepaintLater,  // repainted once, off the GUI thread, where the update event is raised
+    RepaintNow,    // repainted at once by the caller
+    Refit,         // shared range and axis again, then repainted
+};
+
+struct CacheState
+{
+    bool exists = false;        // a cache of the current size and ratio
+    bool behind = false;        // holds fewer bars than a full repaint would
+    int barsOver = 0;           // bars the overlay draws past the cache
+    int maxBarsOver = 0;        // how many it may draw before the cache is repainted
+    bool sharedAxisOnly = true; // every output follows the shared axis
+};
+
+CacheAction cacheAction(CacheChange change, const CacheState& state);
+
+} // namespace QV

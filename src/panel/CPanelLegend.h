@@ -1,0 +1,79 @@
+#pragma once
+// The legend row of an indicator panel: one layout for the one-line legend
+// (entries leftwards from the right edge, swatch, name and value) and the
+// two-line one (columns rightwards from the left edge, names over values),
+// one drawEntry, and entryAt() over what was last painted, so that a press
+// acts on what the user sees now.
+#include "CWideDataViewItemWidget.h"
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QVector>
+
+class QPainter;
+
+namespace QV {
+
+class CTextImageCache;
+
+class CPanelLegend
+{
+public:
+    // What one legend paint is made of.
+    struct Entry
+    {
+        QString name;   // the output name: the key a press hides
+        QString label;  // name + ": "
+        QString value;  // as the panel type formats it
+        bool rises = false;
+        bool hidden = false;
+        QColor swatch;  // the output's colour
+    };
+    struct Style
+    {
+        bool twoLines = false;
+        int rowHeight = 0;
+        QFont nameFont, valueFont;         // measured in
+        QFont nameDrawFont, valueDrawFont; // drawn in (resolved against the widget's font)
+        QColor text, rise, fall, cancel, ground;
+    };
+
+    // Lays out and paints `entries` in `row`; `plainRow` when the row lies
+    // over the panel's plain ground only (texts may then come from kept images).
+    void paint(QPainter* painter, const QRect& row, const QVector<Entry>& entries, const Style& style, bool plainRow,
+               CTextImageCache& texts);
+    // The entry painted at `pos`, or null: two-line legends take no presses.
+    const CWideDataViewItemWidget::LegendPaint* entryAt(const QPoint& pos) const;
+    const QVector<CWideDataViewItemWidget::LegendPaint>& painted() const { return shown; }
+    bool takesPresses() const { return presses; }
+    // The fit is kept for the texts and widths it was found for.
+    void clearFit() { fitValid = false; }
+
+private:
+    struct Placed
+    {
+        int entry = 0;
+        QString label;     // as shown, elided where the row is too narrow
+        QRect nameBox, valueBox, swatch, hit;
+        bool plainGround = false;
+    };
+    QVector<Placed> layout(const QRect& row, const QVector<Entry>& entries, const Style& style, bool plainRow,
+                           CTextImageCache& texts);
+    void drawEntry(QPainter* painter, const Placed& placed, const Entry& entry, const Style& style, const QRect& row,
+                   CTextImageCache& texts) const;
+
+    QVector<CWideDataViewItemWidget::LegendPaint> shown;
+    bool presses = false;
+    bool fitValid = false;
+    bool fitTwoLines = false;
+    QVector<QString> fitInput;
+    QVector<int> fitWidths;
+    int fitShown = 0;   // entries shown, from the first
+    QVector<QString> fitLabels; // each entry's label as the fit shortened it
+};
+
+} // namespace QV

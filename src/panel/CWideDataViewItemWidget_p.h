@@ -1,0 +1,70 @@
+#pragma once
+// The indicator panel's private state: what its paints keep between paints
+// and the cross and legend as last placed. Not installed.
+#include "CWideDataViewItemWidget.h"
+
+#include "panel/CPanelCross.h"
+#include "panel/CPanelLegend.h"
+#include "text/CTextImageCache.h"
+
+#include <QMap>
+#include <QPair>
+#include <QRect>
+#include <QString>
+#include <QTimer>
+#include <QVector>
+
+namespace QV {
+
+// Where the cross line and its two labels go; painting and partial repaints
+// share it so that they always agree.
+struct PanelCrossLayout
+{
+    bool lines = false;   // vertical line, and the horizontal one when lineY >= 0
+    int lineY = -1;
+    int top = 0;
+    int bottom = 0;
+    bool labels = false;
+    QRect valueBox;
+    QString valueText;
+    QRect timeBox;
+    QString timeText;
+};
+
+// What a cross layout was computed from.
+struct PanelCrossInputs
+{
+    QRect area;
+    int index = -1, x = -1, y = -1;
+    bool visible = false;
+    QPair<double, double> range;
+    double plotWidth = 0;
+    bool operator==(const PanelCrossInputs& o) const
+    {
+        return area == o.area && index == o.index && x == o.x && y == o.y && visible == o.visible && range == o.range
+            && plotWidth == o.plotWidth;
+    }
+};
+
+class CWideDataViewItemWidgetPrivate
+{
+public:
+    CPanelCross cross;
+    // Restarted by every update event: when it runs out, no data came for a while.
+    QTimer quiet;
+
+    // The legend as last painted: layout, fit and the entries a press acts on.
+    CPanelLegend legend;
+    int legendPaintedIndex = -1;   // cross index of the legend's latest paint
+    // The cache and axis range the chart on screen was last painted whole from.
+    quint64 paintedCacheStamp = 0;
+    QPair<double, double> paintedRange{0.0, 0.0};
+
+    // Paint caches, cleared on resize, pixel-ratio and theme change.
+    CTextImageCache textCache;
+    PanelCrossInputs crossInputs;
+    PanelCrossLayout crossCache;
+    bool crossCached = false;
+};
+
+} // namespace QV

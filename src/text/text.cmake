@@ -1,0 +1,5 @@
+# Text layouts and images kept between paints, below the data object and the panel.
+list(APPEND WDV_MODULE_SOURCES
+  text/CTextImageCache.h
+  text/CTextImageCache.cpp
+)

@@ -1,0 +1,304 @@
+// The panel's picture follows its state: legend clicks act on what is
+// painted, axis and lines share one range, a refit or a resize repaints and
+// moves the cross with its bar, and appended bars end as a full repaint.
+#include "PanelTestSupport.h"
+
+#include "RPCFormulaInstantResult.h"
+
+#include <QPaintEvent>
+#include <QScreen>
+#include <QWindow>
+#include <QtTest>
+
+using namespace PanelTest;
+using QV::CWideDataViewData;
+using QV::CWideDataViewItemWidget;
+
+namespace {
+
+constexpr int idleTimeoutMs = 2000; // for QTRY_*: the panel repaints after a short quiet time
+
+struct ShownPanel
+{
+    ShownPanel(int type, QSize size)
+        : panel(type, nullptr)
+    {
+        panel.resize(size);
+        panel.show();
+    }
+    bool exposed() { return QTest::qWaitForWindowExposed(&panel); }
+    CWideDataViewData& data() { return *panel.data(); }
+
+    CWideDataViewItemWidget panel;
+};
+
+std::shared_ptr<RPCFormulaInstantResult> liveBar(int k, const QVector<double>& values)
+{
+    auto bar = std::make_shared<RPCFormulaInstantResult>();
+    bar->time = barTime(k);
+    bar->values = values;
+    bar->texts = QVector<QString>(values.size());
+    bar->auxA = QVector<double>(values.size(), 0.0);
+    bar->auxB = QVector<double>(values.size(), 0.0);
+    return bar;
+}
+
+QImage onScreen(QWidget& widget)
+{
+    return widget.windowHandle()->screen()->grabWindow(widget.winId()).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// The first `bars` values of every output.
+QVector<Output> firstBars(const QVector<Output>& outputs, int bars)
+{
+    QVector<Output> cut = outputs;
+    for (Output& o : cut)
+        o.values = o.values.mid(0, bars);
+    return cut;
+}
+
+QVector<double> valuesAt(const QVector<Output>& outputs, int k)
+{
+    QVector<double> v;
+    for (const Output& o : outputs)
+        v.append(o.values.at(k));
+    return v;
+}
+
+void sendMouse(QWidget& widget, QEvent::Type type, const QPoint& at)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, widget.mapToGlobal(at), button, button, Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &event);
+}
+
+} // namespace
+
+class tst_PanelState : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void legendClickActsOnPaintedEntries_data();
+    void legendClickActsOnPaintedEntries();
+    void axisAndLinesShareOneRange();
+    void shortPanelRepaintsAfterRefit();
+    void appendedBarsEndAsFullRepaint_data();
+    void appendedBarsEndAsFullRepaint();
+    void crossFollowsItsBar_data();
+    void crossFollowsItsBar();
+    void liveBarRepaintsNewestBarsOnly_data();
+    void liveBarRepaintsNewestBarsOnly();
+};
+
+void tst_PanelState::legendClickActsOnPaintedEntries_data()
+{
+    QTest::addColumn<bool>("cancel"); // unRequest(), else a history that renames the second output
+    QTest::newRow("after unRequest") << true;
+    QTest::newRow("after a rename") << false;
+}
+
+void tst_PanelState::legendClickActsOnPaintedEntries()
+{
+    QFETCH(bool, cancel);
+    Services services;
+    ShownPanel p(4, QSize(450, 300));
+    QVERIFY(p.exposed());
+    QVERIFY(feed(services, p.panel, {Output{QStringLiteral("up"), 0, ramp(241, 10, 50)}, Output{QStringLiteral("flat"), 0, constant(241, 20)}}));
+    render(p.panel);
+    const QRect flat = p.panel.legendHitRects().value(QStringLiteral("flat"));
+    QVERIFY(!flat.isEmpty());
+
+    if (cancel) {
+        p.panel.unRequest();
+        render(p.panel);
+        QVERIFY(p.panel.legendHitRects().isEmpty());
+        // Nothing is painted there any more: the click does nothing.
+        sendMouse(p.panel, QEvent::MouseButtonPress, flat.center());
+        QVERIFY(!p.data().isOutputHidden(QStringLiteral("flat")));
+        return;
+    }
+    QVERIFY(services.formulas.deliverHistory(services.newestRequestId(),
+                                             makeMeta({Output{QStringLiteral("up"), 0, ramp(241, 10, 50)}, Output{QStringLiteral("down"), 0, ramp(241, 50, 10)}}),
+                                             makeResult({Output{QStringLiteral("up"), 0, ramp(241, 10, 50)}, Output{QStringLiteral("down"), 0, ramp(241, 50, 10)}})));
+    render(p.panel);
+    QCOMPARE(p.panel.legendHitRects().keys(), (QList<QString>{QStringLiteral("down"), QStringLiteral("up")}));
+    sendMouse(p.panel, QEvent::MouseButtonPress, p.panel.legendHitRects().value(QStringLiteral("down")).center());
+    QVERIFY(p.data().isOutputHidden(QStringLiteral("down")));
+    QVERIFY(!p.data().isOutputHidden(QStringLiteral("flat")));
+}
+
+// A history of no bars that drops the range, then live bars inside the old
+// range: labels, grid and lines read the range of the bars now stored.
+void tst_PanelState::axisAndLinesShareOneRange()
+{
+    Services services;
+    ShownPanel p(3, QSize(450, 300));
+    QVERIFY(p.exposed());
+    QVERIFY(feed(services, p.panel, {Output{QStringLiteral("v"), 0, ramp(241, -400, 500)}}));
+    const QString id = services.newestRequestId();
+    QVERIFY(services.formulas.deliverHistory(id, makeMeta({Output{QStringLiteral("v"), 0, {}}}), makeResult({Output{QStringLiteral("v"), 0, {}}}), false));
+    QVERIFY(services.formulas.deliverInstant(id, FakeFormulaManager::ModeAppend, liveBar(0, {120.0})));
+    QVERIFY(services.formulas.deliverInstant(id, FakeFormulaManager::ModeAppend, liveBar(1, {150.0})));
+
+    QTRY_COMPARE_WITH_TIMEOUT(p.data().axisRange(), qMakePair(150.0, 0.0), idleTimeoutMs);
+    const QVector<QPair<double, int>> ticks = p.data().yTicksSnapshot();
+    QVERIFY(ticks.size() > 1);
+    QCOMPARE(ticks.first().first, 150.0);
+
+    Services freshServices;
+    ShownPanel fresh(3, QSize(450, 300));
+    QVERIFY(fresh.exposed());
+    QVERIFY(feed(freshServices, fresh.panel, {Output{QStringLiteral("v"), 0, {120.0, 150.0}}}));
+    QTRY_COMPARE_WITH_TIMEOUT(onScreen(p.panel), render(fresh.panel), idleTimeoutMs);
+}
+
+// Type 7 at 178 x 102 has no room for a chart; its cross value label reads
+// the axis all the same and follows a refit.
+void tst_PanelState::shortPanelRepaintsAfterRefit()
+{
+    Services services;
+    ShownPanel p(7, QSize(178, 102));
+    QVERIFY(p.exposed());
+    QCOMPARE(p.panel.graphArea().height(), 0);
+    QVERIFY(feed(services, p.panel, {Output{QStringLiteral("v"), 0, ramp(200, 1e7, 5e7)}}));
+    sendMouse(p.panel, QEvent::MouseButtonDblClick, QPoint(100, 95));
+    QTRY_COMPARE(onScreen(p.panel), render(p.panel));
+    const QString before = p.panel.crossValueText();
+
+    QVERIFY(services.formulas.deliverInstant(services.newestRequestId(), FakeFormulaManager::ModeAppend, liveBar(200, {-1.89e8})));
+    QTRY_VERIFY_WITH_TIMEOUT(p.panel.crossValueText() != before, idleTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(onScreen(p.panel), render(p.panel), idleTimeoutMs);
+}
+
+void tst_PanelState::appendedBarsEndAsFullRepaint_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<bool>("alternate"); // first output alternating in sign, else rising past the axis
+    QTest::newRow("lines past the axis") << 3 << QSize(450, 300) << 0 << false;
+    QTest::newRow("sticks past the axis") << 4 << QSize(450, 300) << 2 << false;
+    QTest::newRow("sticks under a pixel a bar") << 4 << QSize(178, 160) << 2 << true;
+}
+
+// Bars appended over an older cache: once no data came for a while, the
+// screen is the full repaint of a panel given all bars at once.
+void tst_PanelState::appendedBarsEndAsFullRepaint()
+{
+    QFETCH(int, type);
+    QFETCH(QSize, size);
+    QFETCH(int, style);
+    QFETCH(bool, alternate);
+    QVector<Output> day{Output{QStringLiteral("a"), style, ramp(241, -30, 40)}, Output{QStringLiteral("b"), 0, ramp(241, 35, -25)}};
+    for (int k = 0; k < 241; ++k)
+        day[0].values[k] = (alternate && k % 2 != 0 ? -1 : 1) * (day[0].values[k] + (k % 7) * 3.0);
+
+    Services services;
+    ShownPanel p(type, size);
+    QVERIFY(p.exposed());
+    QVERIFY(feed(services, p.panel, firstBars(day, 100)));
+    render(p.panel);
+    for (int k = 100; k < 112; ++k)
+        QVERIFY(services.formulas.deliverInstant(services.newestRequestId(), FakeFormulaManager::ModeAppend, liveBar(k, valuesAt(day, k))));
+
+    Services freshServices;
+    ShownPanel fresh(type, size);
+    QVERIFY(fresh.exposed());
+    QVERIFY(feed(freshServices, fresh.panel, firstBars(day, 112)));
+    const QImage full = render(fresh.panel);
+    QTRY_COMPARE_WITH_TIMEOUT(onScreen(p.panel), full, idleTimeoutMs);
+    QCOMPARE(render(p.panel), full);
+}
+
+void tst_PanelState::crossFollowsItsBar_data()
+{
+    QTest::addColumn<bool>("resize"); // else a refit
+    QTest::addColumn<bool>("keys");   // the cross placed by keys follows the bar's value; by the mouse it keeps its height
+    QTest::newRow("resize, mouse") << true << false;
+    QTest::newRow("resize, keys") << true << true;
+    QTest::newRow("refit, keys") << false << true;
+    QTest::newRow("refit, mouse") << false << false;
+}
+
+void tst_PanelState::crossFollowsItsBar()
+{
+    QFETCH(bool, resize);
+    QFETCH(bool, keys);
+    Services services;
+    ShownPanel p(3, QSize(450, 300));
+    QVERIFY(p.exposed());
+    QVERIFY(feed(services, p.panel, {Output{QStringLiteral("v"), 0, ramp(200, 10, 50)}}));
+    CWideDataViewData& d = p.data();
+    if (keys) {
+        QTest::keyClick(&p.panel, Qt::Key_End);
+        for (int i = 0; i < 50; ++i)
+            QTest::keyClick(&p.panel, Qt::Key_Left);
+    } else {
+        sendMouse(p.panel, QEvent::MouseButtonDblClick, QPoint(d.xAtIndex(149), 140));
+    }
+    QCOMPARE(d.crossIndex, 149);
+    const int y = d.crossY;
+
+    if (resize) {
+        p.panel.resize(300, 260);
+    } else {
+        QVERIFY(services.formulas.deliverInstant(services.newestRequestId(), FakeFormulaManager::ModeUpdateLast, liveBar(199, {500.0})));
+        QTRY_COMPARE_WITH_TIMEOUT(d.axisRange().first, 500.0, idleTimeoutMs);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(onScreen(p.panel), render(p.panel), idleTimeoutMs);
+    QCOMPARE(d.crossIndex, 149);
+    QCOMPARE(d.crossX, d.xAtIndex(149));
+    QCOMPARE(d.crossY, keys ? d.yAtIndex(149, p.panel.graphArea()) : y);
+}
+
+void tst_PanelState::liveBarRepaintsNewestBarsOnly_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("whole"); // the whole panel is repainted
+    QTest::newRow("renewal inside the axis") << int(FakeFormulaManager::ModeUpdateLast) << 30.0 << false;
+    QTest::newRow("append inside the axis") << int(FakeFormulaManager::ModeAppend) << 30.0 << false;
+    QTest::newRow("append past the axis") << int(FakeFormulaManager::ModeAppend) << 500.0 << true;
+}
+
+// A live bar the overlay takes repaints the newest bars, the legend and the
+// value label; the screen is then what a whole repaint paints.
+void tst_PanelState::liveBarRepaintsNewestBarsOnly()
+{
+    QFETCH(int, mode);
+    QFETCH(double, value);
+    QFETCH(bool, whole);
+    Services services;
+    ShownPanel p(3, QSize(533, 300));
+    QVERIFY(p.exposed());
+    QVERIFY(feed(services, p.panel, {Output{QStringLiteral("v"), 0, ramp(200, 10, 50)}}));
+    QTRY_COMPARE(onScreen(p.panel), render(p.panel));
+
+    struct Painted : QObject
+    {
+        QRegion region;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                region += static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+    } painted;
+    p.panel.installEventFilter(&painted);
+    const int k = mode == FakeFormulaManager::ModeAppend ? 200 : 199;
+    QVERIFY(services.formulas.deliverInstant(services.newestRequestId(), mode, liveBar(k, {value})));
+    QTRY_VERIFY(!painted.region.isEmpty());
+    // render() paints too: what the live bar painted is taken first.
+    p.panel.removeEventFilter(&painted);
+    QCOMPARE(onScreen(p.panel), render(p.panel));
+    const QRegion rest = QRegion(p.panel.rect()).subtracted(painted.region);
+    QCOMPARE(rest.isEmpty(), whole);
+    if (!whole) {
+        // Nothing left of the newest bars' band but the legend row.
+        QVERIFY(!painted.region.intersects(QRect(0, p.panel.graphArea().top(), p.data().xAtIndex(150), p.panel.graphArea().height())));
+    }
+}
+
+QTEST_MAIN(tst_PanelState)
+#include "tst_panelstate.moc"
