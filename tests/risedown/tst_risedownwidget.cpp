@@ -588,7 +588,9 @@ void TestRiseDownWidget::showHideWhileTheStrandRuns()
     widget->show();
     QTRY_COMPARE(widget->counts()[CountRise], 2);
     QCOMPARE(widget->counts()[CountLimitUp], 1);
-    QVERIFY(widget->pendingRefreshWaits() <= 1);
+    // A cancelled wait counts itself off when its handler runs on an engine thread, which a
+    // loaded machine may leave for later: what must hold is that the waits settle to one.
+    QTRY_VERIFY(widget->pendingRefreshWaits() <= 1);
     delete widget;
     engine.stop();
 }
