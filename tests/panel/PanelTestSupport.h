@@ -11,6 +11,7 @@
 
 #include "CSingletonT.h"
 #include "CUiResource.h"
+#include "RPCFormulaInstantResult.h"
 
 #include <QDateTime>
 #include <QFontMetrics>
@@ -64,6 +65,18 @@ inline qint64 barTime(int k)
 {
     const int minute = minuteOfBar(k);
     return QDateTime(QDate::currentDate(), QTime(minute / 60, minute % 60)).toMSecsSinceEpoch();
+}
+
+// A live bar k with the given values and no texts.
+inline std::shared_ptr<RPCFormulaInstantResult> liveBar(int k, const QVector<double>& values)
+{
+    auto bar = std::make_shared<RPCFormulaInstantResult>();
+    bar->time = barTime(k);
+    bar->values = values;
+    bar->texts = QVector<QString>(values.size());
+    bar->auxA = QVector<double>(values.size(), 0.0);
+    bar->auxB = QVector<double>(values.size(), 0.0);
+    return bar;
 }
 
 inline std::shared_ptr<RPCFormulaMetaResult> makeMeta(const QVector<Output>& outputs)
@@ -170,6 +183,17 @@ inline QColor strongestPixel(const QImage& image, const QRect& rect, const QColo
 inline QImage render(QWidget& widget)
 {
     QImage image(widget.size(), QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    widget.render(&image);
+    return image;
+}
+
+// The panel as it paints itself, in device pixels of its own ratio.
+inline QImage renderAtRatio(QWidget& widget)
+{
+    const qreal ratio = widget.devicePixelRatioF();
+    QImage image(widget.size() * ratio, QImage::Format_ARGB32);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::black);
     widget.render(&image);
     return image;

@@ -49,17 +49,6 @@ double scaleOf(int type)
     return type == QV::PanelScaleVane ? 2.0 : 2.4e9;
 }
 
-std::shared_ptr<RPCFormulaInstantResult> liveBar(int k, const QVector<double>& values)
-{
-    auto bar = std::make_shared<RPCFormulaInstantResult>();
-    bar->time = barTime(k);
-    bar->values = values;
-    bar->texts = QVector<QString>(values.size());
-    bar->auxA = QVector<double>(values.size(), 0.0);
-    bar->auxB = QVector<double>(values.size(), 0.0);
-    return bar;
-}
-
 QVector<double> barValues(int type, int k, double factor)
 {
     QVector<double> v;
@@ -136,16 +125,6 @@ QImage grabbed(CWideDataViewItemWidget& panel)
     return panel.grab().toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
-QImage rendered(CWideDataViewItemWidget& panel)
-{
-    const qreal ratio = panel.devicePixelRatioF();
-    QImage image(panel.size() * ratio, QImage::Format_ARGB32);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::black);
-    panel.render(&image);
-    return image;
-}
-
 int differingPixels(const QImage& a, const QImage& b)
 {
     if (a.size() != b.size())
@@ -207,7 +186,7 @@ int main(int argc, char** argv)
                 step.run(services, panel);
                 settle();
                 const QVector<QPair<const char*, QImage>> shots{
-                    {"screen", onScreen(panel)}, {"grab", grabbed(panel)}, {"render", rendered(panel)}};
+                    {"screen", onScreen(panel)}, {"grab", grabbed(panel)}, {"render", renderAtRatio(panel)}};
                 for (const auto& shot : shots) {
                     const QString name = QStringLiteral("r%1-t%2-%3x%4-%5-%6.png")
                                              .arg(ratio)

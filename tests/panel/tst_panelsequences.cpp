@@ -336,16 +336,6 @@ QImage onScreen(QWidget& widget)
     return widget.windowHandle()->screen()->grabWindow(widget.winId()).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
-QImage rendered(QWidget& widget)
-{
-    const qreal ratio = widget.devicePixelRatioF();
-    QImage image(widget.size() * ratio, QImage::Format_ARGB32);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::black);
-    widget.render(&image);
-    return image;
-}
-
 // Which of the three pictures differ; empty when none.
 QString differences(CWideDataViewItemWidget& panel, CWideDataViewItemWidget& fresh)
 {
@@ -354,7 +344,7 @@ QString differences(CWideDataViewItemWidget& panel, CWideDataViewItemWidget& fre
         which << QStringLiteral("on screen");
     if (panel.grab().toImage() != fresh.grab().toImage())
         which << QStringLiteral("grab()");
-    if (rendered(panel) != rendered(fresh))
+    if (renderAtRatio(panel) != renderAtRatio(fresh))
         which << QStringLiteral("render()");
     return which.join(QStringLiteral(", "));
 }
@@ -432,8 +422,8 @@ void tst_PanelSequences::quietPanelEqualsFreshPanel()
             failures << QStringLiteral("%1 differs from a fresh panel (%2)").arg(sequences[i]->describe(), which);
             if (!pictures.isEmpty()) {
                 const QString stem = QStringLiteral("%1/sequence-%2-").arg(pictures).arg(sequences[i]->seed);
-                rendered(*sequences[i]->panel).save(stem + QStringLiteral("panel.png"));
-                rendered(*fresh[i]).save(stem + QStringLiteral("fresh.png"));
+                renderAtRatio(*sequences[i]->panel).save(stem + QStringLiteral("panel.png"));
+                renderAtRatio(*fresh[i]).save(stem + QStringLiteral("fresh.png"));
             }
         }
         resources->setTheme(CUiResource::ThemeDark);

@@ -32,17 +32,6 @@ struct ShownPanel
     CWideDataViewItemWidget panel;
 };
 
-std::shared_ptr<RPCFormulaInstantResult> liveBar(int k, const QVector<double>& values)
-{
-    auto bar = std::make_shared<RPCFormulaInstantResult>();
-    bar->time = barTime(k);
-    bar->values = values;
-    bar->texts = QVector<QString>(values.size());
-    bar->auxA = QVector<double>(values.size(), 0.0);
-    bar->auxB = QVector<double>(values.size(), 0.0);
-    return bar;
-}
-
 QImage onScreen(QWidget& widget)
 {
     return widget.windowHandle()->screen()->grabWindow(widget.winId()).toImage().convertToFormat(QImage::Format_ARGB32);
