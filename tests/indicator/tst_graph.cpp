@@ -105,6 +105,8 @@ private Q_SLOTS:
     void shortAreaDrawsNoChart();
     void partialRepaintFollowsNewestBar_data();
     void partialRepaintFollowsNewestBar();
+    void partialRepaintKeepsPlainCache_data();
+    void partialRepaintKeepsPlainCache();
 };
 
 void TestGraph::ticks_data()
@@ -755,6 +757,65 @@ void TestGraph::partialRepaintFollowsNewestBar()
     const QImage after = paint(partial);
     QVERIFY(after != before);
     QCOMPARE(after, fullThroughPartial());
+}
+
+void TestGraph::partialRepaintKeepsPlainCache_data()
+{
+    QTest::addColumn<QString>("between");
+    QTest::newRow("nothing") << QString();
+    QTest::newRow("renewed newest bar") << QStringLiteral("renew");
+    QTest::newRow("resized and back") << QStringLiteral("resize");
+    QTest::newRow("pixel ratio 2") << QStringLiteral("ratio");
+    QTest::newRow("output hidden") << QStringLiteral("hide");
+}
+
+// The newest bars a partial repaint keeps in the cache never reach the plain
+// cache: a full repaint, and the cache itself, look as on a chart that was
+// never partly repainted.
+void TestGraph::partialRepaintKeepsPlainCache()
+{
+    QFETCH(QString, between);
+    const QRect area(0, 40, 450, 228);
+    const QRegion partial = QRegion(0, 100, 450, 3) + QRegion(300, 40, 150, 228);
+    QVector<double> values(10, 10.0);
+    values[9] = 50;
+    auto prepare = [&](Chart& chart) {
+        chart.history({"A", "B"}, {values, values});
+        chart.data->setGraphRect(QRect(QPoint(0, 0), area.size()));
+    };
+    auto change = [&](Chart& chart) {
+        if (between == QLatin1String("renew")) {
+            chart.services.formulas.deliverInstant(chart.id, 1, bar(timeOfBar(9), {30, 20}));
+        } else if (between == QLatin1String("resize")) {
+            chart.data->setGraphRect(QRect(0, 0, 200, 100));
+            chart.data->setGraphRect(QRect(QPoint(0, 0), area.size()));
+        } else if (between == QLatin1String("ratio")) {
+            chart.data->setDevicePixelRatio(2.0);
+        } else if (between == QLatin1String("hide")) {
+            chart.data->toggleOutputHidden(QStringLiteral("B"));
+            chart.data->noteChange(QV::CacheChange::Visibility);
+        }
+    };
+    auto paint = [&](Chart& chart, const QRegion& region) {
+        QImage screen(450, 300, QImage::Format_ARGB32_Premultiplied);
+        screen.fill(Qt::black);
+        QPainter painter(&screen);
+        painter.setClipRegion(region);
+        chart.data->drawGraph(&painter, area, region);
+        return screen;
+    };
+
+    Chart fresh;
+    prepare(fresh);
+    change(fresh);
+    Chart partlyRepainted;
+    prepare(partlyRepainted);
+    paint(partlyRepainted, partial);
+    change(partlyRepainted);
+    paint(partlyRepainted, partial);
+
+    QCOMPARE(partlyRepainted.data->cacheSnapshot(), fresh.data->cacheSnapshot());
+    QCOMPARE(paint(partlyRepainted, QRegion(area)), paint(fresh, QRegion(area)));
 }
 
 QTEST_MAIN(TestGraph)
