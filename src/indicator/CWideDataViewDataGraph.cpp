@@ -1,12 +1,10 @@
 // Graph rendering into the cache and the coordinate operations.
 #include "CWideDataViewData.h"
 
-#include "CDrawStyle.h"
 #include "CDrawStyleScale.h"
 #include "CSingletonT.h"
 #include "ExchangeTime.h"
 #include "CUiResource.h"
-#include "FormatNumber.h"
 #include "IndicatorCatalogue.h"
 #include "ScopedPainterSave.h"
 #include "text/CTextImageCache.h"
@@ -17,11 +15,9 @@
 #include <QFontMetrics>
 #include <QThread>
 #include <QPainter>
-#include <QPen>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace QV {
