@@ -107,6 +107,8 @@ private Q_SLOTS:
     void partialRepaintFollowsNewestBar();
     void partialRepaintKeepsPlainCache_data();
     void partialRepaintKeepsPlainCache();
+    void cacheStampFollowsRepaints_data();
+    void cacheStampFollowsRepaints();
 };
 
 void TestGraph::ticks_data()
@@ -816,6 +818,46 @@ void TestGraph::partialRepaintKeepsPlainCache()
 
     QCOMPARE(partlyRepainted.data->cacheSnapshot(), fresh.data->cacheSnapshot());
     QCOMPARE(paint(partlyRepainted, QRegion(area)), paint(fresh, QRegion(area)));
+}
+
+void TestGraph::cacheStampFollowsRepaints_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("repaint of an unchanged chart") << QStringLiteral("refresh") << true;
+    QTest::newRow("history repainted where it arrived") << QStringLiteral("history") << true;
+    QTest::newRow("resize") << QStringLiteral("resize") << true;
+    QTest::newRow("partial repaint") << QStringLiteral("partial") << false;
+    QTest::newRow("renewed newest bar") << QStringLiteral("renew") << false;
+}
+
+// The panel repaints only the newest bars while the stamp it last painted the
+// whole chart from holds: it moves with every repaint of the cache, and only then.
+void TestGraph::cacheStampFollowsRepaints()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, moves);
+    Chart chart;
+    QVector<double> values(10, 10.0);
+    chart.history({"A"}, {values});
+    const quint64 before = chart.data->cacheStamp();
+    QVERIFY(!chart.data->isCacheStale());
+    if (step == QLatin1String("refresh")) {
+        chart.data->refreshCache();
+    } else if (step == QLatin1String("history")) {
+        values[3] = 12;
+        chart.history({"A"}, {values});
+    } else if (step == QLatin1String("resize")) {
+        chart.data->setGraphRect(QRect(0, 0, 300, 200));
+    } else if (step == QLatin1String("partial")) {
+        QImage screen(450, 228, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&screen);
+        chart.data->drawGraph(&painter, screen.rect(), QRegion(0, 0, 450, 3));
+    } else if (step == QLatin1String("renew")) {
+        chart.services.formulas.deliverInstant(chart.id, 2, bar(timeOfBar(9), {11}));
+    }
+    QCOMPARE(chart.data->cacheStamp() != before, moves);
+    QVERIFY(!chart.data->isCacheStale());
 }
 
 QTEST_MAIN(TestGraph)
