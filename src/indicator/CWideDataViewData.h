@@ -18,6 +18,7 @@
 // the panel's destructor calls detachEventTarget() and unRequest().
 //
 // Who owns what (each under the base's recursive mutex unless said):
+//   requests      the base's registry of request ids by formula key
 //   series        CIndicatorSeries: results, recorded ranges, shared range;
 //                 intake and merge
 //   axis          yTicks, gridX and the range they were laid out for
