@@ -22,3 +22,14 @@ bool CDrawStyleScale::isFlatRange(double largest, double smallest)
     const double span = largest - smallest;
     return isMissingValue(largest) || isMissingValue(smallest) || !std::isfinite(span) || !(span > 0.0);
 }
+
+double CDrawStyleScale::y(double value) const
+{
+    if (m_flat)
+        return (m_top + m_bottom) / 2.0;
+    const double y = m_top + (m_largest - value) / m_span * (m_bottom - m_top);
+    // Written so that NaN lands on the top row rather than escaping the clamp.
+    if (!(y > m_top))
+        return m_top;
+    return std::min(y, m_bottom);
+}

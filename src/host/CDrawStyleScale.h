@@ -24,18 +24,8 @@ public:
 
     /// The x coordinate of bar slot @p bar.
     double x(int bar) const { return std::min(m_left + bar * m_step, m_right); }
-    /// The y coordinate of @p value; mid-height for a flat range. Inline: a
-    /// full-day line asks for it at every bar.
-    double y(double value) const
-    {
-        if (m_flat)
-            return (m_top + m_bottom) / 2.0;
-        const double y = m_top + (m_largest - value) / m_span * (m_bottom - m_top);
-        // Written so that NaN lands on the top row rather than escaping the clamp.
-        if (!(y > m_top))
-            return m_top;
-        return std::min(y, m_bottom);
-    }
+    /// The y coordinate of @p value; mid-height for a flat range.
+    double y(double value) const;
     /// Pixels from one bar slot to the next.
     double step() const { return m_step; }
     /// Whether the range is too flat to scale (isFlatRange()).
