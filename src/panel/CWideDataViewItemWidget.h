@@ -33,6 +33,7 @@
 
 #include <memory>
 
+class QFont;
 class QHelpEvent;
 
 namespace UF {
@@ -205,6 +206,10 @@ private:
     /// The axis labels left out under the time tag: they return when it moves.
     QRegion timelineLabelsUnderTag() const;
     void drawTimeline(QPainter* painter, const QRect& strip, const TimelineLayout& layout, const QVector<int>& leftOut);
+    void drawTimelineTicks(QPainter* painter, const QRect& strip, const TimelineLayout& layout);
+    // The time axis layout of @p strip, kept while its inputs stay the same.
+    const TimelineLayout& shownTimeline(const QRect& strip) const;
+    TimelineLayout layTimelineOut(const QRect& strip, const QFont& font) const;
     void updateCross(const QRegion& before);
     // The cross after a resize or a refit: on its bar again.
     void followCross();

@@ -30,6 +30,7 @@ constexpr int titleLeft = 8;
 constexpr int labelGap = 48;            // free pixels between time axis labels
 constexpr int timeLabelBaseline = 8;    // from the strip's bottom
 constexpr int tickLength = 4;
+constexpr int labelInkMargin = labelGap / 4; // beyond a label's advance, still clear of the next
 constexpr int minutesPerLabel = 30;
 constexpr int crossLabelHeight = 20;
 constexpr int crossLineBottomGap = 20;  // the horizontal line stays above the time axis
@@ -199,11 +200,19 @@ void CWideDataViewItemWidget::drawTitleStrip(QPainter* painter)
     });
 }
 
-// The time axis depends on the sessions and the plot's width only.
+// The time axis depends on the sessions and the plot's width only: one kept
+// image of it, and the labels under the cross time tag covered again by their
+// ground and ticks while it shows.
 void CWideDataViewItemWidget::drawTimelineStrip(QPainter* painter)
 {
     const CWideDataViewData& v = *viewData;
     const QRect strip = timelineRect();
+    const TimelineLayout& layout = shownTimeline(strip);
+    const QVector<int> under = labelsUnderTag(layout, crossTimeTag());
+    if (!CTextImageCache::copiesExactly(painter)) {
+        drawTimeline(painter, strip, layout, under);
+        return;
+    }
     double plot = v.plotWidth;
     qint64 plotBits = 0;
     std::memcpy(&plotBits, &plot, sizeof plotBits);
@@ -217,13 +226,21 @@ void CWideDataViewItemWidget::drawTimelineStrip(QPainter* painter)
                         d->textCache.fontId(themeFont("fnt_timeline_text_default"))};
     for (const auto& session : v.sessions)
         key << session.first << session.second;
-    // Labels under the cross time tag are left out while it shows.
-    const TimelineLayout layout = timelineLayout(strip);
-    const QVector<int> under = labelsUnderTag(layout, crossTimeTag());
-    key << -1;
-    for (int i : under)
-        key << i;
-    d->textCache.drawLayer(painter, strip, key, [this, strip, layout, under](QPainter* p) { drawTimeline(p, strip, layout, under); });
+    d->textCache.drawLayer(painter, strip, key, [this, strip, &layout](QPainter* p) {
+        drawTimeline(p, strip, layout, QVector<int>());
+    });
+    if (under.isEmpty())
+        return;
+    ScopedPainterSave state(painter);
+    const QRect plotPart(v.leftMargin, strip.top(), strip.width(), strip.height());
+    const QColor ground = themeColor("ic_clr_account_report_timeline_bg");
+    for (int i : under) {
+        // Wide enough for any glyph's overhang, never as far as the next label.
+        const QRect patch = layout.labels[i].rect.adjusted(-labelInkMargin, 0, labelInkMargin, 0) & plotPart;
+        painter->setClipRect(patch);
+        painter->fillRect(patch, ground);
+        drawTimelineTicks(painter, strip, layout);
+    }
 }
 
 QString CWideDataViewItemWidget::shownTitle() const
@@ -246,13 +263,36 @@ void CWideDataViewItemWidget::drawTitle(QPainter* painter)
 
 CWideDataViewItemWidget::TimelineLayout CWideDataViewItemWidget::timelineLayout(const QRect& strip) const
 {
+    return shownTimeline(strip);
+}
+
+// Laid out again only when what it is made from changes; every cross move
+// reads it (the labels under the time tag).
+const CWideDataViewItemWidget::TimelineLayout& CWideDataViewItemWidget::shownTimeline(const QRect& strip) const
+{
+    const CWideDataViewData& v = *viewData;
+    PanelTimelineInputs inputs;
+    inputs.strip = strip;
+    inputs.leftMargin = v.leftMargin;
+    inputs.plotWidth = v.plotWidth;
+    inputs.barCount = v.barCount;
+    inputs.sessions = v.sessions;
+    inputs.font = themeFont("fnt_timeline_text_default");
+    if (!d->timelineCached || !(inputs == d->timelineInputs)) {
+        d->timeline = layTimelineOut(strip, inputs.font);
+        d->timelineInputs = inputs;
+        d->timelineCached = true;
+    }
+    return d->timeline;
+}
+
+CWideDataViewItemWidget::TimelineLayout CWideDataViewItemWidget::layTimelineOut(const QRect& strip, const QFont& font) const
+{
     TimelineLayout layout;
     const CWideDataViewData& v = *viewData;
     const int top = strip.top();
     const int h = strip.height();
     const int left = v.leftMargin;
-    // Laid out at every cross move (the tag's labels): widths from the kept ones.
-    const QFont font = themeFont("fnt_timeline_text_default");
     auto advance = [&](const QString& text) { return d->textCache.advance(font, text); };
     auto label = [&](int x, const QString& text) {
         layout.labels.append(TimelineLabel{QRect(x, top, advance(text), h), text});
@@ -337,7 +377,7 @@ QRegion CWideDataViewItemWidget::timelineLabelsUnderTag() const
     QRegion region;
     if (!viewData)
         return region;
-    const TimelineLayout layout = timelineLayout(timelineRect());
+    const TimelineLayout& layout = shownTimeline(timelineRect());
     for (int i : labelsUnderTag(layout, crossTimeTag()))
         region += layout.labels[i].rect;
     return region;
@@ -345,7 +385,15 @@ QRegion CWideDataViewItemWidget::timelineLabelsUnderTag() const
 
 void CWideDataViewItemWidget::drawTimeline(QPainter* painter, const QRect& strip)
 {
-    drawTimeline(painter, strip, timelineLayout(strip), QVector<int>());
+    drawTimeline(painter, strip, shownTimeline(strip), QVector<int>());
+}
+
+void CWideDataViewItemWidget::drawTimelineTicks(QPainter* painter, const QRect& strip, const TimelineLayout& layout)
+{
+    const int bottom = strip.top() + strip.height();
+    painter->setPen(themeColor("ic_clr_timeline_time_scale"));
+    for (int x : layout.ticks)
+        painter->drawLine(x, bottom - tickLength, x, bottom - 1);
 }
 
 void CWideDataViewItemWidget::drawTimeline(QPainter* painter, const QRect& strip, const TimelineLayout& layout,
@@ -365,9 +413,7 @@ void CWideDataViewItemWidget::drawTimeline(QPainter* painter, const QRect& strip
         if (!leftOut.contains(i))
             painter->drawText(layout.labels[i].rect.left(), baseline, layout.labels[i].text);
     }
-    painter->setPen(themeColor("ic_clr_timeline_time_scale"));
-    for (int x : layout.ticks)
-        painter->drawLine(x, top + h - tickLength, x, top + h - 1);
+    drawTimelineTicks(painter, strip, layout);
 }
 
 void CWideDataViewItemWidget::drawCrossLine(QPainter* painter, const QRect& area)

@@ -7,6 +7,7 @@
 #include "panel/CPanelLegend.h"
 #include "text/CTextImageCache.h"
 
+#include <QFont>
 #include <QMap>
 #include <QPair>
 #include <QRect>
@@ -46,6 +47,22 @@ struct PanelCrossInputs
     }
 };
 
+// What a time axis layout was computed from: while it stays the same, so does the layout.
+struct PanelTimelineInputs
+{
+    QRect strip;
+    int leftMargin = 0;
+    double plotWidth = 0;
+    int barCount = 0;
+    QVector<QPair<int, int>> sessions;
+    QFont font;
+    bool operator==(const PanelTimelineInputs& o) const
+    {
+        return strip == o.strip && leftMargin == o.leftMargin && plotWidth == o.plotWidth && barCount == o.barCount
+            && sessions == o.sessions && font == o.font;
+    }
+};
+
 class CWideDataViewItemWidgetPrivate
 {
 public:
@@ -65,6 +82,9 @@ public:
     PanelCrossInputs crossInputs;
     PanelCrossLayout crossCache;
     bool crossCached = false;
+    PanelTimelineInputs timelineInputs;
+    CWideDataViewItemWidget::TimelineLayout timeline;
+    bool timelineCached = false;
 };
 
 } // namespace QV

@@ -96,6 +96,13 @@ bool CTextImageCache::canCopy(QPainter* painter, int& ratio, QImage::Format& for
     return true;
 }
 
+bool CTextImageCache::copiesExactly(QPainter* painter)
+{
+    int ratio = 1;
+    QImage::Format format = QImage::Format_Invalid;
+    return canCopy(painter, ratio, format);
+}
+
 QImage CTextImageCache::newImage(QPainter* painter, const QSize& size, int ratio, QImage::Format format)
 {
     QImage image(size * ratio, format);
