@@ -206,7 +206,8 @@ private:
     /// The axis labels left out under the time tag: they return when it moves.
     QRegion timelineLabelsUnderTag() const;
     void drawTimeline(QPainter* painter, const QRect& strip, const TimelineLayout& layout, const QVector<int>& leftOut);
-    void drawTimelineTicks(QPainter* painter, const QRect& strip, const TimelineLayout& layout);
+    // The ticks that meet @p within.
+    void drawTimelineTicks(QPainter* painter, const QRect& strip, const TimelineLayout& layout, const QRect& within);
     // The time axis layout of @p strip, kept while its inputs stay the same.
     const TimelineLayout& shownTimeline(const QRect& strip) const;
     TimelineLayout layTimelineOut(const QRect& strip, const QFont& font) const;

@@ -120,6 +120,7 @@ const PanelCrossLayout& CWideDataViewItemWidget::crossLayout(const QRect& area) 
         return d->crossCache;
     d->crossInputs = inputs;
     d->crossCached = true;
+    d->crossRegionValid = false;
     PanelCrossLayout& c = d->crossCache;
     c = PanelCrossLayout();
     c.top = area.top();
@@ -239,7 +240,7 @@ void CWideDataViewItemWidget::drawTimelineStrip(QPainter* painter)
         const QRect patch = layout.labels[i].rect.adjusted(-labelInkMargin, 0, labelInkMargin, 0) & plotPart;
         painter->setClipRect(patch);
         painter->fillRect(patch, ground);
-        drawTimelineTicks(painter, strip, layout);
+        drawTimelineTicks(painter, strip, layout, patch);
     }
 }
 
@@ -282,6 +283,7 @@ const CWideDataViewItemWidget::TimelineLayout& CWideDataViewItemWidget::shownTim
         d->timeline = layTimelineOut(strip, inputs.font);
         d->timelineInputs = inputs;
         d->timelineCached = true;
+        d->crossRegionValid = false;
     }
     return d->timeline;
 }
@@ -388,12 +390,16 @@ void CWideDataViewItemWidget::drawTimeline(QPainter* painter, const QRect& strip
     drawTimeline(painter, strip, shownTimeline(strip), QVector<int>());
 }
 
-void CWideDataViewItemWidget::drawTimelineTicks(QPainter* painter, const QRect& strip, const TimelineLayout& layout)
+void CWideDataViewItemWidget::drawTimelineTicks(QPainter* painter, const QRect& strip, const TimelineLayout& layout,
+                                                const QRect& within)
 {
     const int bottom = strip.top() + strip.height();
     painter->setPen(themeColor("ic_clr_timeline_time_scale"));
-    for (int x : layout.ticks)
-        painter->drawLine(x, bottom - tickLength, x, bottom - 1);
+    for (int x : layout.ticks) {
+        // A tick's pen reaches a pixel beyond its column at a scaled paint.
+        if (x + 1 >= within.left() && x - 1 <= within.right())
+            painter->drawLine(x, bottom - tickLength, x, bottom - 1);
+    }
 }
 
 void CWideDataViewItemWidget::drawTimeline(QPainter* painter, const QRect& strip, const TimelineLayout& layout,
@@ -413,7 +419,7 @@ void CWideDataViewItemWidget::drawTimeline(QPainter* painter, const QRect& strip
         if (!leftOut.contains(i))
             painter->drawText(layout.labels[i].rect.left(), baseline, layout.labels[i].text);
     }
-    drawTimelineTicks(painter, strip, layout);
+    drawTimelineTicks(painter, strip, layout, strip);
 }
 
 void CWideDataViewItemWidget::drawCrossLine(QPainter* painter, const QRect& area)

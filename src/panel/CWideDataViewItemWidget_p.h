@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QPair>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 #include <QTimer>
 #include <QVector>
@@ -82,6 +83,10 @@ public:
     PanelCrossInputs crossInputs;
     PanelCrossLayout crossCache;
     bool crossCached = false;
+    // What the cross covers for the layout above: a move reads it before and after.
+    QRegion crossRegion;
+    bool crossRegionValid = false;
+    int crossRegionX = -1;   // x of its vertical line, -1 for none
     PanelTimelineInputs timelineInputs;
     CWideDataViewItemWidget::TimelineLayout timeline;
     bool timelineCached = false;
