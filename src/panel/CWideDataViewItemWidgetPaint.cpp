@@ -41,6 +41,7 @@ constexpr int magnitudeFlags = FormatMagnitude;
 constexpr double crossTickStep = 0.01;
 constexpr int maxCrossDecimals = 6;
 constexpr int pixelLimit = 1 << 24;    // far beyond any screen
+constexpr int maxKeptCrossTexts = 4096; // rows or bars: far more than a screen has
 const char* const clockFormat = "hh:mm";
 
 QColor themeColor(const char* key)
@@ -135,9 +136,9 @@ const PanelCrossLayout& CWideDataViewItemWidget::crossLayout(const QRect& area) 
 
     const int boxY = qMin(qMax(v.crossY - crossLabelHeight, c.top), c.bottom);
     c.valueBox = QRect(0, boxY, v.leftMargin, crossLabelHeight);
-    c.valueText = crossValueText();
+    c.valueText = keptCrossValueText(inputs.range);
 
-    c.timeText = v.clockTextAtIndex(v.crossIndex);
+    c.timeText = keptClockText(v.crossIndex);
     const int w = d->textCache.advance(themeFont("fnt_timeline_text_default"), c.timeText) + timeLabelPadding;
     // Held inside the plot, whose right edge is leftMargin + plotWidth.
     const int plotRight = v.leftMargin + truncated(v.plotWidth, -pixelLimit, pixelLimit);
@@ -148,6 +149,38 @@ const PanelCrossLayout& CWideDataViewItemWidget::crossLayout(const QRect& area) 
         x = 0;
     c.timeBox = QRect(x, c.bottom - timelineHeight, w, timelineHeight);
     return c;
+}
+
+// The same row over the same axis reads the same value.
+QString CWideDataViewItemWidget::keptCrossValueText(const QPair<double, double>& range) const
+{
+    const QRect area = graphArea();
+    if (range != d->valueTextsRange || area != d->valueTextsArea || d->valueTexts.size() >= maxKeptCrossTexts) {
+        d->valueTexts.clear();
+        d->valueTextsRange = range;
+        d->valueTextsArea = area;
+    }
+    const int y = viewData->crossY;
+    auto it = d->valueTexts.constFind(y);
+    if (it == d->valueTexts.cend())
+        it = d->valueTexts.insert(y, crossValueText());
+    return *it;
+}
+
+QString CWideDataViewItemWidget::keptClockText(int index) const
+{
+    const CWideDataViewData& v = *viewData;
+    const int bars = v.barCount > 0 && v.barCount <= maxKeptCrossTexts ? v.barCount : 0;
+    if (v.sessions != d->clockSessions || d->clockTexts.size() != bars) {
+        d->clockSessions = v.sessions;
+        d->clockTexts = QVector<QString>(bars);
+    }
+    if (index < 0 || index >= bars)
+        return v.clockTextAtIndex(index);
+    QString& text = d->clockTexts[index];
+    if (text.isNull())
+        text = v.clockTextAtIndex(index);
+    return text;
 }
 
 void CWideDataViewItemWidget::paintEvent(QPaintEvent* event)

@@ -8,6 +8,7 @@
 #include "text/CTextImageCache.h"
 
 #include <QFont>
+#include <QHash>
 #include <QMap>
 #include <QPair>
 #include <QRect>
@@ -87,6 +88,13 @@ public:
     QRegion crossRegion;
     bool crossRegionValid = false;
     int crossRegionX = -1;   // x of its vertical line, -1 for none
+    // Texts of the cross labels met so far: by row for the axis range and area
+    // they were read on, by bar for the sessions and bar count.
+    QHash<int, QString> valueTexts;
+    QPair<double, double> valueTextsRange{0.0, 0.0};
+    QRect valueTextsArea;
+    QVector<QString> clockTexts;
+    QVector<QPair<int, int>> clockSessions;
     PanelTimelineInputs timelineInputs;
     CWideDataViewItemWidget::TimelineLayout timeline;
     bool timelineCached = false;
