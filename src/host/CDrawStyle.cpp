@@ -168,6 +168,37 @@ QRectF placeText(const QRect& rect, double x, double y, const QSizeF& size)
     return box;
 }
 
+// The points of one unbroken run, written straight into a reused buffer that
+// is sized once per call for the most points the call can collect: a
+// full-day line then costs no capacity check or copy per bar.
+class RunPoints
+{
+public:
+    RunPoints(QPolygonF& buffer, int capacity)
+        : m_data(sized(buffer, capacity))
+    {
+    }
+
+    void append(const QPointF& point) { m_data[m_count++] = point; }
+    void clear() { m_count = 0; }
+    int size() const { return m_count; }
+    bool isEmpty() const { return m_count == 0; }
+    const QPointF* data() const { return m_data; }
+    const QPointF& first() const { return m_data[0]; }
+    const QPointF& last() const { return m_data[m_count - 1]; }
+
+private:
+    static QPointF* sized(QPolygonF& buffer, int capacity)
+    {
+        if (buffer.size() < capacity)
+            buffer.resize(capacity);
+        return buffer.data();
+    }
+
+    QPointF* m_data;
+    int m_count = 0;
+};
+
 // Sum of the stacked outputs before `index` at `bar`.
 double stackBase(const RPCFormulaResultCache& cache, int index, int bar)
 {
@@ -264,39 +295,40 @@ void CDrawStyle::drawSimpleLine(QPainter* painter, QRect& rect, const RPCFormula
     QColor shade = colour;
     shade.setAlpha(fillAlpha);
 
+    const double* const values = series->constData();
+    RunPoints run(m_points, (span.last - span.first + 1) * (stepped ? 2 : 1));
     const auto flush = [&]() {
-        if (m_points.size() >= 2) {
+        if (run.size() >= 2) {
             if (fill) {
-                // Copied into the reused buffer: sharing m_points would detach and allocate.
-                const int n = m_points.size();
+                const int n = run.size();
                 m_area.resize(n + 2);
-                std::copy(m_points.cbegin(), m_points.cend(), m_area.begin());
-                m_area[n] = QPointF(m_points.last().x(), map.bottom());
-                m_area[n + 1] = QPointF(m_points.first().x(), map.bottom());
+                std::copy(run.data(), run.data() + n, m_area.begin());
+                m_area[n] = QPointF(run.last().x(), map.bottom());
+                m_area[n + 1] = QPointF(run.first().x(), map.bottom());
                 painter->setPen(Qt::NoPen);
                 painter->setBrush(shade);
                 painter->drawPolygon(m_area);
                 painter->setBrush(Qt::NoBrush);
             }
             painter->setPen(pen);
-            painter->drawPolyline(m_points);
+            painter->drawPolyline(run.data(), run.size());
         }
-        m_points.resize(0);
+        run.clear();
     };
 
     painter->setPen(pen);
-    m_points.resize(0);
-    m_points.reserve((span.last - span.first + 1) * (stepped ? 2 : 1));
+    // The span lies within the series, so each bar is read without a bounds check.
     for (int bar = span.first; bar <= span.last; ++bar) {
-        double v = 0.0;
-        if (!scaledValueAt(*series, bar, scale, v)) {
+        const double raw = values[bar];
+        const double v = raw * scale;
+        if (isMissingValue(raw) || !std::isfinite(v)) {
             flush();
             continue;
         }
         const QPointF point(map.x(bar), map.y(v));
-        if (stepped && !m_points.isEmpty())
-            m_points.append(QPointF(point.x(), m_points.last().y()));
-        m_points.append(point);
+        if (stepped && !run.isEmpty())
+            run.append(QPointF(point.x(), run.last().y()));
+        run.append(point);
     }
     flush();
 }
@@ -633,23 +665,25 @@ void CDrawStyle::drawBoolLine(QPainter* painter, QRect& rect, const RPCFormulaRe
     ScopedPlotClip state(painter, rect);
     painter->setPen(linePen(outputColor(cache, index), width, penStyle));
     painter->setBrush(Qt::NoBrush);
+    const double* const values = series->constData();
+    RunPoints run(m_points, 2 * (span.last - span.first + 1));
     const auto flush = [&]() {
-        if (m_points.size() >= 2)
-            painter->drawPolyline(m_points);
-        m_points.resize(0);
+        if (run.size() >= 2)
+            painter->drawPolyline(run.data(), run.size());
+        run.clear();
     };
-    m_points.resize(0);
-    m_points.reserve(2 * (span.last - span.first + 1));
+    const double high = map.y(1.0);
+    const double low = map.y(0.0);
     for (int bar = span.first; bar <= span.last; ++bar) {
-        double v = 0.0;
-        if (!valueAt(*series, bar, v)) {
+        const double v = values[bar];
+        if (isMissingValue(v)) {
             flush();
             continue;
         }
-        const QPointF point(map.x(bar), map.y(v != 0.0 ? 1.0 : 0.0));
-        if (!m_points.isEmpty() && m_points.last().y() != point.y())
-            m_points.append(QPointF(point.x(), m_points.last().y()));
-        m_points.append(point);
+        const QPointF point(map.x(bar), v != 0.0 ? high : low);
+        if (!run.isEmpty() && run.last().y() != point.y())
+            run.append(QPointF(point.x(), run.last().y()));
+        run.append(point);
     }
     flush();
 }

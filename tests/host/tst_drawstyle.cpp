@@ -345,6 +345,8 @@ private slots:
     void rangeOfOneOutput();
     void toleratesDegenerateInput_data();
     void toleratesDegenerateInput();
+    void reusedPainterDrawsAsFresh_data();
+    void reusedPainterDrawsAsFresh();
     void writesSampleSheet();
 };
 
@@ -780,6 +782,50 @@ void TestDrawStyle::toleratesDegenerateInput()
     QRect r = plotRect;
     ds.drawSimpleLine(&idle, r, cache, range, Qt::SolidLine, 0, 0, 2, 4, 1, true, false, 1.0, false, true);
     ds.drawText(nullptr, r, cache, range, 0, 0, 2, 1, 4);
+}
+
+void TestDrawStyle::reusedPainterDrawsAsFresh_data()
+{
+    // One painter object serves every output of a chart and keeps its buffers
+    // from one call to the next: a call after a longer one must not draw what
+    // the longer one left behind.
+    QTest::addColumn<int>("firstStyle");
+    QTest::addColumn<Series>("firstValues");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<Series>("values");
+    Series day, gappy, toggles;
+    for (int b = 0; b < 241; ++b) {
+        day.append(std::sin(b / 9.0));
+        toggles.append((b / 20) % 2);
+    }
+    gappy = {0.5, M, -0.5, -0.25, M, 0.75};
+    QTest::newRow("short line after a full day") << 0 << day << 0 << Series{-0.5, 0.5, 0.0};
+    QTest::newRow("broken line after a full day") << 0 << day << 0 << gappy;
+    QTest::newRow("short bool line after a long one") << 37 << toggles << 37 << Series{0, 1, 0};
+    QTest::newRow("line after an icon") << 26 << Series{0.5, 0.0, 0.5, 0.5} << 0 << Series{-0.5, 0.5, 0.0};
+    QTest::newRow("icon after a full day") << 0 << day << 26 << Series{0.5, 0.0, 0.5};
+    QTest::newRow("segment line after a full day") << 0 << day << 41 << Series{0.5, 0.5, -0.5};
+}
+
+void TestDrawStyle::reusedPainterDrawsAsFresh()
+{
+    QFETCH(int, firstStyle);
+    QFETCH(Series, firstValues);
+    QFETCH(int, style);
+    QFETCH(Series, values);
+    const CDrawStyle::Range range{1.0, -1.0};
+    const auto draw = [&](CDrawStyle& ds, const Series& series, int code) {
+        const RPCFormulaResultCache cache = makeCache({series}, code);
+        QImage image = blankImage();
+        QPainter p(&image);
+        drawStyle(ds, &p, plotRect, cache, range, code, 0, 0, series.size() - 2, series.size() - 1);
+        p.end();
+        return image;
+    };
+    CDrawStyle reused;
+    draw(reused, firstValues, firstStyle);
+    CDrawStyle fresh;
+    QCOMPARE(draw(reused, values, style), draw(fresh, values, style));
 }
 
 void TestDrawStyle::writesSampleSheet()
