@@ -92,6 +92,7 @@ private:
         QRect rect;
         QVector<qint64> key;
         QImage image;
+        bool opaque = false;
     };
 
     static bool canCopy(QPainter* painter, int& ratio, QImage::Format& format);
