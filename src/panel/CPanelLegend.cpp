@@ -187,71 +187,33 @@ QVector<CPanelLegend::Placed> CPanelLegend::layout(const QRect& row, const QVect
     return placed;
 }
 
-void CPanelLegend::drawBoxText(QPainter* painter, const Placed& p, const QRect& box, const QString& text,
-                               const Style& style, const QRect& row, CTextImageCache& texts)
-{
-    if (p.plainGround)
-        texts.drawText(painter, box, Qt::AlignCenter, text, style.ground, row, false, true);
-    else
-        texts.drawLine(painter, box, Qt::AlignCenter, text);
-}
-
-void CPanelLegend::drawValue(QPainter* painter, const Placed& p, const Entry& e, const Style& style, const QRect& row,
-                             CTextImageCache& texts) const
-{
-    painter->setFont(style.valueDrawFont);
-    painter->setPen(e.hidden ? style.cancel : (e.rises ? style.rise : style.fall));
-    drawBoxText(painter, p, p.valueBox, e.value, style, row, texts);
-}
-
-void CPanelLegend::drawNameAndSwatch(QPainter* painter, const Placed& p, const Entry& e, const Style& style,
-                                     const QRect& row, CTextImageCache& texts) const
-{
-    painter->setFont(style.nameDrawFont);
-    painter->setPen(e.hidden ? style.cancel : style.text);
-    drawBoxText(painter, p, p.nameBox, p.label, style, row, texts);
-    if (!style.twoLines)
-        painter->fillRect(p.swatch, e.hidden ? style.cancel : e.swatch);
-}
-
 void CPanelLegend::drawEntry(QPainter* painter, const Placed& p, const Entry& e, const Style& style, const QRect& row,
                              CTextImageCache& texts) const
 {
+    auto text = [&](const QRect& box, const QString& s) {
+        if (p.plainGround)
+            texts.drawText(painter, box, Qt::AlignCenter, s, style.ground, row, false, true);
+        else
+            texts.drawLine(painter, box, Qt::AlignCenter, s);
+    };
+    const QColor valueColour = e.hidden ? style.cancel : (e.rises ? style.rise : style.fall);
+    const QColor nameColour = e.hidden ? style.cancel : style.text;
     if (style.twoLines) {
-        drawNameAndSwatch(painter, p, e, style, row, texts);
-        drawValue(painter, p, e, style, row, texts);
+        painter->setFont(style.nameDrawFont);
+        painter->setPen(nameColour);
+        text(p.nameBox, p.label);
+        painter->setFont(style.valueDrawFont);
+        painter->setPen(valueColour);
+        text(p.valueBox, e.value);
         return;
     }
-    drawValue(painter, p, e, style, row, texts);
-    drawNameAndSwatch(painter, p, e, style, row, texts);
-}
-
-bool CPanelLegend::paintFrame(QPainter* painter, const QRect& row, const QVector<Placed>& placed,
-                              const QVector<Entry>& entries, const Style& style, CTextImageCache& texts)
-{
-    if (style.twoLines || !CTextImageCache::copiesExactly(painter))
-        return false;
-    Frame now;
-    now.row = row;
-    now.font = style.nameDrawFont;
-    now.ground = style.ground.rgba();
-    for (const Placed& p : placed) {
-        if (!p.plainGround)
-            return false;
-        const Entry& e = entries.at(p.entry);
-        now.parts.append(FramePart{p.label, p.nameBox, p.swatch, (e.hidden ? style.cancel : style.text).rgba(),
-                                   (e.hidden ? style.cancel : e.swatch).rgba()});
-    }
-    if (!(now == frame)) {
-        frame = now;
-        ++frameVersion;
-    }
-    texts.drawLayer(painter, row, {frameVersion}, [&](QPainter* p) {
-        p->fillRect(row, style.ground);
-        for (const Placed& part : placed)
-            drawNameAndSwatch(p, part, entries.at(part.entry), style, row, texts);
-    });
-    return true;
+    painter->setFont(style.valueDrawFont);
+    painter->setPen(valueColour);
+    text(p.valueBox, e.value);
+    painter->setFont(style.nameDrawFont);
+    painter->setPen(nameColour);
+    text(p.nameBox, p.label);
+    painter->fillRect(p.swatch, e.hidden ? style.cancel : e.swatch);
 }
 
 void CPanelLegend::paint(QPainter* painter, const QRect& row, const QVector<Entry>& entries, const Style& style, bool plainRow,
@@ -259,13 +221,8 @@ void CPanelLegend::paint(QPainter* painter, const QRect& row, const QVector<Entr
 {
     presses = !style.twoLines;
     shown.clear();
-    const QVector<Placed> placed = layout(row, entries, style, plainRow, texts);
-    const bool framed = paintFrame(painter, row, placed, entries, style, texts);
-    for (const Placed& p : placed) {
-        if (framed)
-            drawValue(painter, p, entries.at(p.entry), style, row, texts);
-        else
-            drawEntry(painter, p, entries.at(p.entry), style, row, texts);
+    for (const Placed& p : layout(row, entries, style, plainRow, texts)) {
+        drawEntry(painter, p, entries.at(p.entry), style, row, texts);
         shown.append(CWideDataViewItemWidget::LegendPaint{entries.at(p.entry).name, p.label, p.hit});
     }
 }

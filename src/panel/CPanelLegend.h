@@ -69,42 +69,6 @@ private:
                            CTextImageCache& texts);
     void drawEntry(QPainter* painter, const Placed& placed, const Entry& entry, const Style& style, const QRect& row,
                    CTextImageCache& texts) const;
-    static void drawBoxText(QPainter* painter, const Placed& p, const QRect& box, const QString& text, const Style& style,
-                            const QRect& row, CTextImageCache& texts);
-    void drawValue(QPainter* painter, const Placed& placed, const Entry& entry, const Style& style, const QRect& row,
-                   CTextImageCache& texts) const;
-    void drawNameAndSwatch(QPainter* painter, const Placed& placed, const Entry& entry, const Style& style,
-                           const QRect& row, CTextImageCache& texts) const;
-    // A one-line row over plain ground: names and swatches stay while the
-    // cross moves, so they are kept as one image and only the values drawn.
-    bool paintFrame(QPainter* painter, const QRect& row, const QVector<Placed>& placed, const QVector<Entry>& entries,
-                    const Style& style, CTextImageCache& texts);
-
-    // What the kept image of names and swatches shows.
-    struct FramePart
-    {
-        QString label;
-        QRect nameBox, swatch;
-        QRgb name = 0, swatchColour = 0;
-        bool operator==(const FramePart& o) const
-        {
-            return label == o.label && nameBox == o.nameBox && swatch == o.swatch && name == o.name
-                && swatchColour == o.swatchColour;
-        }
-    };
-    struct Frame
-    {
-        QRect row;
-        QFont font;
-        QRgb ground = 0;
-        QVector<FramePart> parts;
-        bool operator==(const Frame& o) const
-        {
-            return row == o.row && font == o.font && ground == o.ground && parts == o.parts;
-        }
-    };
-    Frame frame;
-    qint64 frameVersion = 0;
 
     QVector<CWideDataViewItemWidget::LegendPaint> shown;
     bool presses = false;
