@@ -282,8 +282,8 @@ QVector<Row> runCrossMoveCases(bool quick)
     cross.ours = micro(samples[0]);
     cross.peer = micro(samples[1]);
     cross.peerName = QStringLiteral("cross only");
-    cross.target = QStringLiteral("≤ 1.0 × peer");
-    cross.met = ratioOf(cross.ours, cross.peer) <= 1.0;
+    cross.target = QStringLiteral("≤ 0.4 × peer");
+    cross.met = ratioOf(cross.ours, cross.peer) <= 0.4;
     cross.note = QStringLiteral("moves painted exactly once: ours %1, peer %2")
                      .arg(ours.paints(), peerCross.paints());
     rows.append(cross);
@@ -321,8 +321,8 @@ QVector<Row> runCrossMoveCases(bool quick)
     pace.ours = micro(pacedSamples[0]);
     pace.peer = micro(pacedSamples[2]);
     pace.peerName = QStringLiteral("labelled");
-    pace.target = QStringLiteral("≤ 0.5 × peer");
-    pace.met = ratioOf(pace.ours, pace.peer) <= 0.5;
+    pace.target = QStringLiteral("≤ 0.4 × peer");
+    pace.met = ratioOf(pace.ours, pace.peer) <= 0.4;
     pace.note = QStringLiteral("thread CPU time from one timer move to the next; peer cross only: %1; paints/moves: "
                                "ours %2/%3, peer %4/%5, labelled peer %6/%7")
                     .arg(formatFigure(micro(pacedSamples[1])))

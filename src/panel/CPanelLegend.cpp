@@ -88,19 +88,28 @@ bool labelsDistinct(int shown, Label label)
 QVector<CPanelLegend::Placed> CPanelLegend::layout(const QRect& row, const QVector<Entry>& entries, const Style& style,
                                                    bool plainRow, CTextImageCache& texts)
 {
+    const int count = entries.size();
+    QVector<QString> labels(count);
+    QVector<int> valueWidths(count);
+    for (int j = 0; j < count; ++j) {
+        labels[j] = entries.at(j).label;
+        valueWidths[j] = texts.advance(style.valueFont, entries.at(j).value) + legendTextPadding;
+    }
+    QVector<int> widths = valueWidths;
+    widths << row.left() << row.right();
+    // The same labels and value widths in the same row: the places of the last paint.
+    if (fitValid && placedValid && fitTwoLines == style.twoLines && labels == fitInput && widths == fitWidths
+        && placedRow == row && placedRowHeight == style.rowHeight && placedPlain == plainRow)
+        return placedLast;
+
     const QFontMetrics nameMetrics(style.nameFont);
     const QFontMetrics valueMetrics(style.valueFont);
     const int fh = nameMetrics.height();
     const int y0 = row.top() + legendTop;
     const int xr = row.right() - legendRightGap;
-    const int count = entries.size();
-    QVector<QString> labels(count);
-    QVector<int> valueWidths(count);
     QVector<int> labelWidths(count);
     int longest = 0;
     for (int j = 0; j < count; ++j) {
-        labels[j] = entries.at(j).label;
-        valueWidths[j] = texts.advance(style.valueFont, entries.at(j).value) + legendTextPadding;
         labelWidths[j] = texts.advance(style.nameFont, labels[j]);
         longest = std::max(longest, labelWidths[j]);
     }
@@ -126,8 +135,6 @@ QVector<CPanelLegend::Placed> CPanelLegend::layout(const QRect& row, const QVect
         }
         return true;
     };
-    QVector<int> widths = valueWidths;
-    widths << row.left() << row.right();
     if (!fitValid || fitTwoLines != style.twoLines || labels != fitInput || widths != fitWidths) {
         const LegendFit fit = fitLegend(count, longest, fits, [&](int shown, int cap) {
             return labelsDistinct(shown, [&](int j) { return labelAt(j, cap); });
@@ -172,6 +179,11 @@ QVector<CPanelLegend::Placed> CPanelLegend::layout(const QRect& row, const QVect
         }
         placed.append(p);
     }
+    placedLast = placed;
+    placedValid = true;
+    placedRow = row;
+    placedRowHeight = style.rowHeight;
+    placedPlain = plainRow;
     return placed;
 }
 

@@ -51,7 +51,11 @@ public:
     const QVector<CWideDataViewItemWidget::LegendPaint>& painted() const { return shown; }
     bool takesPresses() const { return presses; }
     // The fit is kept for the texts and widths it was found for.
-    void clearFit() { fitValid = false; }
+    void clearFit()
+    {
+        fitValid = false;
+        placedValid = false;
+    }
 
 private:
     struct Placed
@@ -74,6 +78,12 @@ private:
     QVector<int> fitWidths;
     int fitShown = 0;   // entries shown, from the first
     QVector<QString> fitLabels; // each entry's label as the fit shortened it
+    // The places the fit above gave, in the row they were found for.
+    QVector<Placed> placedLast;
+    bool placedValid = false;
+    QRect placedRow;
+    int placedRowHeight = 0;
+    bool placedPlain = false;
 };
 
 } // namespace QV

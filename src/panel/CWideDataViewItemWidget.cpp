@@ -205,6 +205,7 @@ void CWideDataViewItemWidget::clearPaintCaches()
 {
     d->textCache.clear();
     d->crossCached = false;
+    d->timelineCached = false;
     d->legend.clearFit();
 }
 

@@ -33,6 +33,7 @@
 
 #include <memory>
 
+class QFont;
 class QHelpEvent;
 
 namespace UF {
@@ -192,6 +193,8 @@ private:
     /// Computed once per cross state and kept for the repaint that follows.
     const PanelCrossLayout& crossLayout(const QRect& area) const;
     QFont panelFont(const char* key) const;
+    QString keptCrossValueText(const QPair<double, double>& range) const;
+    QString keptClockText(int index) const;
     void clearPaintCaches();
 
     void drawTitle(QPainter* painter);
@@ -205,6 +208,11 @@ private:
     /// The axis labels left out under the time tag: they return when it moves.
     QRegion timelineLabelsUnderTag() const;
     void drawTimeline(QPainter* painter, const QRect& strip, const TimelineLayout& layout, const QVector<int>& leftOut);
+    // The ticks that meet @p within.
+    void drawTimelineTicks(QPainter* painter, const QRect& strip, const TimelineLayout& layout, const QRect& within);
+    // The time axis layout of @p strip, kept while its inputs stay the same.
+    const TimelineLayout& shownTimeline(const QRect& strip) const;
+    TimelineLayout layTimelineOut(const QRect& strip, const QFont& font) const;
     void updateCross(const QRegion& before);
     // The cross after a resize or a refit: on its bar again.
     void followCross();

@@ -12,6 +12,9 @@ namespace QV {
 namespace {
 constexpr int lineMargin = 1;   // a 1-pixel line and its neighbours
 constexpr int labelMargin = 1;
+// Old and new vertical lines this close are repainted as one band: fewer,
+// larger copies of the chart cost less than many thin ones.
+constexpr int lineBridge = 16;
 } // namespace
 
 void CWideDataViewItemWidget::keyPressEvent(QKeyEvent* event)
@@ -166,6 +169,8 @@ QRegion CWideDataViewItemWidget::crossRegion() const
         return region;
     const QRect area = crossArea();
     const PanelCrossLayout& c = crossLayout(area);
+    if (d->crossRegionValid)
+        return d->crossRegion;
     if (c.lines) {
         if (c.lineY >= 0)
             region += QRect(0, c.lineY - lineMargin, width(), 1 + 2 * lineMargin);
@@ -177,14 +182,24 @@ QRegion CWideDataViewItemWidget::crossRegion() const
         region += c.timeBox.adjusted(-labelMargin, -labelMargin, labelMargin, labelMargin);
         region += timelineLabelsUnderTag();
     }
-    return region & area;
+    d->crossRegion = region & area;
+    d->crossRegionValid = true;
+    d->crossRegionX = c.lines ? viewData->crossX : -1;
+    return d->crossRegion;
 }
 
 // Only the old and new cross, and the legend when the index it shows has
 // changed: the rest of the panel is unchanged by a cross move.
 void CWideDataViewItemWidget::updateCross(const QRegion& before)
 {
+    const int oldX = d->crossRegionX;
     QRegion region = before | crossRegion();
+    const int newX = d->crossRegionX;
+    if (oldX >= 0 && newX >= 0 && qAbs(newX - oldX) <= lineBridge) {
+        const QRect area = crossArea();
+        const int left = qMin(oldX, newX) - lineMargin;
+        region |= QRect(left, area.top(), qAbs(newX - oldX) + 1 + 2 * lineMargin, area.height()) & area;
+    }
     if (viewData->crossIndex != d->legendPaintedIndex)
         region |= legendRect();
     update(region);

@@ -30,6 +30,7 @@ constexpr int titleLeft = 8;
 constexpr int labelGap = 48;            // free pixels between time axis labels
 constexpr int timeLabelBaseline = 8;    // from the strip's bottom
 constexpr int tickLength = 4;
+constexpr int labelInkMargin = labelGap / 4; // beyond a label's advance, still clear of the next
 constexpr int minutesPerLabel = 30;
 constexpr int crossLabelHeight = 20;
 constexpr int crossLineBottomGap = 20;  // the horizontal line stays above the time axis
@@ -40,6 +41,7 @@ constexpr int magnitudeFlags = FormatMagnitude;
 constexpr double crossTickStep = 0.01;
 constexpr int maxCrossDecimals = 6;
 constexpr int pixelLimit = 1 << 24;    // far beyond any screen
+constexpr int maxKeptCrossTexts = 4096; // rows or bars: far more than a screen has
 const char* const clockFormat = "hh:mm";
 
 QColor themeColor(const char* key)
@@ -119,6 +121,7 @@ const PanelCrossLayout& CWideDataViewItemWidget::crossLayout(const QRect& area) 
         return d->crossCache;
     d->crossInputs = inputs;
     d->crossCached = true;
+    d->crossRegionValid = false;
     PanelCrossLayout& c = d->crossCache;
     c = PanelCrossLayout();
     c.top = area.top();
@@ -133,9 +136,9 @@ const PanelCrossLayout& CWideDataViewItemWidget::crossLayout(const QRect& area) 
 
     const int boxY = qMin(qMax(v.crossY - crossLabelHeight, c.top), c.bottom);
     c.valueBox = QRect(0, boxY, v.leftMargin, crossLabelHeight);
-    c.valueText = crossValueText();
+    c.valueText = keptCrossValueText(inputs.range);
 
-    c.timeText = v.clockTextAtIndex(v.crossIndex);
+    c.timeText = keptClockText(v.crossIndex);
     const int w = d->textCache.advance(themeFont("fnt_timeline_text_default"), c.timeText) + timeLabelPadding;
     // Held inside the plot, whose right edge is leftMargin + plotWidth.
     const int plotRight = v.leftMargin + truncated(v.plotWidth, -pixelLimit, pixelLimit);
@@ -146,6 +149,38 @@ const PanelCrossLayout& CWideDataViewItemWidget::crossLayout(const QRect& area) 
         x = 0;
     c.timeBox = QRect(x, c.bottom - timelineHeight, w, timelineHeight);
     return c;
+}
+
+// The same row over the same axis reads the same value.
+QString CWideDataViewItemWidget::keptCrossValueText(const QPair<double, double>& range) const
+{
+    const QRect area = graphArea();
+    if (range != d->valueTextsRange || area != d->valueTextsArea || d->valueTexts.size() >= maxKeptCrossTexts) {
+        d->valueTexts.clear();
+        d->valueTextsRange = range;
+        d->valueTextsArea = area;
+    }
+    const int y = viewData->crossY;
+    auto it = d->valueTexts.constFind(y);
+    if (it == d->valueTexts.cend())
+        it = d->valueTexts.insert(y, crossValueText());
+    return *it;
+}
+
+QString CWideDataViewItemWidget::keptClockText(int index) const
+{
+    const CWideDataViewData& v = *viewData;
+    const int bars = v.barCount > 0 && v.barCount <= maxKeptCrossTexts ? v.barCount : 0;
+    if (v.sessions != d->clockSessions || d->clockTexts.size() != bars) {
+        d->clockSessions = v.sessions;
+        d->clockTexts = QVector<QString>(bars);
+    }
+    if (index < 0 || index >= bars)
+        return v.clockTextAtIndex(index);
+    QString& text = d->clockTexts[index];
+    if (text.isNull())
+        text = v.clockTextAtIndex(index);
+    return text;
 }
 
 void CWideDataViewItemWidget::paintEvent(QPaintEvent* event)
@@ -199,11 +234,19 @@ void CWideDataViewItemWidget::drawTitleStrip(QPainter* painter)
     });
 }
 
-// The time axis depends on the sessions and the plot's width only.
+// The time axis depends on the sessions and the plot's width only: one kept
+// image of it, and the labels under the cross time tag covered again by their
+// ground and ticks while it shows.
 void CWideDataViewItemWidget::drawTimelineStrip(QPainter* painter)
 {
     const CWideDataViewData& v = *viewData;
     const QRect strip = timelineRect();
+    const TimelineLayout& layout = shownTimeline(strip);
+    const QVector<int> under = labelsUnderTag(layout, crossTimeTag());
+    if (!CTextImageCache::copiesExactly(painter)) {
+        drawTimeline(painter, strip, layout, under);
+        return;
+    }
     double plot = v.plotWidth;
     qint64 plotBits = 0;
     std::memcpy(&plotBits, &plot, sizeof plotBits);
@@ -217,13 +260,21 @@ void CWideDataViewItemWidget::drawTimelineStrip(QPainter* painter)
                         d->textCache.fontId(themeFont("fnt_timeline_text_default"))};
     for (const auto& session : v.sessions)
         key << session.first << session.second;
-    // Labels under the cross time tag are left out while it shows.
-    const TimelineLayout layout = timelineLayout(strip);
-    const QVector<int> under = labelsUnderTag(layout, crossTimeTag());
-    key << -1;
-    for (int i : under)
-        key << i;
-    d->textCache.drawLayer(painter, strip, key, [this, strip, layout, under](QPainter* p) { drawTimeline(p, strip, layout, under); });
+    d->textCache.drawLayer(painter, strip, key, [this, strip, &layout](QPainter* p) {
+        drawTimeline(p, strip, layout, QVector<int>());
+    });
+    if (under.isEmpty())
+        return;
+    ScopedPainterSave state(painter);
+    const QRect plotPart(v.leftMargin, strip.top(), strip.width(), strip.height());
+    const QColor ground = themeColor("ic_clr_account_report_timeline_bg");
+    for (int i : under) {
+        // Wide enough for any glyph's overhang, never as far as the next label.
+        const QRect patch = layout.labels[i].rect.adjusted(-labelInkMargin, 0, labelInkMargin, 0) & plotPart;
+        painter->setClipRect(patch);
+        painter->fillRect(patch, ground);
+        drawTimelineTicks(painter, strip, layout, patch);
+    }
 }
 
 QString CWideDataViewItemWidget::shownTitle() const
@@ -246,13 +297,37 @@ void CWideDataViewItemWidget::drawTitle(QPainter* painter)
 
 CWideDataViewItemWidget::TimelineLayout CWideDataViewItemWidget::timelineLayout(const QRect& strip) const
 {
+    return shownTimeline(strip);
+}
+
+// Laid out again only when what it is made from changes; every cross move
+// reads it (the labels under the time tag).
+const CWideDataViewItemWidget::TimelineLayout& CWideDataViewItemWidget::shownTimeline(const QRect& strip) const
+{
+    const CWideDataViewData& v = *viewData;
+    PanelTimelineInputs inputs;
+    inputs.strip = strip;
+    inputs.leftMargin = v.leftMargin;
+    inputs.plotWidth = v.plotWidth;
+    inputs.barCount = v.barCount;
+    inputs.sessions = v.sessions;
+    inputs.font = themeFont("fnt_timeline_text_default");
+    if (!d->timelineCached || !(inputs == d->timelineInputs)) {
+        d->timeline = layTimelineOut(strip, inputs.font);
+        d->timelineInputs = inputs;
+        d->timelineCached = true;
+        d->crossRegionValid = false;
+    }
+    return d->timeline;
+}
+
+CWideDataViewItemWidget::TimelineLayout CWideDataViewItemWidget::layTimelineOut(const QRect& strip, const QFont& font) const
+{
     TimelineLayout layout;
     const CWideDataViewData& v = *viewData;
     const int top = strip.top();
     const int h = strip.height();
     const int left = v.leftMargin;
-    // Laid out at every cross move (the tag's labels): widths from the kept ones.
-    const QFont font = themeFont("fnt_timeline_text_default");
     auto advance = [&](const QString& text) { return d->textCache.advance(font, text); };
     auto label = [&](int x, const QString& text) {
         layout.labels.append(TimelineLabel{QRect(x, top, advance(text), h), text});
@@ -337,7 +412,7 @@ QRegion CWideDataViewItemWidget::timelineLabelsUnderTag() const
     QRegion region;
     if (!viewData)
         return region;
-    const TimelineLayout layout = timelineLayout(timelineRect());
+    const TimelineLayout& layout = shownTimeline(timelineRect());
     for (int i : labelsUnderTag(layout, crossTimeTag()))
         region += layout.labels[i].rect;
     return region;
@@ -345,7 +420,19 @@ QRegion CWideDataViewItemWidget::timelineLabelsUnderTag() const
 
 void CWideDataViewItemWidget::drawTimeline(QPainter* painter, const QRect& strip)
 {
-    drawTimeline(painter, strip, timelineLayout(strip), QVector<int>());
+    drawTimeline(painter, strip, shownTimeline(strip), QVector<int>());
+}
+
+void CWideDataViewItemWidget::drawTimelineTicks(QPainter* painter, const QRect& strip, const TimelineLayout& layout,
+                                                const QRect& within)
+{
+    const int bottom = strip.top() + strip.height();
+    painter->setPen(themeColor("ic_clr_timeline_time_scale"));
+    for (int x : layout.ticks) {
+        // A tick's pen reaches a pixel beyond its column at a scaled paint.
+        if (x + 1 >= within.left() && x - 1 <= within.right())
+            painter->drawLine(x, bottom - tickLength, x, bottom - 1);
+    }
 }
 
 void CWideDataViewItemWidget::drawTimeline(QPainter* painter, const QRect& strip, const TimelineLayout& layout,
@@ -365,9 +452,7 @@ void CWideDataViewItemWidget::drawTimeline(QPainter* painter, const QRect& strip
         if (!leftOut.contains(i))
             painter->drawText(layout.labels[i].rect.left(), baseline, layout.labels[i].text);
     }
-    painter->setPen(themeColor("ic_clr_timeline_time_scale"));
-    for (int x : layout.ticks)
-        painter->drawLine(x, top + h - tickLength, x, top + h - 1);
+    drawTimelineTicks(painter, strip, layout, strip);
 }
 
 void CWideDataViewItemWidget::drawCrossLine(QPainter* painter, const QRect& area)

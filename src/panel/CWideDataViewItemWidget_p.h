@@ -7,9 +7,12 @@
 #include "panel/CPanelLegend.h"
 #include "text/CTextImageCache.h"
 
+#include <QFont>
+#include <QHash>
 #include <QMap>
 #include <QPair>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 #include <QTimer>
 #include <QVector>
@@ -46,6 +49,22 @@ struct PanelCrossInputs
     }
 };
 
+// What a time axis layout was computed from: while it stays the same, so does the layout.
+struct PanelTimelineInputs
+{
+    QRect strip;
+    int leftMargin = 0;
+    double plotWidth = 0;
+    int barCount = 0;
+    QVector<QPair<int, int>> sessions;
+    QFont font;
+    bool operator==(const PanelTimelineInputs& o) const
+    {
+        return strip == o.strip && leftMargin == o.leftMargin && plotWidth == o.plotWidth && barCount == o.barCount
+            && sessions == o.sessions && font == o.font;
+    }
+};
+
 class CWideDataViewItemWidgetPrivate
 {
 public:
@@ -65,6 +84,20 @@ public:
     PanelCrossInputs crossInputs;
     PanelCrossLayout crossCache;
     bool crossCached = false;
+    // What the cross covers for the layout above: a move reads it before and after.
+    QRegion crossRegion;
+    bool crossRegionValid = false;
+    int crossRegionX = -1;   // x of its vertical line, -1 for none
+    // Texts of the cross labels met so far: by row for the axis range and area
+    // they were read on, by bar for the sessions and bar count.
+    QHash<int, QString> valueTexts;
+    QPair<double, double> valueTextsRange{0.0, 0.0};
+    QRect valueTextsArea;
+    QVector<QString> clockTexts;
+    QVector<QPair<int, int>> clockSessions;
+    PanelTimelineInputs timelineInputs;
+    CWideDataViewItemWidget::TimelineLayout timeline;
+    bool timelineCached = false;
 };
 
 } // namespace QV

@@ -18,6 +18,38 @@ constexpr int maxSeenTexts = 8192;
 constexpr int maxWidthsPerFont = 4096;
 constexpr qreal unboundedLine = 0x01000000; // as drawText lays out a line that does not wrap
 constexpr double metresPerInch = 0.0254;
+
+// Whether every pixel of `image` covers what is under it.
+bool coversFully(const QImage& image)
+{
+    if (!image.hasAlphaChannel())
+        return true;
+    const QImage argb = image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_ARGB32
+        ? image
+        : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            if (qAlpha(line[x]) != 255)
+                return false;
+        }
+    }
+    return true;
+}
+
+// An image that covers what is under it is copied, not blended: the same
+// pixels for less work.
+void copyImage(QPainter* painter, const QPoint& at, const QImage& image, const QRect& source, bool opaque)
+{
+    if (!opaque || painter->opacity() != 1.0) {
+        painter->drawImage(at, image, source);
+        return;
+    }
+    const QPainter::CompositionMode mode = painter->compositionMode();
+    painter->setCompositionMode(QPainter::CompositionMode_Source);
+    painter->drawImage(at, image, source);
+    painter->setCompositionMode(mode);
+}
 } // namespace
 
 bool CTextImageCache::Key::operator==(const Key& o) const
@@ -94,6 +126,13 @@ bool CTextImageCache::canCopy(QPainter* painter, int& ratio, QImage::Format& for
     ratio = static_cast<int>(r);
     format = static_cast<QImage*>(target)->format();
     return true;
+}
+
+bool CTextImageCache::copiesExactly(QPainter* painter)
+{
+    int ratio = 1;
+    QImage::Format format = QImage::Format_Invalid;
+    return canCopy(painter, ratio, format);
 }
 
 QImage CTextImageCache::newImage(QPainter* painter, const QSize& size, int ratio, QImage::Format format)
@@ -216,7 +255,8 @@ void CTextImageCache::drawText(QPainter* painter, const QRect& box, int flags, c
         textBytes += image.sizeInBytes();
         it = texts.insert(key, image);
     }
-    painter->drawImage(part.topLeft(), *it);
+    // Filled with an opaque background, the image covers its part whole.
+    copyImage(painter, part.topLeft(), *it, it->rect(), background.alpha() == 255);
 }
 
 void CTextImageCache::drawLayer(QPainter* painter, const QRect& rect, const QVector<qint64>& key,
@@ -248,8 +288,10 @@ void CTextImageCache::drawLayer(QPainter* painter, const QRect& rect, const QVec
         p.setFont(painter->font());
         p.translate(-rect.topLeft());
         paint(&p);
+        p.end();
+        layer->opaque = coversFully(layer->image);
     }
-    painter->drawImage(rect.topLeft(), layer->image);
+    copyImage(painter, rect.topLeft(), layer->image, layer->image.rect(), layer->opaque);
 }
 
 int CTextImageCache::keptLineCount() const

@@ -35,6 +35,9 @@ public:
     // an image painter resolves it to the same font.
     static QFont resolvedFont(const QFont& font, const QFont& deviceFont);
 
+    // Whether a kept image copied through `painter` gives the pixels painting would.
+    static bool copiesExactly(QPainter* painter);
+
     // Width of `text` in `font` (QFontMetrics::horizontalAdvance), measured once.
     int advance(const QFont& font, const QString& text);
 
@@ -89,6 +92,7 @@ private:
         QRect rect;
         QVector<qint64> key;
         QImage image;
+        bool opaque = false;
     };
 
     static bool canCopy(QPainter* painter, int& ratio, QImage::Format& format);
