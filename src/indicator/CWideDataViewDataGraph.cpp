@@ -136,8 +136,8 @@ void CWideDataViewData::updateGridX(const QRect& /*rect*/)
     gridX.clear();
     int m = 0;
     for (int i = 0; i < sessions.size(); ++i) {
-        int s = sessions[i].first;
-        const int e = sessions[i].second;
+        int s = sessions.at(i).first;
+        const int e = sessions.at(i).second;
         if (i > 0)
             s -= 1;
         while (e - s > gridStepBars) {

@@ -69,6 +69,7 @@ private Q_SLOTS:
     void ticks_data();
     void ticks();
     void gridAtHalfHours();
+    void layoutReadInPlace();
     void axisLabelText_data();
     void axisLabelText();
     void axisLabelColours_data();
@@ -152,6 +153,20 @@ void TestGraph::gridAtHalfHours()
     Chart chart;
     // Bars 30, 60, 90, 120 (the break), 150, 180, 210 of a 450-px panel.
     QCOMPARE(chart.data->gridXSnapshot(), (QVector<int>{99, 149, 199, 249, 298, 348, 398}));
+}
+
+// The panel reads the layout members on the GUI thread without the mutex and
+// may keep copies of them: laying out the grid on a service thread must only
+// read them, or it would detach and rewrite them under the panel's reads.
+void TestGraph::layoutReadInPlace()
+{
+    Chart chart;
+    const QVector<QPair<int, int>> kept = chart.data->sessions;
+    const QPair<int, int>* shared = chart.data->sessions.constData();
+    chart.data->setGraphRect(QRect(0, 0, 300, 200));
+    chart.history({"A"}, {QVector<double>(10, 1.0)});
+    QCOMPARE(chart.data->sessions.constData(), shared);
+    QCOMPARE(kept.constData(), shared);
 }
 
 void TestGraph::axisLabelText_data()
