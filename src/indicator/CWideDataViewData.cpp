@@ -1,7 +1,6 @@
 // Catalogue, members, lifecycle and snapshot accessors of the data object.
 #include "CWideDataViewData.h"
 
-#include "CDrawStyle.h"
 #include "IndicatorCatalogue.h"
 
 #include <boost/thread/lock_guard.hpp>
@@ -21,64 +20,15 @@ using Lock = boost::lock_guard<boost::recursive_mutex>;
 CWideDataViewData::CWideDataViewData(int type, CEventDeliverer* parent)
     : IndexBaseData(parent)
     , type(type)
+    , series(isPercentPanel(type))
 {
-    drawStyle = new CDrawStyle;
     initCatalogue();
-    renderCopy.reset(new CWideDataViewData(type, RenderCopyTag{}));
-}
-
-CWideDataViewData::CWideDataViewData(int type, RenderCopyTag)
-    : IndexBaseData(nullptr)
-    , type(type)
-{
-    drawStyle = new CDrawStyle;
-    initCatalogue();
-}
-
-// Everything rebuildCache() reads. Called with both mutexes held. The
-// results are shared with the live ones until a merge writes them; the rest
-// is small and copied.
-void CWideDataViewData::copyRenderState(CWideDataViewData& target) const
-{
-    Lock lock(mutex);
-    target.leftMargin = leftMargin;
-    target.rightMargin = rightMargin;
-    target.barCount = barCount;
-    target.sessions = QVector<QPair<int, int>>(sessions.cbegin(), sessions.cend());
-    target.plotWidth = plotWidth;
-    target.results = results;
-    target.ranges = ranges;
-    target.maxValue = maxValue;
-    target.minValue = minValue;
-    target.yTicks = QVector<QPair<double, int>>(yTicks.cbegin(), yTicks.cend());
-    target.shownRange = shownRange;
-    target.gridX = QVector<int>(gridX.cbegin(), gridX.cend());
-    target.hiddenOutputs.clear();
-    for (auto it = hiddenOutputs.cbegin(); it != hiddenOutputs.cend(); ++it)
-        target.hiddenOutputs.insert(it.key(), it.value());
-    if (target.graphRect != graphRect || target.cacheRatio != cacheRatio || target.graphCache.isNull()) {
-        target.graphRect = graphRect;
-        target.cacheRatio = cacheRatio;
-        target.recreateCache();
-    }
-}
-
-// The snapshot's series are shared with the live ones: let them go, so that
-// the next merge need not copy them. Called with both mutexes held: a merge
-// that finds them unshared writes them in place.
-void CWideDataViewData::dropRenderState()
-{
-    Lock lock(mutex);
-    results.clear();
-    ranges.clear();
 }
 
 CWideDataViewData::~CWideDataViewData()
 {
     unRequest();
     clearResults();
-    delete drawStyle;
-    drawStyle = nullptr;
 }
 
 void CWideDataViewData::initCatalogue()
@@ -111,19 +61,19 @@ void CWideDataViewData::sendEvent(int event, void* data)
 QMap<CFormulaKey, RPCFormulaResultCache> CWideDataViewData::resultsSnapshot() const
 {
     Lock lock(mutex);
-    return results;
+    return series.results();
 }
 
 QMap<CFormulaKey, CWideDataViewData::Range> CWideDataViewData::rangesSnapshot() const
 {
     Lock lock(mutex);
-    return ranges;
+    return series.ranges();
 }
 
 CWideDataViewData::Range CWideDataViewData::valueRange() const
 {
     Lock lock(mutex);
-    return qMakePair(maxValue, minValue);
+    return series.valueRange();
 }
 
 QVector<QPair<double, int>> CWideDataViewData::yTicksSnapshot() const
@@ -141,7 +91,7 @@ QVector<int> CWideDataViewData::gridXSnapshot() const
 QImage CWideDataViewData::cacheSnapshot() const
 {
     Lock lock(mutex);
-    return graphCache.copy();
+    return cache.plainCopy();
 }
 
 QRect CWideDataViewData::currentGraphRect() const

@@ -17,16 +17,34 @@
 // a theme switch calls recolourOutputs() + refreshCache();
 // the panel's destructor calls detachEventTarget() and unRequest().
 //
-// Locking: the base's recursive mutex guards the registry, results, ranges,
-// the value range, the cache and the axis members. Host services are called
-// without it (requestFormulas, unrequestFormulas, unrequestFormula), and so
-// are deliveries. Merge-driven cache repaints paint a snapshot into a back
-// buffer under the render copy's own mutex (taken before, never after, the
-// data mutex) and swap it in, so that nobody waits on the data mutex for
-// longer than one merge.
+// Who owns what (each under the base's recursive mutex unless said):
+//   requests      the base's registry of request ids by formula key
+//   series        CIndicatorSeries: results, recorded ranges, shared range;
+//                 intake and merge
+//   axis          yTicks, gridX and the range they were laid out for
+//   cache         CChartCache: the image, the overlay of the newest bars in
+//                 it, and the version of this object's state it shows
+//   renderer      CChartRenderer: paints the cache and the overlay from a
+//                 CChartRenderState, a value copied once per paint
+//   updates       CUpdateCoalescer: pending event, idle repaint, refit
+//   changeVersion counts changes; the cache is stale while it shows a version
+//                 older than dueVersion, the last change it has to show
+// Cross and layout members are public and written on the GUI thread.
+//
+// Locking: host services are called without the mutex (requestFormulas,
+// unrequestFormulas, unrequestFormula), and so are deliveries. Merge-driven
+// cache repaints copy a render state under the mutex and paint it into a
+// back buffer allocated for that repaint, under renderMutex only (taken
+// before, never after, the data mutex); the new picture is swapped in under
+// the mutex and the old one freed after it, so that nobody waits on the data
+// mutex for longer than one merge.
 #include "WideDataViewEvents.h"
 #include "WideDataViewExport.h"
 
+#include "CChartCache.h"
+#include "CChartRenderer.h"
+#include "CChartRenderState.h"
+#include "CIndicatorSeries.h"
 #include "CachePolicy.h"
 #include "CUpdateCoalescer.h"
 #include "CFormulaKey.h"
@@ -51,6 +69,7 @@
 #include <boost/enable_shared_from_this.hpp>
 
 #include <memory>
+#include <mutex>
 
 class QPainter;
 class QPen;
@@ -70,9 +89,9 @@ public:
         EVT_RANGE_EXCEEDED = RangeExceededEvent,
     };
     enum MergeFlag {
-        MergeRepaint = 1,       // a live bar was taken in or refreshed
-        MergeRangeGrew = 2,     // the shared range or the axis layout must follow
-        MergeSeriesChanged = 4, // series changed in length or were replaced
+        MergeRepaint = CIndicatorSeries::MergeRepaint,
+        MergeRangeGrew = CIndicatorSeries::MergeRangeGrew,
+        MergeSeriesChanged = CIndicatorSeries::MergeSeriesChanged,
     };
     static constexpr int mainId = 9999;
     static constexpr double unsetValue = RPCFormulaResultCache::unset();
@@ -159,12 +178,12 @@ public:
     void drawGraph(QPainter* painter, const QRect& area);
     // The same, for a repaint of `region` only: what lies outside it is not drawn.
     void drawGraph(QPainter* painter, const QRect& area, const QRegion& region);
-    // Lets go of the frame kept for partial repaints.
+    // Takes the newest bars kept in the cache for partial repaints out of it.
     void dropFrame();
     // What the newest-bar overlay covers of `area`: all a renewal or an
     // append over the cache changes of the chart.
     QRect newestBarsBand(const QRect& area) const;
-    // Changes whenever the cache is repainted.
+    // The version of the state the cache shows: changes whenever it is repainted.
     quint64 cacheStamp() const;
     void drawValueAxis(QPainter* painter, const QRect& rect);
     // The text of a value-axis label of this panel type.
@@ -210,13 +229,12 @@ protected:
     void initCatalogue();
 
 private:
-    struct RenderCopyTag
-    {
-    };
-    // The render copy: the same painter on a snapshot of the state.
-    CWideDataViewData(int type, RenderCopyTag);
-    void copyRenderState(CWideDataViewData& target) const;
-    void dropRenderState();
+    // Under the mutex: what a chart paint reads, as of now.
+    CChartRenderState renderState() const;
+    // The axis-label cache on the GUI thread; null on any other.
+    CTextImageCache* guiTexts();
+    // A change the chart may have to show.
+    void touch();
     // Under the mutex: folds a merge's flags into the pending update; true
     // when the caller must raise the event (none was on its way).
     bool foldMerge(int flags, bool liveBar = false);
@@ -228,8 +246,6 @@ private:
     void raiseUpdate(void* data);
     void markCacheStale();
     void refitLocked();
-    // Called by rebuildCache(): the cache shows the current state.
-    void markCacheCurrent();
     void sendEvent(int event, void* data);
     // Merge steps for the callbacks: ids to withdraw are collected here and
     // withdrawn by the caller once the mutex is released.
@@ -240,15 +256,9 @@ private:
     static void withdrawIds(const QVector<QString>& ids);
     void colourOutputs(RPCFormulaMetaResult& meta, const QString& formulaName) const;
     void recreateCache();
-    void drawDottedGrid(QPainter* painter, const QPen& pen, int height);
-    void drawBorder(QPainter* painter, const QRect& rect);
     bool overlayMeets(const QRegion& region, const QRect& area, int from) const;
     QRect overlayBand(const QRect& area, int from) const;
-    quint64 frameStamp() const;
     int overlayFrom(int n) const;
-    // drawOutputs with the text styles limited to what is not yet drawn:
-    // texts of bars from textFrom, and the newest-bar label only when newestText.
-    void paintOutputs(QPainter* painter, const QRect& area, int from, int to, int last, int textFrom, bool newestText);
     double barStep() const;
 
     // Members in declaration order.
@@ -271,29 +281,25 @@ public:
 private:
     QList<QString> formulaNames;
     QString code;
-    QMap<CFormulaKey, RPCFormulaResultCache> results;
-    QMap<CFormulaKey, Range> ranges;
-    double maxValue = 0;
-    double minValue = 0;
+    CIndicatorSeries series;
     QRect graphRect;
-    QImage graphCache;            // painted on service threads too: an image, never a pixmap;
-                                  // holds all but the newest bar, which drawGraph() adds
+    qreal cacheRatio = 1.0; // device pixel ratio of the cache
     QVector<QPair<double, int>> yTicks;
-    Range shownRange{0.0, 0.0};   // what yTicks were laid out for
+    Range shownRange{0.0, 0.0}; // what yTicks were laid out for
     QVector<int> gridX;
     QHash<QString, bool> hiddenOutputs;
-    qreal cacheRatio = 1.0;       // device pixel ratio of the cache
-    int cachedThrough = -1;       // last bar whose outputs the cache holds
-    quint64 cacheVersion = 0;     // counts cache repaints
-    QImage graphFrame;            // the cache with the newest bars, for partial repaints
+    CChartCache cache; // all but the newest bars, which drawGraph() adds
     std::shared_ptr<CTextImageCache> axisTexts; // value-axis label layouts (shared: a complete type here is not needed)
-    quint64 graphFrameStamp = 0;
+    CChartRenderer renderer; // paints under the mutex
 
     // Update events and cache state, under the mutex.
     CUpdateCoalescer updates;
-    quint64 stateVersion = 0;     // changes the cache has to show
-    quint64 shownVersion = 0;     // the change the cache shows
-    std::unique_ptr<CWideDataViewData> renderCopy; // null in a render copy
+    quint64 changeVersion = 0;
+    quint64 dueVersion = 0;
+
+    // One repaint off the mutex at a time, with its own painters.
+    std::mutex renderMutex;
+    CChartRenderer backRenderer;
 };
 
 } // namespace QV

@@ -2,7 +2,6 @@
 // value ranges kept, the panel told to repaint.
 #include "CWideDataViewData.h"
 
-#include "CDrawStyle.h"
 #include "CFormulaManager.h"
 #include "CSingletonT.h"
 #include "CUiResource.h"
@@ -24,36 +23,13 @@ namespace QV {
 namespace {
 using Lock = boost::lock_guard<boost::recursive_mutex>;
 
-constexpr double epsilon = valueTolerance;
-constexpr double minSymmetricRange = 0.01;
 // Appended live bars drawn over the cache before it is repainted (a quarter of an hour of bars).
 constexpr int maxBarsOverCache = 15;
-
-bool isUnset(double v)
-{
-    return v >= RPCFormulaResultCache::unset() - epsilon;
-}
 
 int packedColor(const QString& key)
 {
     const QColor* colour = CSingletonT<CUiResource>::instance()->getColor(key);
     return colour->red() | colour->green() * 256 | colour->blue() * 65536;
-}
-
-template <typename T>
-void appendOrFill(QVector<QVector<T>>& series, const QVector<T>& bar, const T& missing)
-{
-    for (int i = 0; i < series.size(); ++i)
-        series[i].append(i < bar.size() ? bar[i] : missing);
-}
-
-template <typename T>
-void replaceExisting(QVector<QVector<T>>& series, const QVector<T>& bar, int d)
-{
-    for (int i = 0; i < series.size() && i < bar.size(); ++i) {
-        if (d < series[i].size())
-            series[i][d] = bar[i];
-    }
 }
 } // namespace
 
@@ -129,10 +105,11 @@ CacheState CWideDataViewData::cacheState() const
 {
     Lock lock(mutex);
     CacheState state;
-    state.exists = !graphCache.isNull() && !graphRect.isEmpty();
-    state.behind = cachedThrough != fullCacheThrough();
-    state.barsOver = maxBarCount() - 1 - cachedThrough;
+    state.exists = !cache.isNull() && !graphRect.isEmpty();
+    state.behind = cache.cachedThrough() != fullCacheThrough();
+    state.barsOver = maxBarCount() - 1 - cache.cachedThrough();
     state.maxBarsOver = maxBarsOverCache;
+    const auto& results = series.results();
     for (auto it = results.cbegin(); it != results.cend() && state.sharedAxisOnly; ++it) {
         for (int i = 0; i < it->meta.outputs.size(); ++i) {
             if (!IndexBaseData::isNeedYAxis(it.value(), i))
@@ -206,55 +183,47 @@ bool CWideDataViewData::isUpdatePending() const
 bool CWideDataViewData::isCacheStale() const
 {
     Lock lock(mutex);
-    return shownVersion != stateVersion;
+    return cache.version() < dueVersion;
 }
 
 void CWideDataViewData::markCacheStale()
 {
     Lock lock(mutex);
-    ++stateVersion;
-}
-
-void CWideDataViewData::markCacheCurrent()
-{
-    Lock lock(mutex);
-    shownVersion = stateVersion;
+    touch();
+    dueVersion = changeVersion;
 }
 
 bool CWideDataViewData::renderStaleCache()
 {
-    if (!renderCopy)
-        return false;
-    // One render at a time; the render copy's mutex comes before the data mutex.
-    Lock rendering(renderCopy->mutex);
+    // One repaint at a time; renderMutex comes before the data mutex.
+    std::lock_guard<std::mutex> rendering(renderMutex);
     quint64 version = 0;
+    CChartRenderState state;
+    QSize pixels;
     {
         Lock lock(mutex);
-        if (shownVersion == stateVersion || graphRect.isEmpty() || graphCache.isNull())
+        if (!isCacheStale() || graphRect.isEmpty() || cache.isNull())
             return false;
-        version = stateVersion;
-        copyRenderState(*renderCopy);
+        version = changeVersion;
+        state = renderState();
+        pixels = cache.pixelSize();
     }
-    renderCopy->rebuildCache(renderCopy->graphRect);
+    // Allocated for this repaint: at rest a panel holds one chart image.
+    QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(state.pixelRatio);
+    const int through = backRenderer.paintCache(picture, state, state.graphRect, guiTexts());
     bool swapped = false;
     {
         Lock lock(mutex);
         // A resize, a new pixel ratio or a repaint by the GUI thread since the
         // snapshot makes this picture the older one.
-        if (version > shownVersion && graphRect == renderCopy->graphRect && cacheRatio == renderCopy->cacheRatio
-            && graphCache.size() == renderCopy->graphCache.size()) {
-            graphCache.swap(renderCopy->graphCache);
-            // The older picture is not kept as the next back buffer: a panel
-            // holds one chart image (and its kept frame), not two.
-            renderCopy->graphCache = QImage();
-            // What the new picture holds, so the overlay and the kept frame follow it.
-            cachedThrough = renderCopy->cachedThrough;
-            ++cacheVersion;
-            shownVersion = version;
+        if (version > cache.version() && graphRect == state.graphRect && cacheRatio == state.pixelRatio
+            && cache.pixelSize() == picture.size()) {
+            cache.swapIn(picture, version, through);
             swapped = true;
         }
-        renderCopy->dropRenderState();
     }
+    // The older picture and the state's share of the series go here, off the mutex.
     return swapped;
 }
 
@@ -277,7 +246,7 @@ bool CWideDataViewData::renderIfIdle()
             refitLocked();
             refitted = true;
         }
-        if (shownVersion == stateVersion)
+        if (!isCacheStale())
             return refitted;
     }
     // A refit moves the axis and the cross label even where no chart fits.
@@ -343,25 +312,8 @@ int CWideDataViewData::mergeHistoryLocked(const QString& requestId, const std::s
     record.result = *result;
     colourOutputs(record.meta, key.name);
 
-    auto stored = results.find(key);
-    if (stored == results.end()) {
-        results.insert(key, record);
-    } else {
-        stored->meta = record.meta;
-        stored->result = record.result;
-        stored->largest = RPCFormulaResultCache::unset();
-        stored->smallest = RPCFormulaResultCache::unset();
-    }
-
-    int flags = MergeSeriesChanged;
-    if (!flag) {
-        ranges.remove(key);
-        flags = MergeSeriesChanged | MergeRangeGrew;
-    }
-    if (updateRange(key, 0)) {
-        recomputePanelRange();
-        flags |= MergeRangeGrew;
-    }
+    const int flags = series.storeHistory(key, record, flag, barCount, graphRect);
+    touch();
     return flags;
 }
 
@@ -384,8 +336,8 @@ void CWideDataViewData::colourOutputs(RPCFormulaMetaResult& meta, const QString&
 void CWideDataViewData::recolourOutputs()
 {
     Lock lock(mutex);
-    for (auto it = results.begin(); it != results.end(); ++it)
-        colourOutputs(it->meta, it.key().name);
+    series.forEachMeta([this](const CFormulaKey& key, RPCFormulaMetaResult& meta) { colourOutputs(meta, key.name); });
+    touch();
     noteChange(CacheChange::Theme);
 }
 
@@ -405,141 +357,39 @@ int CWideDataViewData::mergeInstantLocked(int mode, const QString& requestId,
                          .str());
         return 0;
     }
-    auto stored = results.find(key);
-    if (stored == results.end())
-        return 0;
-    RPCFormulaResult& r = stored->result;
-
-    const double missing = RPCFormulaResultCache::unset();
-    if (mode == CFormulaManager::ModeAppend && !r.times.isEmpty()) {
-        // An older bar would overwrite the newest and run time backwards.
-        if (bar->time < r.times.last()) {
-            WDV_LOG_INFO(this, "QV::CWideDataViewData::mergeInstant",
-                         (boost::format("mainID:%1%, reqid = %2%, live bar dropped: time %3% is before the last bar %4%")
-                          % mainId % requestId.toUtf8().constData() % bar->time % r.times.last())
-                             .str());
-            return 0;
-        }
-        // A repeated bar time renews the last bar instead of adding a copy
-        // of it (two subscriptions to one key, or a feed that repeats).
-        if (bar->time == r.times.last())
-            mode = CFormulaManager::ModeUpdateLast;
+    const qint64 newest = series.lastTime(key);
+    CIndicatorSeries::LiveRejection rejection = CIndicatorSeries::LiveRejection::None;
+    const int flags = series.takeLiveBar(key, mode, *bar, barCount, graphRect, rejection);
+    if (rejection == CIndicatorSeries::LiveRejection::OlderBar) {
+        WDV_LOG_INFO(this, "QV::CWideDataViewData::mergeInstant",
+                     (boost::format("mainID:%1%, reqid = %2%, live bar dropped: time %3% is before the last bar %4%")
+                      % mainId % requestId.toUtf8().constData() % bar->time % newest)
+                         .str());
     }
-
-    int flags = MergeRepaint;
-    // The first bar whose values this merge wrote: with an uneven history a
-    // series shorter than the bar times takes its value at its own end.
-    int from = r.times.size() - 1;
-    if (mode == CFormulaManager::ModeAppend) {
-        r.times.append(bar->time);
-        from = r.times.size() - 1;
-        for (int i = 0; i < r.values.size(); ++i)
-            from = std::min(from, static_cast<int>(r.values[i].size()));
-        appendOrFill(r.values, bar->values, missing);
-        appendOrFill(r.texts, bar->texts, QString());
-        appendOrFill(r.auxA, bar->auxA, missing);
-        appendOrFill(r.auxB, bar->auxB, missing);
-        r.barFlags.append(1);
-        flags = MergeRepaint | MergeSeriesChanged;
-    } else if (mode == CFormulaManager::ModeUpdateLast) {
-        const int d = r.times.size() - 1;
-        if (d < 0)
-            return 0;
-        r.times[d] = bar->time;
-        replaceExisting(r.values, bar->values, d);
-        replaceExisting(r.texts, bar->texts, d);
-        replaceExisting(r.auxA, bar->auxA, d);
-        replaceExisting(r.auxB, bar->auxB, d);
-        if (d < r.barFlags.size())
-            r.barFlags[d] = 1;
-        flags = MergeRepaint;
-    }
-    if (updateRange(key, from))
-        flags |= MergeRangeGrew;
+    if (flags != 0)
+        touch();
     return flags;
 }
 
 bool CWideDataViewData::updateRange(const CFormulaKey& key, int from)
 {
     Lock lock(mutex);
-    auto stored = results.find(key);
-    if (stored == results.end())
+    if (!series.updateRange(key, from, barCount, graphRect))
         return false;
-    // A result without bars gives from = -1: nothing to measure.
-    if (from < 0)
-        return false;
-
-    double hi = RPCFormulaResultCache::unset();
-    double lo = RPCFormulaResultCache::unset();
-    CDrawStyle::calcMaxMin(hi, lo, from, barCount, *stored, graphRect, true, false, 1.0, false);
-    if (isUnset(hi) || isUnset(lo))
-        return false;
-
-    bool grew = false;
-    if (isUnset(stored->largest) || hi - stored->largest > epsilon) {
-        stored->largest = hi;
-        grew = true;
-    }
-    if (isUnset(stored->smallest)) {
-        stored->smallest = lo;
-    } else if (lo - stored->smallest < -epsilon) {
-        stored->smallest = lo;
-        grew = true;
-    }
-    if (!grew)
-        return false;
-
-    double f = stored->largest;
-    double g = stored->smallest;
-    for (auto it = results.cbegin(); it != results.cend(); ++it) {
-        if (isUnset(it->largest) || isUnset(it->smallest))
-            continue;
-        f = std::max(f, it->largest);
-        g = std::min(g, it->smallest);
-    }
-
-    if (isPercentPanel(type)) {
-        double m = (std::fabs(f) <= epsilon && std::fabs(g) <= epsilon) ? 0.0 : std::max(std::fabs(f), std::fabs(g));
-        m = std::max(m, minSymmetricRange);
-        f = m;
-        g = -m;
-    }
-
-    bool changed = false;
-    for (auto it = results.cbegin(); it != results.cend(); ++it) {
-        auto recorded = ranges.constFind(it.key());
-        if (recorded != ranges.cend() && f <= recorded->first + epsilon && g >= recorded->second - epsilon)
-            continue;
-        ranges.insert(it.key(), qMakePair(f, g));
-        changed = true;
-    }
-    return changed;
+    touch();
+    return true;
 }
 
 void CWideDataViewData::recomputePanelRange()
 {
     Lock lock(mutex);
-    if (ranges.isEmpty())
-        return;
-    auto it = ranges.cbegin();
-    maxValue = it->first;
-    minValue = it->second;
-    for (++it; it != ranges.cend(); ++it) {
-        if (it->first - maxValue > epsilon)
-            maxValue = it->first;
-        if (it->second - minValue < -epsilon)
-            minValue = it->second;
-    }
+    series.recomputePanelRange();
 }
 
 bool CWideDataViewData::isRangeExceeded() const
 {
     Lock lock(mutex);
-    for (auto it = ranges.cbegin(); it != ranges.cend(); ++it) {
-        if (it->first - maxValue > epsilon || it->second - minValue < -epsilon)
-            return true;
-    }
-    return false;
+    return series.isRangeExceeded();
 }
 
 void CWideDataViewData::refitRange()

@@ -88,8 +88,8 @@ void CWideDataViewData::setCode(const QString& newCode)
 void CWideDataViewData::clearResults()
 {
     Lock lock(mutex);
-    results.clear();
-    ranges.clear();
+    series.clear();
+    touch();
     noteChange(CacheChange::History);
 }
 

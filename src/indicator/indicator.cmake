@@ -2,6 +2,10 @@ list(APPEND WDV_MODULE_SOURCES
   indicator/IndicatorCatalogue.h indicator/IndicatorCatalogue.cpp
   indicator/CachePolicy.h indicator/CachePolicy.cpp
   indicator/CUpdateCoalescer.h indicator/CUpdateCoalescer.cpp
+  indicator/CIndicatorSeries.h indicator/CIndicatorSeries.cpp
+  indicator/CChartRenderState.h indicator/CChartRenderState.cpp
+  indicator/CChartRenderer.h indicator/CChartRenderer.cpp
+  indicator/CChartCache.h indicator/CChartCache.cpp
   indicator/CWideDataViewData.h indicator/CWideDataViewData.cpp
   indicator/CWideDataViewDataRequest.cpp
   indicator/CWideDataViewDataIntake.cpp

@@ -69,6 +69,7 @@ private Q_SLOTS:
     void ticks_data();
     void ticks();
     void gridAtHalfHours();
+    void layoutReadInPlace();
     void axisLabelText_data();
     void axisLabelText();
     void axisLabelColours_data();
@@ -105,6 +106,10 @@ private Q_SLOTS:
     void shortAreaDrawsNoChart();
     void partialRepaintFollowsNewestBar_data();
     void partialRepaintFollowsNewestBar();
+    void partialRepaintKeepsPlainCache_data();
+    void partialRepaintKeepsPlainCache();
+    void cacheStampFollowsRepaints_data();
+    void cacheStampFollowsRepaints();
 };
 
 void TestGraph::ticks_data()
@@ -148,6 +153,20 @@ void TestGraph::gridAtHalfHours()
     Chart chart;
     // Bars 30, 60, 90, 120 (the break), 150, 180, 210 of a 450-px panel.
     QCOMPARE(chart.data->gridXSnapshot(), (QVector<int>{99, 149, 199, 249, 298, 348, 398}));
+}
+
+// The panel reads the layout members on the GUI thread without the mutex and
+// may keep copies of them: laying out the grid on a service thread must only
+// read them, or it would detach and rewrite them under the panel's reads.
+void TestGraph::layoutReadInPlace()
+{
+    Chart chart;
+    const QVector<QPair<int, int>> kept = chart.data->sessions;
+    const QPair<int, int>* shared = chart.data->sessions.constData();
+    chart.data->setGraphRect(QRect(0, 0, 300, 200));
+    chart.history({"A"}, {QVector<double>(10, 1.0)});
+    QCOMPARE(chart.data->sessions.constData(), shared);
+    QCOMPARE(kept.constData(), shared);
 }
 
 void TestGraph::axisLabelText_data()
@@ -755,6 +774,105 @@ void TestGraph::partialRepaintFollowsNewestBar()
     const QImage after = paint(partial);
     QVERIFY(after != before);
     QCOMPARE(after, fullThroughPartial());
+}
+
+void TestGraph::partialRepaintKeepsPlainCache_data()
+{
+    QTest::addColumn<QString>("between");
+    QTest::newRow("nothing") << QString();
+    QTest::newRow("renewed newest bar") << QStringLiteral("renew");
+    QTest::newRow("resized and back") << QStringLiteral("resize");
+    QTest::newRow("pixel ratio 2") << QStringLiteral("ratio");
+    QTest::newRow("output hidden") << QStringLiteral("hide");
+}
+
+// The newest bars a partial repaint keeps in the cache never reach the plain
+// cache: a full repaint, and the cache itself, look as on a chart that was
+// never partly repainted.
+void TestGraph::partialRepaintKeepsPlainCache()
+{
+    QFETCH(QString, between);
+    const QRect area(0, 40, 450, 228);
+    const QRegion partial = QRegion(0, 100, 450, 3) + QRegion(300, 40, 150, 228);
+    QVector<double> values(10, 10.0);
+    values[9] = 50;
+    auto prepare = [&](Chart& chart) {
+        chart.history({"A", "B"}, {values, values});
+        chart.data->setGraphRect(QRect(QPoint(0, 0), area.size()));
+    };
+    auto change = [&](Chart& chart) {
+        if (between == QLatin1String("renew")) {
+            chart.services.formulas.deliverInstant(chart.id, 1, bar(timeOfBar(9), {30, 20}));
+        } else if (between == QLatin1String("resize")) {
+            chart.data->setGraphRect(QRect(0, 0, 200, 100));
+            chart.data->setGraphRect(QRect(QPoint(0, 0), area.size()));
+        } else if (between == QLatin1String("ratio")) {
+            chart.data->setDevicePixelRatio(2.0);
+        } else if (between == QLatin1String("hide")) {
+            chart.data->toggleOutputHidden(QStringLiteral("B"));
+            chart.data->noteChange(QV::CacheChange::Visibility);
+        }
+    };
+    auto paint = [&](Chart& chart, const QRegion& region) {
+        QImage screen(450, 300, QImage::Format_ARGB32_Premultiplied);
+        screen.fill(Qt::black);
+        QPainter painter(&screen);
+        painter.setClipRegion(region);
+        chart.data->drawGraph(&painter, area, region);
+        return screen;
+    };
+
+    Chart fresh;
+    prepare(fresh);
+    change(fresh);
+    Chart partlyRepainted;
+    prepare(partlyRepainted);
+    paint(partlyRepainted, partial);
+    change(partlyRepainted);
+    paint(partlyRepainted, partial);
+
+    QCOMPARE(partlyRepainted.data->cacheSnapshot(), fresh.data->cacheSnapshot());
+    QCOMPARE(paint(partlyRepainted, QRegion(area)), paint(fresh, QRegion(area)));
+}
+
+void TestGraph::cacheStampFollowsRepaints_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("repaint of an unchanged chart") << QStringLiteral("refresh") << true;
+    QTest::newRow("history repainted where it arrived") << QStringLiteral("history") << true;
+    QTest::newRow("resize") << QStringLiteral("resize") << true;
+    QTest::newRow("partial repaint") << QStringLiteral("partial") << false;
+    QTest::newRow("renewed newest bar") << QStringLiteral("renew") << false;
+}
+
+// The panel repaints only the newest bars while the stamp it last painted the
+// whole chart from holds: it moves with every repaint of the cache, and only then.
+void TestGraph::cacheStampFollowsRepaints()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, moves);
+    Chart chart;
+    QVector<double> values(10, 10.0);
+    chart.history({"A"}, {values});
+    const quint64 before = chart.data->cacheStamp();
+    QVERIFY(!chart.data->isCacheStale());
+    if (step == QLatin1String("refresh")) {
+        chart.data->refreshCache();
+    } else if (step == QLatin1String("history")) {
+        values[3] = 12;
+        chart.history({"A"}, {values});
+    } else if (step == QLatin1String("resize")) {
+        chart.data->setGraphRect(QRect(0, 0, 300, 200));
+    } else if (step == QLatin1String("partial")) {
+        QImage screen(450, 228, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&screen);
+        chart.data->drawGraph(&painter, screen.rect(), QRegion(0, 0, 450, 3));
+    } else if (step == QLatin1String("renew")) {
+        chart.services.formulas.deliverInstant(chart.id, 2, bar(timeOfBar(9), {11}));
+    }
+    QCOMPARE(chart.data->cacheStamp() != before, moves);
+    QVERIFY(!chart.data->isCacheStale());
 }
 
 QTEST_MAIN(TestGraph)

@@ -1,0 +1,141 @@
+#include "CChartCache.h"
+
+#include "ScopedPainterSave.h"
+
+#include <QPainter>
+
+#include <cstring>
+
+namespace QV {
+
+namespace {
+constexpr QImage::Format cacheFormat = QImage::Format_ARGB32_Premultiplied;
+constexpr int bytesPerPixel = 4;
+
+// Draws `rects` of `source` 1:1, each from `sourceOrigin` + its offset to `origin`.
+void drawPixels(QPainter* painter, const QImage& source, const QRegion& rects, const QPoint& origin,
+                const QPoint& sourceOrigin, int ratio)
+{
+    for (const QRect& r : rects) {
+        const QRect from = r.translated(-origin - sourceOrigin);
+        painter->drawImage(r.topLeft(), source, QRect(from.topLeft() * ratio, from.size() * ratio));
+    }
+}
+} // namespace
+
+void CChartCache::recreate(const QSize& size, qreal ratio)
+{
+    image = QImage(size, cacheFormat);
+    image.setDevicePixelRatio(ratio);
+    shownVersion = 0;
+    // The kept pixels are of the old image.
+    band = QImage();
+    overlaid = false;
+}
+
+QImage CChartCache::backBuffer() const
+{
+    QImage buffer(image.size(), cacheFormat);
+    buffer.setDevicePixelRatio(image.devicePixelRatio());
+    return buffer;
+}
+
+QImage& CChartCache::beginRepaint()
+{
+    band = QImage();
+    overlaid = false;
+    return image;
+}
+
+void CChartCache::endRepaint(quint64 version, int cachedThrough)
+{
+    shownVersion = version;
+    through = cachedThrough;
+}
+
+void CChartCache::swapIn(QImage& picture, quint64 version, int cachedThrough)
+{
+    image.swap(picture);
+    band = QImage();
+    overlaid = false;
+    endRepaint(version, cachedThrough);
+}
+
+bool CChartCache::hasOverlay(quint64 version, const QRect& area) const
+{
+    return overlaid && overlayVersion == version && overlayArea == area;
+}
+
+QRect CChartCache::devicePixels(const QRect& rect) const
+{
+    const int ratio = static_cast<int>(image.devicePixelRatio());
+    return QRect(rect.topLeft() * ratio, rect.size() * ratio);
+}
+
+QImage& CChartCache::beginOverlay(const QRect& bandInChart, quint64 version, const QRect& area)
+{
+    dropOverlay();
+    const qreal ratio = image.devicePixelRatio();
+    const QRect chart(QPoint(0, 0), QSize(qRound(image.width() / ratio), qRound(image.height() / ratio)));
+    bandRect = bandInChart & chart;
+    // A null rectangle would copy the whole image.
+    if (!bandRect.isEmpty()) {
+        band = image.copy(devicePixels(bandRect));
+        band.setDevicePixelRatio(ratio);
+    }
+    overlaid = true;
+    overlayVersion = version;
+    overlayArea = area;
+    return image;
+}
+
+void CChartCache::restoreBand(QImage& target) const
+{
+    const QRect pixels = devicePixels(bandRect);
+    const size_t rowBytes = static_cast<size_t>(band.width()) * bytesPerPixel;
+    for (int y = 0; y < band.height(); ++y)
+        std::memcpy(target.scanLine(pixels.top() + y) + pixels.left() * bytesPerPixel, band.constScanLine(y), rowBytes);
+}
+
+void CChartCache::dropOverlay()
+{
+    if (overlaid && !band.isNull())
+        restoreBand(image);
+    band = QImage();
+    overlaid = false;
+}
+
+void CChartCache::drawPlain(QPainter* painter, const QRegion& region, const QPoint& origin) const
+{
+    const int ratio = static_cast<int>(image.devicePixelRatio());
+    if (!overlaid) {
+        drawPixels(painter, image, region, origin, QPoint(0, 0), ratio);
+        return;
+    }
+    // Under the overlay the kept pixels stand in for the image's.
+    const QRegion under = region & bandRect.translated(origin);
+    drawPixels(painter, image, region.subtracted(under), origin, QPoint(0, 0), ratio);
+    drawPixels(painter, band, under, origin, bandRect.topLeft(), ratio);
+}
+
+void CChartCache::drawWithOverlay(QPainter* painter, const QRegion& region, const QPoint& origin) const
+{
+    const int ratio = static_cast<int>(image.devicePixelRatio());
+    // One rectangle at a time: a rectangular clip takes the engine's fast copy.
+    ScopedPainterSave state(painter);
+    for (const QRect& r : region) {
+        const QRect source = r.translated(-origin);
+        painter->setClipRect(r);
+        painter->drawImage(r.topLeft(), image, QRect(source.topLeft() * ratio, source.size() * ratio));
+    }
+}
+
+QImage CChartCache::plainCopy() const
+{
+    QImage copy = image.copy();
+    if (overlaid && !band.isNull())
+        restoreBand(copy);
+    return copy;
+}
+
+} // namespace QV
