@@ -437,8 +437,8 @@ QVector<Row> runFullRepaintCases(bool quick)
     full.ours = micro(samples[0]);
     full.peer = micro(samples[1]);
     full.peerName = QStringLiteral("replot(rpImmediateRefresh)");
-    full.target = QStringLiteral("≤ 1.0 × peer");
-    full.met = ratioOf(full.ours, full.peer) <= 1.0;
+    full.target = QStringLiteral("≤ 0.4 × peer");
+    full.met = ratioOf(full.ours, full.peer) <= 0.4;
     full.note = QStringLiteral("paints/iterations: ours %1/%2, peer %3/%4")
                     .arg(oursPaints.count())
                     .arg(oursIterations)

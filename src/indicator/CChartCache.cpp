@@ -9,7 +9,7 @@
 namespace QV {
 
 namespace {
-constexpr QImage::Format cacheFormat = QImage::Format_ARGB32_Premultiplied;
+constexpr QImage::Format cacheFormat = QImage::Format_RGB32;
 constexpr int bytesPerPixel = 4;
 
 // Draws `rects` of `source` 1:1, each from `sourceOrigin` + its offset to `origin`.
@@ -23,10 +23,16 @@ void drawPixels(QPainter* painter, const QImage& source, const QRegion& rects, c
 }
 } // namespace
 
+QImage CChartCache::newImage(const QSize& pixels, qreal ratio)
+{
+    QImage picture(pixels, cacheFormat);
+    picture.setDevicePixelRatio(ratio);
+    return picture;
+}
+
 void CChartCache::recreate(const QSize& size, qreal ratio)
 {
-    image = QImage(size, cacheFormat);
-    image.setDevicePixelRatio(ratio);
+    image = newImage(size, ratio);
     shownVersion = 0;
     // The kept pixels are of the old image.
     band = QImage();
@@ -35,9 +41,7 @@ void CChartCache::recreate(const QSize& size, qreal ratio)
 
 QImage CChartCache::backBuffer() const
 {
-    QImage buffer(image.size(), cacheFormat);
-    buffer.setDevicePixelRatio(image.devicePixelRatio());
-    return buffer;
+    return newImage(image.size(), image.devicePixelRatio());
 }
 
 QImage& CChartCache::beginRepaint()

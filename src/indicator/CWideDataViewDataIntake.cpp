@@ -209,8 +209,7 @@ bool CWideDataViewData::renderStaleCache()
         pixels = cache.pixelSize();
     }
     // Allocated for this repaint: at rest a panel holds one chart image.
-    QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
-    picture.setDevicePixelRatio(state.pixelRatio);
+    QImage picture = CChartCache::newImage(pixels, state.pixelRatio);
     const int through = backRenderer.paintCache(picture, state, state.graphRect, guiTexts());
     bool swapped = false;
     {
