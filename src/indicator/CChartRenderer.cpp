@@ -145,9 +145,7 @@ int CChartRenderer::paintCache(QImage& image, const CChartRenderState& state, co
     paintValueAxis(&painter, state, texts);
     paintDottedGrid(&painter, state, rect.height());
 
-    painter.setPen(cachePen(state.grid));
-    for (const auto& tick : qAsConst(state.yTicks))
-        painter.drawLine(state.leftMargin, tick.second, rect.width(), tick.second);
+    paintTickLines(&painter, state, rect);
 
     // The newest bar stays out of the cache: a live bar that rewrites it does
     // not repaint the cache, and the old state would show under the new one.
@@ -186,6 +184,20 @@ void CChartRenderer::paintBorder(QPainter* painter, const CChartRenderState& sta
     painter->fillRect(QRect(0, bottom, rect.width(), 1), colour);
     painter->fillRect(QRect(0, 1, 1, bottom - 1), colour);
     painter->fillRect(QRect(right, 1, 1, bottom - 1), colour);
+}
+
+// At one device pixel per pixel a 1-pixel line along a row covers just the
+// pixels from end to end: filled, it is the same and costs no stroking.
+void CChartRenderer::paintTickLines(QPainter* painter, const CChartRenderState& state, const QRect& rect) const
+{
+    if (state.pixelRatio != 1.0) {
+        painter->setPen(cachePen(state.grid));
+        for (const auto& tick : qAsConst(state.yTicks))
+            painter->drawLine(state.leftMargin, tick.second, rect.width(), tick.second);
+        return;
+    }
+    for (const auto& tick : qAsConst(state.yTicks))
+        painter->fillRect(QRect(QPoint(state.leftMargin, tick.second), QPoint(rect.width(), tick.second)), state.grid);
 }
 
 // Every dotted line runs from the top, so all are alike: one is dashed and

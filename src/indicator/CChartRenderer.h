@@ -51,6 +51,7 @@ public:
 private:
     void paintBorder(QPainter* painter, const CChartRenderState& state, const QRect& rect) const;
     void paintDottedGrid(QPainter* painter, const CChartRenderState& state, int height) const;
+    void paintTickLines(QPainter* painter, const CChartRenderState& state, const QRect& rect) const;
 
     std::unique_ptr<CDrawStyle> style;
 };
