@@ -75,6 +75,8 @@ private Q_SLOTS:
     void axisLabelColours_data();
     void axisLabelColours();
     void cacheBackgroundAndBorder();
+    void tickLinesAsStroked_data();
+    void tickLinesAsStroked();
     void zeroSizedAreaKeepsLayout();
     void devicePixelRatio();
     void xMapping_data();
@@ -240,6 +242,60 @@ void TestGraph::cacheBackgroundAndBorder()
     // The dotted grid line alternates.
     const int gridX = chart.data->gridXSnapshot().first();
     QVERIFY(countColour(cache, themeColor("ic_clr_realtime_axis_line"), QRect(gridX, 20, 1, 20)) >= 8);
+}
+
+void TestGraph::tickLinesAsStroked_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::newRow("one device pixel a pixel") << 1.0;
+    QTest::newRow("two device pixels a pixel") << 2.0;
+}
+
+// However the cache draws its tick lines, they are the 1-pixel lines a
+// stroked pen gives: not a row more, not a pixel shorter.
+void TestGraph::tickLinesAsStroked()
+{
+    QFETCH(qreal, ratio);
+    Chart chart;
+    QVector<double> values(60);
+    for (int i = 0; i < values.size(); ++i)
+        values[i] = i % 7 - 3;
+    chart.history({"A"}, {values});
+    chart.data->setDevicePixelRatio(ratio);
+    const QImage cache = chart.data->cacheSnapshot();
+    const Ticks ticks = chart.data->yTicksSnapshot();
+    QVERIFY(ticks.size() >= 2);
+    const QRect rect = chart.data->currentGraphRect();
+    const int left = chart.data->leftMargin;
+
+    QImage stroked(cache.size(), QImage::Format_ARGB32_Premultiplied);
+    stroked.setDevicePixelRatio(ratio);
+    stroked.fill(themeColor("ic_clr_realtime_graph_bg"));
+    {
+        QPainter painter(&stroked);
+        painter.setPen(QPen(themeColor("ic_clr_realtime_axis_line"), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        for (const auto& tick : ticks)
+            painter.drawLine(left, tick.second, rect.width(), tick.second);
+    }
+    // The rows around each tick, away from the dotted grid, the border and the lines of data.
+    const QVector<int> grid = chart.data->gridXSnapshot();
+    const int r = int(ratio);
+    for (const auto& tick : ticks) {
+        const int top = std::max(0, (tick.second - 1) * r);
+        const int bottom = std::min(cache.height(), (tick.second + 2) * r);
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left * r; x < (rect.width() - 1) * r; ++x) {
+                const int lx = x / r;
+                if (std::any_of(grid.begin(), grid.end(), [lx](int g) { return std::abs(g - lx) <= 1; }))
+                    continue;
+                if (QColor(cache.pixel(x, y)) != themeColor("ic_clr_realtime_axis_line")
+                    && QColor(cache.pixel(x, y)) != themeColor("ic_clr_realtime_graph_bg"))
+                    continue; // a line of data crosses here
+                QVERIFY2(cache.pixel(x, y) == stroked.pixel(x, y),
+                         qPrintable(QStringLiteral("tick at %1, device pixel (%2, %3)").arg(tick.second).arg(x).arg(y)));
+            }
+        }
+    }
 }
 
 void TestGraph::zeroSizedAreaKeepsLayout()
