@@ -5,6 +5,11 @@
 #include <QPainter>
 
 #include <cstring>
+#include <new>
+
+#ifdef Q_OS_UNIX
+#include <sys/mman.h>
+#endif
 
 namespace QV {
 
@@ -23,9 +28,51 @@ void drawPixels(QPainter* painter, const QImage& source, const QRegion& rects, c
 }
 } // namespace
 
+#ifdef Q_OS_UNIX
+namespace {
+struct MappedPixels
+{
+    void* data;
+    size_t length;
+};
+
+void unmapPixels(void* info)
+{
+    auto* pixels = static_cast<MappedPixels*>(info);
+    munmap(pixels->data, pixels->length);
+    delete pixels;
+}
+
+// A chart image is repainted into a new one off the GUI thread: from the heap,
+// each freed one raises the C library's mmap threshold past its size and later
+// ones stay resident behind smaller blocks. Pages of its own go back whole.
+QImage mappedImage(const QSize& pixels)
+{
+    if (pixels.isEmpty())
+        return QImage();
+    const int bytesPerLine = pixels.width() * bytesPerPixel;
+    const size_t length = size_t(bytesPerLine) * size_t(pixels.height());
+    void* data = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (data == MAP_FAILED)
+        return QImage(pixels, cacheFormat);
+    auto* info = new (std::nothrow) MappedPixels{data, length};
+    if (!info) {
+        munmap(data, length);
+        return QImage(pixels, cacheFormat);
+    }
+    return QImage(static_cast<uchar*>(data), pixels.width(), pixels.height(), bytesPerLine, cacheFormat, unmapPixels,
+                  info);
+}
+} // namespace
+#endif
+
 QImage CChartCache::newImage(const QSize& pixels, qreal ratio)
 {
+#ifdef Q_OS_UNIX
+    QImage picture = mappedImage(pixels);
+#else
     QImage picture(pixels, cacheFormat);
+#endif
     picture.setDevicePixelRatio(ratio);
     return picture;
 }
