@@ -72,8 +72,9 @@ QPen cachePen(const QColor& colour)
     return pen;
 }
 
-// A double to int that never converts a value outside the int range.
-int clampToInt(double v)
+} // namespace
+
+int CChartRenderer::clampToInt(double v)
 {
     constexpr double lowest = std::numeric_limits<int>::min() / 2;
     constexpr double highest = std::numeric_limits<int>::max() / 2;
@@ -81,7 +82,6 @@ int clampToInt(double v)
         return 0;
     return static_cast<int>(std::trunc(std::min(highest, std::max(lowest, v))));
 }
-} // namespace
 
 CChartRenderer::CChartRenderer()
     : style(new CDrawStyle)

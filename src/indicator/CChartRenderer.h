@@ -47,6 +47,8 @@ public:
                              int barCount, const QRect& area, int from);
     // The text of a value-axis label of panel type `type`.
     static QString axisLabelText(int type, double value);
+    // A double to int that never converts a value outside the int range.
+    static int clampToInt(double v);
 
 private:
     void paintBorder(QPainter* painter, const CChartRenderState& state, const QRect& rect) const;

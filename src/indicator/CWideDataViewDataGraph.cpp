@@ -38,16 +38,6 @@ int axisFontHeight()
 {
     return QFontMetrics(fontOf(keyAxisFont)).height();
 }
-
-// A double to int that never converts a value outside the int range.
-int clampToInt(double v)
-{
-    constexpr double lowest = std::numeric_limits<int>::min() / 2;
-    constexpr double highest = std::numeric_limits<int>::max() / 2;
-    if (!(v == v))
-        return 0;
-    return static_cast<int>(std::trunc(std::min(highest, std::max(lowest, v))));
-}
 } // namespace
 
 void CWideDataViewData::recreateCache()
@@ -354,7 +344,7 @@ int CWideDataViewData::indexAtX(int x) const
     // Too narrow for one pixel per bar: everything is bar 0.
     if (!(s > 0))
         return 0;
-    const int index = clampToInt(((x - leftMargin) + s / 2) / s);
+    const int index = CChartRenderer::clampToInt(((x - leftMargin) + s / 2) / s);
     if (index < 0)
         return 0;
     if (index >= barCount)
@@ -367,8 +357,8 @@ int CWideDataViewData::xAtIndex(int index) const
     const double s = barStep();
     if (!(s > 0))
         return leftMargin;
-    const int x = leftMargin + clampToInt(s * index);
-    const int right = leftMargin + clampToInt(plotWidth - 1);
+    const int x = leftMargin + CChartRenderer::clampToInt(s * index);
+    const int right = leftMargin + CChartRenderer::clampToInt(plotWidth - 1);
     return std::min(std::max(x, leftMargin), right);
 }
 
@@ -406,8 +396,8 @@ int CWideDataViewData::yAtIndex(int index, const QRect& area) const
             return -1;
         // A flat range draws its series at half height, as the painters do.
         if (CDrawStyleScale::isFlatRange(hi, lo))
-            return area.top() + clampToInt(h / 2);
-        return area.top() + clampToInt(h - h / (hi - lo) * (v - lo));
+            return area.top() + CChartRenderer::clampToInt(h / 2);
+        return area.top() + CChartRenderer::clampToInt(h - h / (hi - lo) * (v - lo));
     }
     return -1;
 }
