@@ -21,6 +21,7 @@ CWideDataViewData::CWideDataViewData(int type, CEventDeliverer* parent)
     : IndexBaseData(parent)
     , type(type)
     , series(isPercentPanel(type))
+    , cache(std::make_shared<CChartCache>())
 {
     initCatalogue();
 }
@@ -91,7 +92,7 @@ QVector<int> CWideDataViewData::gridXSnapshot() const
 QImage CWideDataViewData::cacheSnapshot() const
 {
     Lock lock(mutex);
-    return cache.plainCopy();
+    return cache->plainCopy();
 }
 
 QRect CWideDataViewData::currentGraphRect() const

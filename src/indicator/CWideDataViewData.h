@@ -42,6 +42,7 @@
 #include "WideDataViewExport.h"
 
 #include "CChartCache.h"
+#include "CChartFrame.h"
 #include "CChartRenderer.h"
 #include "CChartRenderState.h"
 #include "CIndicatorSeries.h"
@@ -98,17 +99,7 @@ public:
 
     using Range = QPair<double, double>; // (largest, smallest)
     using LegendEntry = QPair<QString, double>;
-
-    // One legend entry with the output it stands for, so that a legend can
-    // key and colour it by the output rather than by its position.
-    struct LegendItem
-    {
-        QString name;   // the output name as the meta result gives it
-        QString label;  // name + ": "
-        double value = 0;
-        int output = 0; // index of the output within its result
-        int color = 0;  // packed colour of that output (red | green << 8 | blue << 16)
-    };
+    using LegendItem = CChartFrame::LegendItem;
 
     CWideDataViewData(int type, CEventDeliverer* parent);
     ~CWideDataViewData() override;
@@ -168,16 +159,23 @@ public:
     // next history.
     void recolourOutputs();
 
+    // What the panel shows, as of the last change: built once per change, on
+    // the first read after it, under the mutex. Any thread.
+    ChartFramePtr frame() const;
+
     // Rendering and coordinates
     void setGraphRect(const QRect& rect);
     void setDevicePixelRatio(qreal ratio);
     void updateYTicks(const QRect& rect);
     void updateGridX(const QRect& rect);
+    // Both ask the cache policy for a repaint now (at the data object's rect).
     void rebuildCache(const QRect& rect);
     void refreshCache();
     void drawGraph(QPainter* painter, const QRect& area);
     // The same, for a repaint of `region` only: what lies outside it is not drawn.
     void drawGraph(QPainter* painter, const QRect& area, const QRegion& region);
+    // The chart of `frame`, whatever has changed since it was taken. GUI thread.
+    void drawGraph(QPainter* painter, const CChartFrame& frame, const QRect& area, const QRegion& region);
     // Takes the newest bars kept in the cache for partial repaints out of it.
     void dropFrame();
     // What the newest-bar overlay covers of `area`: all a renewal or an
@@ -239,12 +237,20 @@ private:
     // when the caller must raise the event (none was on its way).
     bool foldMerge(int flags, bool liveBar = false);
     CacheState cacheState() const;
+    // The one answer to "is the picture older than the state it has to show?".
+    bool repaintDueLocked() const;
+    // What the frame shows changed: the next read builds a new one.
+    void invalidateFrame();
+    // Puts a newly painted picture in place of the shown one.
+    void showPicture(QImage& picture, quint64 version, int cachedThrough);
     Range currentAxisRange() const;
     // The last bar a full repaint would leave in the cache.
     int fullCacheThrough() const;
     // Without the mutex: repaints a stale cache and delivers the event.
     void raiseUpdate(void* data);
     void markCacheStale();
+    // Paints the cache at once, under the mutex: what RepaintNow does.
+    void repaintLocked(const QRect& rect);
     void refitLocked();
     void sendEvent(int event, void* data);
     // Merge steps for the callbacks: ids to withdraw are collected here and
@@ -256,10 +262,6 @@ private:
     static void withdrawIds(const QVector<QString>& ids);
     void colourOutputs(RPCFormulaMetaResult& meta, const QString& formulaName) const;
     void recreateCache();
-    bool overlayMeets(const QRegion& region, const QRect& area, int from) const;
-    QRect overlayBand(const QRect& area, int from) const;
-    int overlayFrom(int n) const;
-    double barStep() const;
 
     // Members in declaration order.
     int type;
@@ -288,7 +290,9 @@ private:
     Range shownRange{0.0, 0.0}; // what yTicks were laid out for
     QVector<int> gridX;
     QHash<QString, bool> hiddenOutputs;
-    CChartCache cache; // all but the newest bars, which drawGraph() adds
+    // All but the newest bars, which drawGraph() adds; never null. Each repaint
+    // makes a new one: frames taken before it keep showing theirs.
+    std::shared_ptr<CChartCache> cache;
     std::shared_ptr<CTextImageCache> axisTexts; // value-axis label layouts (shared: a complete type here is not needed)
     CChartRenderer renderer; // paints under the mutex
 
@@ -296,6 +300,10 @@ private:
     CUpdateCoalescer updates;
     quint64 changeVersion = 0;
     quint64 dueVersion = 0;
+    // The frame of the state as of the last change, or null until it is read.
+    mutable ChartFramePtr published;
+    mutable ChartFramePtr previous; // the one before it, for its change bits
+    mutable quint64 framesBuilt = 0;
 
     // One repaint off the mutex at a time, with its own painters.
     std::mutex renderMutex;

@@ -42,7 +42,56 @@ int axisFontHeight()
 
 void CWideDataViewData::recreateCache()
 {
-    cache.recreate(QSize(qRound(graphRect.width() * cacheRatio), qRound(graphRect.height() * cacheRatio)), cacheRatio);
+    Lock lock(mutex);
+    auto fresh = std::make_shared<CChartCache>();
+    fresh->recreate(QSize(qRound(graphRect.width() * cacheRatio), qRound(graphRect.height() * cacheRatio)), cacheRatio);
+    cache = std::move(fresh);
+    invalidateFrame();
+}
+
+void CWideDataViewData::showPicture(QImage& picture, quint64 version, int cachedThrough)
+{
+    Lock lock(mutex);
+    auto shown = std::make_shared<CChartCache>();
+    shown->swapIn(picture, version, cachedThrough);
+    cache = std::move(shown);
+    invalidateFrame();
+}
+
+bool CWideDataViewData::repaintDueLocked() const
+{
+    Lock lock(mutex);
+    return cache->version() < dueVersion;
+}
+
+void CWideDataViewData::invalidateFrame()
+{
+    Lock lock(mutex);
+    if (published)
+        previous = std::move(published);
+    published.reset();
+}
+
+ChartFramePtr CWideDataViewData::frame() const
+{
+    Lock lock(mutex);
+    if (published)
+        return published;
+    auto next = std::make_shared<CChartFrame>();
+    next->serial = ++framesBuilt;
+    next->chart = cache;
+    next->chartVersion = cache->version();
+    next->repaintDue = repaintDueLocked();
+    next->refitDue = needsRefit();
+    next->state = renderState();
+    next->ranges = series.ranges();
+    next->rightMargin = rightMargin;
+    next->sessions = sessions;
+    next->changes = CChartFrame::changesBetween(previous.get(), *next);
+    // Only its change bits need the one before: its picture may go.
+    previous.reset();
+    published = std::move(next);
+    return published;
 }
 
 void CWideDataViewData::setGraphRect(const QRect& rect)
@@ -55,6 +104,7 @@ void CWideDataViewData::setGraphRect(const QRect& rect)
         plotWidth = rect.width() - rightMargin - leftMargin;
         updateGridX(graphRect);
     }
+    invalidateFrame();
     if (rect.width() == 0 || rect.height() == 0)
         return;
     recreateCache();
@@ -68,6 +118,7 @@ void CWideDataViewData::setDevicePixelRatio(qreal ratio)
     if (!(ratio > 0) || qFuzzyCompare(ratio, cacheRatio))
         return;
     cacheRatio = ratio;
+    invalidateFrame();
     if (graphRect.width() <= 0 || graphRect.height() <= 0)
         return;
     recreateCache();
@@ -95,6 +146,7 @@ bool CWideDataViewData::needsRefit() const
 void CWideDataViewData::updateYTicks(const QRect& rect)
 {
     Lock lock(mutex);
+    invalidateFrame();
     yTicks.clear();
     // The labels, the lines and the cross all read this one range until the next layout.
     shownRange = currentAxisRange();
@@ -123,6 +175,7 @@ void CWideDataViewData::updateGridX(const QRect& /*rect*/)
 {
     Lock lock(mutex);
     constexpr int gridStepBars = 30;
+    invalidateFrame();
     gridX.clear();
     int m = 0;
     for (int i = 0; i < sessions.size(); ++i) {
@@ -171,7 +224,7 @@ CChartRenderState CWideDataViewData::renderState() const
     state.graphRect = graphRect;
     state.pixelRatio = cacheRatio;
     state.bars = series.maxBarCount();
-    state.cachedThrough = cache.cachedThrough();
+    state.cachedThrough = cache->cachedThrough();
     state.takeTheme();
     return state;
 }
@@ -180,18 +233,26 @@ void CWideDataViewData::touch()
 {
     Lock lock(mutex);
     ++changeVersion;
+    invalidateFrame();
 }
 
-void CWideDataViewData::rebuildCache(const QRect& rect)
+void CWideDataViewData::rebuildCache(const QRect& /*rect*/)
+{
+    noteChange(CacheChange::Requested);
+}
+
+void CWideDataViewData::repaintLocked(const QRect& rect)
 {
     Lock lock(mutex);
-    if (rect.isEmpty() || cache.isNull())
+    if (rect.isEmpty() || cache->isNull())
         return;
     // Every repaint shows a version of its own, so that the panel sees it.
     touch();
     const CChartRenderState state = renderState();
-    const int through = renderer.paintCache(cache.beginRepaint(), state, rect, guiTexts());
-    cache.endRepaint(changeVersion, through);
+    // Into a new picture: a frame taken before keeps showing the old one whole.
+    QImage picture = CChartCache::newImage(cache->pixelSize(), cacheRatio);
+    const int through = renderer.paintCache(picture, state, rect, guiTexts());
+    showPicture(picture, changeVersion, through);
 }
 
 int CWideDataViewData::fullCacheThrough() const
@@ -202,8 +263,7 @@ int CWideDataViewData::fullCacheThrough() const
 
 void CWideDataViewData::refreshCache()
 {
-    Lock lock(mutex);
-    rebuildCache(graphRect);
+    noteChange(CacheChange::Requested);
 }
 
 void CWideDataViewData::drawValueAxis(QPainter* painter, const QRect& /*rect*/)
@@ -230,21 +290,29 @@ void CWideDataViewData::drawGraph(QPainter* painter, const QRect& area)
 
 void CWideDataViewData::drawGraph(QPainter* painter, const QRect& area, const QRegion& region)
 {
+    drawGraph(painter, *frame(), area, region);
+}
+
+void CWideDataViewData::drawGraph(QPainter* painter, const CChartFrame& frame, const QRect& area, const QRegion& region)
+{
+    // The overlay kept inside the picture is painted under the mutex.
     Lock lock(mutex);
-    // A panel too short for a chart shows none: the cache is of an older size.
-    if (cache.isNull() || area.isEmpty() || graphRect.isEmpty())
+    const CChartRenderState& state = frame.state;
+    CChartCache& picture = *frame.chart;
+    // A panel too short for a chart shows none: the picture is of an older size.
+    if (picture.isNull() || area.isEmpty() || state.graphRect.isEmpty())
         return;
-    const QSize shown = graphRect.size().boundedTo(area.size());
-    const int ratio = static_cast<int>(cacheRatio);
-    const int n = series.maxBarCount();
+    const QSize shown = state.graphRect.size().boundedTo(area.size());
+    const int ratio = static_cast<int>(state.pixelRatio);
+    const int n = state.bars;
+    const QRect band = n >= 2 ? frame.newestBarsBand(area) : QRect();
     // A partial repaint (a cross-line move) copies the chart with its newest
-    // bars from the cache, where they are kept painted in, rather than
+    // bars from the picture, where they are kept painted in, rather than
     // drawing those bars again.
-    if (ratio == cacheRatio && ratio >= 1 && area.size() == graphRect.size()
+    if (ratio == state.pixelRatio && ratio >= 1 && area.size() == state.graphRect.size()
         && !QRegion(area).subtracted(region).isEmpty()) {
-        if (!cache.hasOverlay(changeVersion, area)) {
-            const QRect band = n >= 2 ? overlayBand(area, overlayFrom(n)) : QRect();
-            QImage& image = cache.beginOverlay(band.translated(-area.topLeft()), changeVersion, area);
+        if (!picture.hasOverlay(frame.serial, area)) {
+            QImage& image = picture.beginOverlay(band.translated(-area.topLeft()), frame.serial, area);
             if (n >= 2) {
                 QPainter framePainter(&image);
                 framePainter.setRenderHints(painter->renderHints());
@@ -252,67 +320,47 @@ void CWideDataViewData::drawGraph(QPainter* painter, const QRect& area, const QR
                 // kept inside the band, whose plain pixels the cache keeps.
                 framePainter.translate(-area.topLeft());
                 framePainter.setClipRect(area & band);
-                renderer.paintOverlay(&framePainter, renderState(), area);
+                renderer.paintOverlay(&framePainter, state, area);
             }
         }
-        cache.drawWithOverlay(painter, region & area, area.topLeft());
+        picture.drawWithOverlay(painter, region & area, area.topLeft());
         return;
     }
-    if (ratio == cacheRatio && ratio >= 1) {
+    if (ratio == state.pixelRatio && ratio >= 1) {
         // Only the parts being repainted: the copy is the same pixel for pixel.
-        cache.drawPlain(painter, region & QRect(area.topLeft(), shown), area.topLeft());
+        picture.drawPlain(painter, region & QRect(area.topLeft(), shown), area.topLeft());
     } else {
-        cache.dropOverlay();
-        if (shown == graphRect.size()) {
-            painter->drawImage(area.topLeft(), cache.picture());
+        picture.dropOverlay();
+        if (shown == state.graphRect.size()) {
+            painter->drawImage(area.topLeft(), picture.picture());
         } else {
-            const QSize pixels(qRound(shown.width() * cacheRatio), qRound(shown.height() * cacheRatio));
-            painter->drawImage(QRect(area.topLeft(), shown), cache.picture(), QRect(QPoint(0, 0), pixels));
+            const QSize pixels(qRound(shown.width() * state.pixelRatio), qRound(shown.height() * state.pixelRatio));
+            painter->drawImage(QRect(area.topLeft(), shown), picture.picture(), QRect(QPoint(0, 0), pixels));
         }
     }
-    if (n >= 2 && overlayMeets(region, area, overlayFrom(n))) {
+    if (n >= 2 && region.intersects(band)) {
         // The newest bars stay inside the chart, off the legend and time axis.
-        ScopedPainterSave state(painter);
+        ScopedPainterSave saved(painter);
         painter->setClipRect(area, Qt::IntersectClip);
-        renderer.paintOverlay(painter, renderState(), area);
+        renderer.paintOverlay(painter, state, area);
     }
-}
-
-int CWideDataViewData::overlayFrom(int n) const
-{
-    Lock lock(mutex);
-    return CChartRenderer::overlayFrom(n, cache.cachedThrough());
 }
 
 void CWideDataViewData::dropFrame()
 {
     Lock lock(mutex);
-    cache.dropOverlay();
-}
-
-// Whether the newest-bar overlay from bar `from` can reach `region`.
-bool CWideDataViewData::overlayMeets(const QRegion& region, const QRect& area, int from) const
-{
-    return region.intersects(overlayBand(area, from));
-}
-
-QRect CWideDataViewData::overlayBand(const QRect& area, int from) const
-{
-    Lock lock(mutex);
-    return CChartRenderer::overlayBand(series.results(), leftMargin, plotWidth, barCount, area, from);
+    cache->dropOverlay();
 }
 
 QRect CWideDataViewData::newestBarsBand(const QRect& area) const
 {
-    Lock lock(mutex);
-    const int n = series.maxBarCount();
-    return n >= 2 ? overlayBand(area, overlayFrom(n)) : QRect();
+    return frame()->newestBarsBand(area);
 }
 
 quint64 CWideDataViewData::cacheStamp() const
 {
     Lock lock(mutex);
-    return cache.version();
+    return cache->version();
 }
 
 bool CWideDataViewData::isOutputHidden(const QString& name) const
@@ -329,77 +377,27 @@ void CWideDataViewData::toggleOutputHidden(const QString& name)
     else
         hiddenOutputs.insert(name, true);
     touch();
-}
-
-double CWideDataViewData::barStep() const
-{
-    if (barCount <= 1)
-        return 0;
-    return (plotWidth - 2) / (barCount - 1);
+    noteChange(CacheChange::Visibility);
 }
 
 int CWideDataViewData::indexAtX(int x) const
 {
-    const double s = barStep();
-    // Too narrow for one pixel per bar: everything is bar 0.
-    if (!(s > 0))
-        return 0;
-    const int index = CChartRenderer::clampToInt(((x - leftMargin) + s / 2) / s);
-    if (index < 0)
-        return 0;
-    if (index >= barCount)
-        return barCount - 1;
-    return index;
+    return CChartFrame::indexAtX(leftMargin, plotWidth, barCount, x);
 }
 
 int CWideDataViewData::xAtIndex(int index) const
 {
-    const double s = barStep();
-    if (!(s > 0))
-        return leftMargin;
-    const int x = leftMargin + CChartRenderer::clampToInt(s * index);
-    const int right = leftMargin + CChartRenderer::clampToInt(plotWidth - 1);
-    return std::min(std::max(x, leftMargin), right);
+    return CChartFrame::xAtIndex(leftMargin, plotWidth, barCount, index);
 }
 
 double CWideDataViewData::valueAtY(int y, const QRect& area) const
 {
-    Lock lock(mutex);
-    const Range axis = axisRange();
-    const double hi = axis.first;
-    const double lo = axis.second;
-    const double h = area.height();
-    const double d = y - area.top();
-    if (CDrawStyleScale::isFlatRange(hi, lo) || h <= 0)
-        return lo;
-    return (h - d) * (hi - lo) / h + lo;
+    return frame()->valueAtY(y, area);
 }
 
 int CWideDataViewData::yAtIndex(int index, const QRect& area) const
 {
-    Lock lock(mutex);
-    if (index < 0)
-        return -1;
-    const Range axis = axisRange();
-    const double hi = axis.first;
-    const double lo = axis.second;
-    const double h = area.height();
-    const auto& results = series.results();
-    for (auto it = results.cbegin(); it != results.cend(); ++it) {
-        if (!series.ranges().contains(it.key()))
-            continue;
-        const auto& values = it->result.values;
-        if (values.isEmpty() || values.first().size() <= index)
-            continue;
-        const double v = values.first()[index];
-        if (isMissingValue(v))
-            return -1;
-        // A flat range draws its series at half height, as the painters do.
-        if (CDrawStyleScale::isFlatRange(hi, lo))
-            return area.top() + CChartRenderer::clampToInt(h / 2);
-        return area.top() + CChartRenderer::clampToInt(h - h / (hi - lo) * (v - lo));
-    }
-    return -1;
+    return frame()->yAtIndex(index, area);
 }
 
 int CWideDataViewData::maxBarCount() const
@@ -449,37 +447,7 @@ QString CWideDataViewData::clockTextAtIndex(int index) const
 
 QList<CWideDataViewData::LegendItem> CWideDataViewData::legendItems() const
 {
-    Lock lock(mutex);
-    QList<LegendItem> items;
-    const auto& results = series.results();
-    for (auto it = results.cbegin(); it != results.cend(); ++it) {
-        const RPCFormulaResultCache& cache = it.value();
-        const RPCFormulaResult& r = cache.result;
-        for (int i = 0; i < cache.meta.outputs.size(); ++i) {
-            const RPCFormulaOutput& output = cache.meta.outputs[i];
-            if (output.columns.isEmpty())
-                continue;
-            const int c = output.columns.first();
-            if (c < 0 || c >= r.columnKinds.size() || c >= r.columnSeries.size())
-                continue;
-            const int s = r.columnSeries[c];
-            if (s < 0 || s >= r.values.size())
-                continue;
-            int idx = crossIndex;
-            if (idx < 0 || idx >= r.times.size())
-                idx = r.times.size() - 1;
-            if (idx < 0 || r.values[s].size() <= idx)
-                continue;
-            LegendItem item;
-            item.name = output.name;
-            item.label = QStringLiteral("%1: ").arg(output.name);
-            item.value = r.values[s][idx];
-            item.output = i;
-            item.color = i < cache.meta.colors.size() ? cache.meta.colors[i] : 0;
-            items.append(item);
-        }
-    }
-    return items;
+    return frame()->legendItems(crossIndex);
 }
 
 QList<CWideDataViewData::LegendEntry> CWideDataViewData::legendEntries() const

@@ -105,9 +105,9 @@ CacheState CWideDataViewData::cacheState() const
 {
     Lock lock(mutex);
     CacheState state;
-    state.exists = !cache.isNull() && !graphRect.isEmpty();
-    state.behind = cache.cachedThrough() != fullCacheThrough();
-    state.barsOver = maxBarCount() - 1 - cache.cachedThrough();
+    state.exists = !cache->isNull() && !graphRect.isEmpty();
+    state.behind = cache->cachedThrough() != fullCacheThrough();
+    state.barsOver = maxBarCount() - 1 - cache->cachedThrough();
     state.maxBarsOver = maxBarsOverCache;
     const auto& results = series.results();
     for (auto it = results.cbegin(); it != results.cend() && state.sharedAxisOnly; ++it) {
@@ -132,10 +132,14 @@ CacheAction CWideDataViewData::noteChange(CacheChange change)
         break;
     case CacheAction::RepaintNow:
         markCacheStale();
-        rebuildCache(graphRect);
+        repaintLocked(graphRect);
         break;
     case CacheAction::Refit:
         requestRefit();
+        break;
+    case CacheAction::RefitNow:
+        refitLocked();
+        repaintLocked(graphRect);
         break;
     }
     return action;
@@ -182,8 +186,7 @@ bool CWideDataViewData::isUpdatePending() const
 
 bool CWideDataViewData::isCacheStale() const
 {
-    Lock lock(mutex);
-    return cache.version() < dueVersion;
+    return frame()->repaintDue;
 }
 
 void CWideDataViewData::markCacheStale()
@@ -191,6 +194,7 @@ void CWideDataViewData::markCacheStale()
     Lock lock(mutex);
     touch();
     dueVersion = changeVersion;
+    invalidateFrame();
 }
 
 bool CWideDataViewData::renderStaleCache()
@@ -202,11 +206,11 @@ bool CWideDataViewData::renderStaleCache()
     QSize pixels;
     {
         Lock lock(mutex);
-        if (!isCacheStale() || graphRect.isEmpty() || cache.isNull())
+        if (!repaintDueLocked() || graphRect.isEmpty() || cache->isNull())
             return false;
         version = changeVersion;
         state = renderState();
-        pixels = cache.pixelSize();
+        pixels = cache->pixelSize();
     }
     // Allocated for this repaint: at rest a panel holds one chart image.
     QImage picture = CChartCache::newImage(pixels, state.pixelRatio);
@@ -216,13 +220,13 @@ bool CWideDataViewData::renderStaleCache()
         Lock lock(mutex);
         // A resize, a new pixel ratio or a repaint by the GUI thread since the
         // snapshot makes this picture the older one.
-        if (version > cache.version() && graphRect == state.graphRect && cacheRatio == state.pixelRatio
-            && cache.pixelSize() == picture.size()) {
-            cache.swapIn(picture, version, through);
+        if (version > cache->version() && graphRect == state.graphRect && cacheRatio == state.pixelRatio
+            && cache->pixelSize() == picture.size()) {
+            showPicture(picture, version, through);
             swapped = true;
         }
     }
-    // The older picture and the state's share of the series go here, off the mutex.
+    // The state's share of the series go here, off the mutex.
     return swapped;
 }
 
@@ -245,7 +249,7 @@ bool CWideDataViewData::renderIfIdle()
             refitLocked();
             refitted = true;
         }
-        if (!isCacheStale())
+        if (!repaintDueLocked())
             return refitted;
     }
     // A refit moves the axis and the cross label even where no chart fits.

@@ -23,7 +23,11 @@ CacheAction cacheAction(CacheChange change, const CacheState& state)
     case CacheChange::PixelRatio:
     case CacheChange::Theme:
     case CacheChange::Visibility:
+    case CacheChange::Requested:
         return CacheAction::RepaintNow;
+    case CacheChange::Cleared:
+        // Nothing follows to repaint it: the old lines would stay.
+        return CacheAction::RefitNow;
     case CacheChange::Quiet:
         // Bars over an older cache are stacked in another order than a full repaint stacks them.
         return state.behind ? CacheAction::RepaintLater : CacheAction::Nothing;

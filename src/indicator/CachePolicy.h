@@ -3,7 +3,8 @@
 //
 // Every place that learns of a change (the intake, the panel's events, its
 // resizes, theme and legend presses, the quiet timer) asks cacheAction()
-// and does what it answers; none decides on its own.
+// through CWideDataViewData::noteChange() and does what it answers; none
+// decides on its own, and nothing else repaints the cache.
 
 namespace QV {
 
@@ -18,6 +19,8 @@ enum class CacheChange {
     Theme,
     Visibility,     // an output hidden or shown
     Quiet,          // no data came for a while
+    Cleared,        // the results were withdrawn: the axis goes back to what is left
+    Requested,      // a caller asks for the chart to be painted again
 };
 
 enum class CacheAction {
@@ -25,7 +28,8 @@ enum class CacheAction {
     Overlay,       // drawn over the cache at each paint
     RepaintLater,  // repainted once, off the GUI thread, where the update event is raised
     RepaintNow,    // repainted at once by the caller
-    Refit,         // shared range and axis again, then repainted
+    Refit,         // shared range and axis again, then repainted later
+    RefitNow,      // shared range and axis again, repainted at once by the caller
 };
 
 struct CacheState

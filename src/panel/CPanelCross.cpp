@@ -1,27 +1,28 @@
 #include "panel/CPanelCross.h"
 
+#include "indicator/CChartFrame.h"
 #include "indicator/CWideDataViewData.h"
 
 namespace QV {
 
-void CPanelCross::placeAtPointer(CWideDataViewData& d, const QPoint& pos, bool toggle)
+void CPanelCross::placeAtPointer(CWideDataViewData& d, const CChartFrame& f, const QPoint& pos, bool toggle)
 {
     if (toggle)
         d.crossVisible = !d.crossVisible;
     d.crossY = pos.y();
-    d.crossIndex = d.indexAtX(pos.x());
-    d.crossX = d.xAtIndex(d.crossIndex);
+    d.crossIndex = f.indexAtX(pos.x());
+    d.crossX = f.xAtIndex(d.crossIndex);
     onValue = false;
 }
 
-void CPanelCross::placeAtBar(CWideDataViewData& d, int index, const QRect& graph, bool value)
+void CPanelCross::placeAtBar(CWideDataViewData& d, const CChartFrame& f, int index, const QRect& graph, bool value)
 {
     d.crossVisible = true;
     d.crossIndex = index;
-    d.crossX = d.xAtIndex(index);
+    d.crossX = f.xAtIndex(index);
     if (value) {
-        d.crossY = d.yAtIndex(index, graph);
-        range = d.axisRange();
+        d.crossY = f.yAtIndex(index, graph);
+        range = f.axis();
         height = graph.height();
     }
     onValue = value;
@@ -39,20 +40,20 @@ void CPanelCross::leave(CWideDataViewData& d)
     onValue = false;
 }
 
-void CPanelCross::follow(CWideDataViewData& d, const QRect& graph)
+void CPanelCross::follow(CWideDataViewData& d, const CChartFrame& f, const QRect& graph)
 {
     // A cross the pointer took away stays away.
     if (d.crossIndex < 0 || d.crossX < 0)
         return;
-    d.crossX = d.xAtIndex(d.crossIndex);
+    d.crossX = f.xAtIndex(d.crossIndex);
     if (!onValue)
         return;
-    const QPair<double, double> now = d.axisRange();
+    const QPair<double, double> now = f.axis();
     if (now == range && graph.height() == height)
         return;
     range = now;
     height = graph.height();
-    d.crossY = d.yAtIndex(d.crossIndex, graph);
+    d.crossY = f.yAtIndex(d.crossIndex, graph);
 }
 
 } // namespace QV

@@ -2,7 +2,8 @@
 // Where the cross line of a panel stands, and how it follows its bar.
 //
 // The cross state itself (index, x, y, visible) is held by the data object,
-// where the painters read it; this class is the one place that writes it.
+// where the painters read it; this class is the one place that writes it,
+// from the coordinates of the frame the panel is showing.
 // A cross placed by the keys stands on its bar's value and keeps standing on
 // it when the axis moves; one placed by the mouse keeps the pointer's height.
 // Both keep their bar when the panel is resized or the axis refitted.
@@ -13,22 +14,23 @@
 namespace QV {
 
 class CWideDataViewData;
+struct CChartFrame;
 
 class CPanelCross
 {
 public:
     // The pointer at `pos`; `toggle` shows or hides the cross (a double-click).
-    void placeAtPointer(CWideDataViewData& d, const QPoint& pos, bool toggle);
+    void placeAtPointer(CWideDataViewData& d, const CChartFrame& f, const QPoint& pos, bool toggle);
     // Bar `index` shown; with `onValue` the line stands on the bar's value,
     // else it keeps its height.
-    void placeAtBar(CWideDataViewData& d, int index, const QRect& graph, bool onValue);
+    void placeAtBar(CWideDataViewData& d, const CChartFrame& f, int index, const QRect& graph, bool onValue);
     // Escape: the cross goes, its index stays for the legend.
     void hide(CWideDataViewData& d);
     // The pointer left: lines and labels go, the index stays for the legend.
     void leave(CWideDataViewData& d);
     // After a resize or a refit: x from the bar index again, and y from the
     // bar's value when the cross stands on it.
-    void follow(CWideDataViewData& d, const QRect& graph);
+    void follow(CWideDataViewData& d, const CChartFrame& f, const QRect& graph);
 
 private:
     bool onValue = false;

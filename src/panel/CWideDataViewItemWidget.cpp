@@ -1,6 +1,7 @@
 // Construction, requests, framework events and layout of the indicator panel.
 #include "panel/CWideDataViewItemWidget.h"
 #include "panel/CWideDataViewItemWidget_p.h"
+#include "panel/PanelTestHooks.h"
 
 #include "indicator/CWideDataViewData.h"
 #include "indicator/IndicatorCatalogue.h"
@@ -15,6 +16,21 @@
 #include <QTimer>
 
 namespace QV {
+
+std::function<void(CWideDataViewItemWidget&)> PanelTestHooks::afterChartPainted;
+
+PanelFrameScope::PanelFrameScope(CWideDataViewItemWidgetPrivate& d, const CWideDataViewData* data, bool fresh)
+    : d(d)
+    , outer(d.frame)
+{
+    if (data && (fresh || !d.frame))
+        d.frame = data->frame();
+}
+
+PanelFrameScope::~PanelFrameScope()
+{
+    d.frame = std::move(outer);
+}
 
 namespace {
 constexpr int defaultTitleHeight = 22;
@@ -121,13 +137,16 @@ bool CWideDataViewItemWidget::handleEvent(int event, int a, int b, QString text,
         if (viewData) {
             // Every merge folded into this event since the last one.
             viewData->takePendingUpdate();
+            // One frame for the whole event: every decision below reads it.
+            PanelFrameScope scope(*d, viewData.get(), true);
+            const CChartFrame& f = *d->frame;
             // A live bar left the shared range, or the axis was laid out for
             // another range than the lines follow: refit.
-            if (viewData->needsRefit())
+            if (f.refitDue)
                 viewData->noteChange(CacheChange::RangeExceeded);
             // A refit or merges that came after the cache was repainted: the
             // next event repaints it, or, if the feed has gone quiet, the panel does.
-            if (viewData->isCacheStale() && viewData->armIdleRender()) {
+            if (!f.isCurrent() && viewData->armIdleRender()) {
                 QTimer::singleShot(idleRenderDelayMs, this, [this]() {
                     if (viewData->renderIfIdle()) {
                         followCross();
@@ -165,7 +184,7 @@ void CWideDataViewItemWidget::unRequest()
     viewData->clearResults();
     // The cache still shows the old lines and axis until it is repainted
     // without them; the axis and the cross then read the same empty range.
-    viewData->refitRange();
+    viewData->noteChange(CacheChange::Cleared);
     update();
 }
 
@@ -214,14 +233,12 @@ void CWideDataViewItemWidget::clearPaintCaches()
 // only the newest bars, the legend's values and the value label.
 bool CWideDataViewItemWidget::overlayOnlyChanged() const
 {
-    const CWideDataViewData& v = *viewData;
-    return d->paintedCacheStamp == v.cacheStamp() && d->paintedRange == v.axisRange() && !v.isCacheStale()
-        && !v.needsRefit() && v.currentGraphRect().size() == graphArea().size();
+    return d->painted.sameChartAs(*d->frame, graphArea().size());
 }
 
 QRegion CWideDataViewItemWidget::newestBarsRegion() const
 {
-    QRegion region = viewData->newestBarsBand(graphArea());
+    QRegion region = d->frame->newestBarsBand(graphArea());
     region += legendRect();
     const PanelCrossLayout& c = crossLayout(crossArea());
     if (c.labels)
@@ -231,8 +248,10 @@ QRegion CWideDataViewItemWidget::newestBarsRegion() const
 
 void CWideDataViewItemWidget::followCross()
 {
-    if (viewData)
-        d->cross.follow(*viewData, graphArea());
+    if (!viewData)
+        return;
+    PanelFrameScope scope(*d, viewData.get());
+    d->cross.follow(*viewData, *d->frame, graphArea());
 }
 
 void CWideDataViewItemWidget::settle()
@@ -285,7 +304,8 @@ QString CWideDataViewItemWidget::legendToolTip() const
         return QString();
     // Every entry, also those the row had no room for.
     QStringList lines;
-    for (const CWideDataViewData::LegendItem& item : viewData->legendItems())
+    PanelFrameScope scope(*d, viewData.get());
+    for (const CChartFrame::LegendItem& item : d->frame->legendItems(viewData->crossIndex))
         lines << item.label + legendValueText(item.value);
     return lines.join(QLatin1Char('\n'));
 }

@@ -50,8 +50,9 @@ void CWideDataViewItemWidget::moveCross(bool left)
     if (!viewData)
         return;
     CWideDataViewData& v = *viewData;
+    PanelFrameScope scope(*d, viewData.get(), true);
     const QRegion before = crossRegion();
-    const int n = v.maxBarCount();
+    const int n = d->frame->state.bars;
     int index = v.crossIndex;
     if (!v.crossVisible)
         index = left ? n - 1 : 0;
@@ -61,7 +62,7 @@ void CWideDataViewItemWidget::moveCross(bool left)
         index = qMin(index + 1, n - 1);
     else
         ++index;
-    d->cross.placeAtBar(v, index, graphArea(), true);
+    d->cross.placeAtBar(v, *d->frame, index, graphArea(), true);
     updateCross(before);
 }
 
@@ -69,8 +70,9 @@ void CWideDataViewItemWidget::moveCrossToLast()
 {
     if (!viewData)
         return;
+    PanelFrameScope scope(*d, viewData.get(), true);
     const QRegion before = crossRegion();
-    d->cross.placeAtBar(*viewData, viewData->maxBarCount() - 1, graphArea(), true);
+    d->cross.placeAtBar(*viewData, *d->frame, d->frame->state.bars - 1, graphArea(), true);
     updateCross(before);
 }
 
@@ -78,6 +80,7 @@ void CWideDataViewItemWidget::hideCross()
 {
     if (!viewData)
         return;
+    PanelFrameScope scope(*d, viewData.get(), true);
     const QRegion before = crossRegion();
     d->cross.hide(*viewData);
     updateCross(before);
@@ -88,8 +91,9 @@ void CWideDataViewItemWidget::moveCrossToFirst()
 {
     if (!viewData)
         return;
+    PanelFrameScope scope(*d, viewData.get(), true);
     const QRegion before = crossRegion();
-    d->cross.placeAtBar(*viewData, 0, graphArea(), false);
+    d->cross.placeAtBar(*viewData, *d->frame, 0, graphArea(), false);
     updateCross(before);
 }
 
@@ -98,8 +102,9 @@ void CWideDataViewItemWidget::mouseMoveEvent(QMouseEvent* event)
     UF::CBaseWidget::mouseMoveEvent(event);
     if (!viewData)
         return;
+    PanelFrameScope scope(*d, viewData.get(), true);
     const QRegion before = crossRegion();
-    d->cross.placeAtPointer(*viewData, event->pos(), false);
+    d->cross.placeAtPointer(*viewData, *d->frame, event->pos(), false);
     updateCross(before);
 }
 
@@ -108,8 +113,9 @@ void CWideDataViewItemWidget::mouseDoubleClickEvent(QMouseEvent* event)
     UF::CBaseWidget::mouseDoubleClickEvent(event);
     if (event->button() != Qt::LeftButton || !viewData)
         return;
+    PanelFrameScope scope(*d, viewData.get(), true);
     const QRegion before = crossRegion();
-    d->cross.placeAtPointer(*viewData, event->pos(), true);
+    d->cross.placeAtPointer(*viewData, *d->frame, event->pos(), true);
     updateCross(before);
 }
 
@@ -120,8 +126,8 @@ void CWideDataViewItemWidget::mousePressEvent(QMouseEvent* event)
         return;
     // Only what the legend shows now takes a press.
     if (const LegendPaint* entry = d->legend.entryAt(event->pos())) {
+        // The data object repaints its cache for it.
         viewData->toggleOutputHidden(entry->key);
-        viewData->noteChange(CacheChange::Visibility);
         update();
     }
 }
@@ -156,6 +162,7 @@ void CWideDataViewItemWidget::leaveEvent(QEvent* event)
     if (!viewData)
         return;
     // The index stays, so the legend keeps the values under the last position.
+    PanelFrameScope scope(*d, viewData.get(), true);
     const QRegion before = crossRegion();
     d->cross.leave(*viewData);
     // What speeds up the cross moves is kept for the pointer's return.
@@ -167,6 +174,7 @@ QRegion CWideDataViewItemWidget::crossRegion() const
     QRegion region;
     if (!viewData)
         return region;
+    PanelFrameScope scope(*d, viewData.get());
     const QRect area = crossArea();
     const PanelCrossLayout& c = crossLayout(area);
     if (d->crossRegionValid)

@@ -2,6 +2,7 @@
 #include "panel/CWideDataViewItemWidget.h"
 #include "panel/CWideDataViewItemWidget_p.h"
 #include "panel/CPanelLegend.h"
+#include "panel/PanelTestHooks.h"
 
 #include "indicator/CWideDataViewData.h"
 #include "indicator/IndicatorCatalogue.h"
@@ -92,9 +93,10 @@ QString CWideDataViewItemWidget::crossValueText() const
 {
     if (!viewData)
         return QString();
+    PanelFrameScope scope(*d, viewData.get());
     // Over the graph area, where the axis and the lines are: the time strip
     // below it carries no values.
-    const double v = viewData->valueAtY(viewData->crossY, graphArea());
+    const double v = d->frame->valueAtY(viewData->crossY, graphArea());
     if (isPercentPanel(type))
         return formatted(v, 2, percentFlags);
     const int decimals = truncated(getGraphShowTick(v, crossTickStep), 0, maxCrossDecimals);
@@ -109,14 +111,16 @@ QFont CWideDataViewItemWidget::panelFont(const char* key) const
 const PanelCrossLayout& CWideDataViewItemWidget::crossLayout(const QRect& area) const
 {
     const CWideDataViewData& v = *viewData;
+    const CChartFrame& f = *d->frame;
     PanelCrossInputs inputs;
     inputs.area = area;
     inputs.index = v.crossIndex;
     inputs.x = v.crossX;
     inputs.y = v.crossY;
     inputs.visible = v.crossVisible;
-    inputs.plotWidth = v.plotWidth;
-    inputs.range = inputs.visible && inputs.y >= 0 ? v.axisRange() : qMakePair(0.0, 0.0);
+    inputs.plotWidth = f.state.plotWidth;
+    inputs.leftMargin = f.state.leftMargin;
+    inputs.range = inputs.visible && inputs.y >= 0 ? f.axis() : qMakePair(0.0, 0.0);
     if (d->crossCached && inputs == d->crossInputs)
         return d->crossCache;
     d->crossInputs = inputs;
@@ -135,13 +139,13 @@ const PanelCrossLayout& CWideDataViewItemWidget::crossLayout(const QRect& area) 
     // The value label reads the axis: the range above is all it depends on.
 
     const int boxY = qMin(qMax(v.crossY - crossLabelHeight, c.top), c.bottom);
-    c.valueBox = QRect(0, boxY, v.leftMargin, crossLabelHeight);
+    c.valueBox = QRect(0, boxY, f.state.leftMargin, crossLabelHeight);
     c.valueText = keptCrossValueText(inputs.range);
 
     c.timeText = keptClockText(v.crossIndex);
     const int w = d->textCache.advance(themeFont("fnt_timeline_text_default"), c.timeText) + timeLabelPadding;
     // Held inside the plot, whose right edge is leftMargin + plotWidth.
-    const int plotRight = v.leftMargin + truncated(v.plotWidth, -pixelLimit, pixelLimit);
+    const int plotRight = f.state.leftMargin + truncated(f.state.plotWidth, -pixelLimit, pixelLimit);
     int x = v.crossX - w / 2;
     if (x + w > plotRight)
         x = plotRight - w;
@@ -170,9 +174,10 @@ QString CWideDataViewItemWidget::keptCrossValueText(const QPair<double, double>&
 QString CWideDataViewItemWidget::keptClockText(int index) const
 {
     const CWideDataViewData& v = *viewData;
-    const int bars = v.barCount > 0 && v.barCount <= maxKeptCrossTexts ? v.barCount : 0;
-    if (v.sessions != d->clockSessions || d->clockTexts.size() != bars) {
-        d->clockSessions = v.sessions;
+    const CChartFrame& f = *d->frame;
+    const int bars = f.state.barCount > 0 && f.state.barCount <= maxKeptCrossTexts ? f.state.barCount : 0;
+    if (f.sessions != d->clockSessions || d->clockTexts.size() != bars) {
+        d->clockSessions = f.sessions;
         d->clockTexts = QVector<QString>(bars);
     }
     if (index < 0 || index >= bars)
@@ -191,12 +196,14 @@ void CWideDataViewItemWidget::paintEvent(QPaintEvent* event)
     // Only what meets the region is painted: the rest would be clipped away.
     const QRegion& region = event->region();
     QPainter painter(this);
+    // One frame for the whole paint: everything below is painted from it.
+    PanelFrameScope scope(*d, viewData.get(), true);
     // The strips and the chart are opaque copies: the ground goes only where they are not.
     QRegion ground = region & rect();
     ground -= titleRect();
     if (viewData) {
         ground -= timelineRect();
-        if (viewData->currentGraphRect().size() == graphArea().size())
+        if (d->frame->state.graphRect.size() == graphArea().size())
             ground -= graphArea();
     }
     const QColor groundColour = themeColor("ic_clr_wide_data_item_widet_graph_bg");
@@ -210,11 +217,12 @@ void CWideDataViewItemWidget::paintEvent(QPaintEvent* event)
         drawTimelineStrip(&painter);
     painter.setClipRect(rect());
     if (region.intersects(graphArea())) {
-        viewData->drawGraph(&painter, graphArea(), region);
-        if (QRegion(graphArea()).subtracted(region).isEmpty()) {
-            d->paintedCacheStamp = viewData->cacheStamp();
-            d->paintedRange = viewData->axisRange();
-        }
+        viewData->drawGraph(&painter, *d->frame, graphArea(), region);
+        if (PanelTestHooks::afterChartPainted)
+            PanelTestHooks::afterChartPainted(*this);
+        // What the chart on screen is, whatever the data object holds by now.
+        if (QRegion(graphArea()).subtracted(region).isEmpty())
+            d->painted = PaintedChart::of(*d->frame);
     }
     if (region.intersects(crossArea()))
         drawCrossLine(&painter, crossArea());
@@ -239,7 +247,7 @@ void CWideDataViewItemWidget::drawTitleStrip(QPainter* painter)
 // ground and ticks while it shows.
 void CWideDataViewItemWidget::drawTimelineStrip(QPainter* painter)
 {
-    const CWideDataViewData& v = *viewData;
+    const CChartFrame& v = *d->frame;
     const QRect strip = timelineRect();
     const TimelineLayout& layout = shownTimeline(strip);
     const QVector<int> under = labelsUnderTag(layout, crossTimeTag());
@@ -247,13 +255,13 @@ void CWideDataViewItemWidget::drawTimelineStrip(QPainter* painter)
         drawTimeline(painter, strip, layout, under);
         return;
     }
-    double plot = v.plotWidth;
+    double plot = v.state.plotWidth;
     qint64 plotBits = 0;
     std::memcpy(&plotBits, &plot, sizeof plotBits);
     QVector<qint64> key{strip.width(),
-                        v.leftMargin,
+                        v.state.leftMargin,
                         plotBits,
-                        v.barCount,
+                        v.state.barCount,
                         themeColor("ic_clr_account_report_timeline_bg").rgba(),
                         themeColor("ic_clr_timeline_text").rgba(),
                         themeColor("ic_clr_timeline_time_scale").rgba(),
@@ -266,7 +274,7 @@ void CWideDataViewItemWidget::drawTimelineStrip(QPainter* painter)
     if (under.isEmpty())
         return;
     ScopedPainterSave state(painter);
-    const QRect plotPart(v.leftMargin, strip.top(), strip.width(), strip.height());
+    const QRect plotPart(v.state.leftMargin, strip.top(), strip.width(), strip.height());
     const QColor ground = themeColor("ic_clr_account_report_timeline_bg");
     for (int i : under) {
         // Wide enough for any glyph's overhang, never as far as the next label.
@@ -297,6 +305,7 @@ void CWideDataViewItemWidget::drawTitle(QPainter* painter)
 
 CWideDataViewItemWidget::TimelineLayout CWideDataViewItemWidget::timelineLayout(const QRect& strip) const
 {
+    PanelFrameScope scope(*d, viewData.get());
     return shownTimeline(strip);
 }
 
@@ -304,12 +313,12 @@ CWideDataViewItemWidget::TimelineLayout CWideDataViewItemWidget::timelineLayout(
 // reads it (the labels under the time tag).
 const CWideDataViewItemWidget::TimelineLayout& CWideDataViewItemWidget::shownTimeline(const QRect& strip) const
 {
-    const CWideDataViewData& v = *viewData;
+    const CChartFrame& v = *d->frame;
     PanelTimelineInputs inputs;
     inputs.strip = strip;
-    inputs.leftMargin = v.leftMargin;
-    inputs.plotWidth = v.plotWidth;
-    inputs.barCount = v.barCount;
+    inputs.leftMargin = v.state.leftMargin;
+    inputs.plotWidth = v.state.plotWidth;
+    inputs.barCount = v.state.barCount;
     inputs.sessions = v.sessions;
     inputs.font = themeFont("fnt_timeline_text_default");
     if (!d->timelineCached || !(inputs == d->timelineInputs)) {
@@ -325,9 +334,10 @@ CWideDataViewItemWidget::TimelineLayout CWideDataViewItemWidget::layTimelineOut(
 {
     TimelineLayout layout;
     const CWideDataViewData& v = *viewData;
+    const CChartFrame& f = *d->frame;
     const int top = strip.top();
     const int h = strip.height();
-    const int left = v.leftMargin;
+    const int left = f.state.leftMargin;
     auto advance = [&](const QString& text) { return d->textCache.advance(font, text); };
     auto label = [&](int x, const QString& text) {
         layout.labels.append(TimelineLabel{QRect(x, top, advance(text), h), text});
@@ -336,10 +346,10 @@ CWideDataViewItemWidget::TimelineLayout CWideDataViewItemWidget::layTimelineOut(
 
     double right = left;
     int m = 0;
-    const int sessionCount = v.sessions.size();
+    const int sessionCount = f.sessions.size();
     for (int i = 0; i < sessionCount; ++i) {
-        int s = v.sessions[i].first;
-        const int e = v.sessions[i].second;
+        int s = f.sessions[i].first;
+        const int e = f.sessions[i].second;
         const bool lastSession = i == sessionCount - 1;
         if (i == 0) {
             const QString text = v.clockTextAtIndex(0);
@@ -351,7 +361,7 @@ CWideDataViewItemWidget::TimelineLayout CWideDataViewItemWidget::layTimelineOut(
         }
         while (e - s > minutesPerLabel) {
             const int k = m + minutesPerLabel;
-            const int x = v.xAtIndex(k);
+            const int x = f.xAtIndex(k);
             const QString text = v.clockTextAtIndex(k);
             const int half = advance(text) / 2;
             if (x - half >= right) {
@@ -364,7 +374,7 @@ CWideDataViewItemWidget::TimelineLayout CWideDataViewItemWidget::layTimelineOut(
         }
         if (e > s && (e - s == minutesPerLabel || lastSession)) {
             const int k = m + (e - s);
-            const int x = v.xAtIndex(k);
+            const int x = f.xAtIndex(k);
             const QString text = v.clockTextAtIndex(k);
             const int w = advance(text);
             if (lastSession) {
@@ -389,6 +399,7 @@ QRect CWideDataViewItemWidget::crossTimeTag() const
 {
     if (!viewData)
         return QRect();
+    PanelFrameScope scope(*d, viewData.get());
     const PanelCrossLayout& c = crossLayout(crossArea());
     return c.labels ? c.timeBox : QRect();
 }
@@ -412,6 +423,7 @@ QRegion CWideDataViewItemWidget::timelineLabelsUnderTag() const
     QRegion region;
     if (!viewData)
         return region;
+    PanelFrameScope scope(*d, viewData.get());
     const TimelineLayout& layout = shownTimeline(timelineRect());
     for (int i : labelsUnderTag(layout, crossTimeTag()))
         region += layout.labels[i].rect;
@@ -420,6 +432,7 @@ QRegion CWideDataViewItemWidget::timelineLabelsUnderTag() const
 
 void CWideDataViewItemWidget::drawTimeline(QPainter* painter, const QRect& strip)
 {
+    PanelFrameScope scope(*d, viewData.get());
     drawTimeline(painter, strip, shownTimeline(strip), QVector<int>());
 }
 
@@ -445,7 +458,7 @@ void CWideDataViewItemWidget::drawTimeline(QPainter* painter, const QRect& strip
 
     painter->fillRect(strip, themeColor("ic_clr_account_report_timeline_bg"));
     painter->setFont(panelFont("fnt_timeline_text_default"));
-    painter->setClipRect(QRect(viewData->leftMargin, top, strip.width(), h));
+    painter->setClipRect(QRect(d->frame->state.leftMargin, top, strip.width(), h));
 
     painter->setPen(themeColor("ic_clr_timeline_text"));
     for (int i = 0; i < layout.labels.size(); ++i) {
@@ -459,7 +472,10 @@ void CWideDataViewItemWidget::drawCrossLine(QPainter* painter, const QRect& area
 {
     ScopedPainterSave state(painter);
     painter->setClipRect(area);
+    PanelFrameScope scope(*d, viewData.get());
     const CWideDataViewData& v = *viewData;
+    const int leftMargin = d->frame->state.leftMargin;
+    const int rightMargin = d->frame->rightMargin;
     const PanelCrossLayout& c = crossLayout(area);
     if (c.lines) {
         const QPen pen = crossPen();
@@ -471,12 +487,12 @@ void CWideDataViewItemWidget::drawCrossLine(QPainter* painter, const QRect& area
         if (whole) {
             const QColor colour = pen.color();
             if (c.lineY >= 0)
-                painter->fillRect(QRect(QPoint(v.leftMargin, c.lineY), QPoint(width() - v.rightMargin, c.lineY)), colour);
+                painter->fillRect(QRect(QPoint(leftMargin, c.lineY), QPoint(width() - rightMargin, c.lineY)), colour);
             painter->fillRect(QRect(QPoint(v.crossX, c.top), QPoint(v.crossX, c.bottom)), colour);
         } else {
             painter->setPen(pen);
             if (c.lineY >= 0)
-                painter->drawLine(v.leftMargin, c.lineY, width() - v.rightMargin, c.lineY);
+                painter->drawLine(leftMargin, c.lineY, width() - rightMargin, c.lineY);
             painter->drawLine(v.crossX, c.top, v.crossX, c.bottom);
         }
     }
@@ -497,6 +513,8 @@ void CWideDataViewItemWidget::drawCrossLine(QPainter* painter, const QRect& area
 void CWideDataViewItemWidget::drawLegend(QPainter* painter, const QRect& row)
 {
     ScopedPainterSave state(painter);
+    PanelFrameScope scope(*d, viewData.get());
+    const CChartFrame& f = *d->frame;
     d->legendPaintedIndex = viewData->crossIndex;
     painter->setClipRect(row);
     const bool twoLines = hasTwoLineLegend(type);
@@ -516,7 +534,7 @@ void CWideDataViewItemWidget::drawLegend(QPainter* painter, const QRect& row)
     style.ground = themeColor("ic_clr_wide_data_item_widet_graph_bg");
 
     QVector<CPanelLegend::Entry> entries;
-    for (const CWideDataViewData::LegendItem& item : viewData->legendItems()) {
+    for (const CChartFrame::LegendItem& item : f.legendItems(viewData->crossIndex)) {
         CPanelLegend::Entry e;
         // Keyed by the output's own name: that is what the chart tests when it hides one.
         e.name = item.name;
@@ -524,7 +542,7 @@ void CWideDataViewItemWidget::drawLegend(QPainter* painter, const QRect& row)
         e.value = legendValueText(item.value);
         e.rises = item.value > riseThreshold;
         // Two-line legends show no hidden state.
-        e.hidden = !twoLines && viewData->isOutputHidden(item.name);
+        e.hidden = !twoLines && f.state.hiddenOutputs.contains(item.name);
         // The colour the intake gave this output, whatever its place in the legend.
         e.swatch = *CSingletonT<CUiResource>::instance()->getColor(graphIndexColorKey(item.output));
         entries.append(e);

@@ -3,6 +3,7 @@
 // and the cross and legend as last placed. Not installed.
 #include "CWideDataViewItemWidget.h"
 
+#include "indicator/CChartFrame.h"
 #include "panel/CPanelCross.h"
 #include "panel/CPanelLegend.h"
 #include "text/CTextImageCache.h"
@@ -42,10 +43,11 @@ struct PanelCrossInputs
     bool visible = false;
     QPair<double, double> range;
     double plotWidth = 0;
+    int leftMargin = 0;
     bool operator==(const PanelCrossInputs& o) const
     {
         return area == o.area && index == o.index && x == o.x && y == o.y && visible == o.visible && range == o.range
-            && plotWidth == o.plotWidth;
+            && plotWidth == o.plotWidth && leftMargin == o.leftMargin;
     }
 };
 
@@ -65,9 +67,35 @@ struct PanelTimelineInputs
     }
 };
 
+// The chart the panel last painted whole, as the frame it came from gave it:
+// while a newer frame shows the same, an update need only repaint the newest bars.
+struct PaintedChart
+{
+    bool valid = false;
+    quint64 version = 0;
+    QPair<double, double> axis{0.0, 0.0};
+    QSize size;
+    qreal ratio = 1.0;
+
+    static PaintedChart of(const CChartFrame& f)
+    {
+        return PaintedChart{true, f.chartVersion, f.axis(), f.state.graphRect.size(), f.state.pixelRatio};
+    }
+    // Whether `f`, at a chart area of `area`, shows what is on screen but for the newest bars.
+    bool sameChartAs(const CChartFrame& f, const QSize& area) const
+    {
+        return valid && f.isCurrent() && version == f.chartVersion && axis == f.axis()
+            && size == f.state.graphRect.size() && ratio == f.state.pixelRatio && size == area;
+    }
+};
+
 class CWideDataViewItemWidgetPrivate
 {
 public:
+    // The frame of the event or paint being handled; null between them, so
+    // that the panel keeps no picture alive. Every helper reads this one.
+    ChartFramePtr frame;
+
     CPanelCross cross;
     // Restarted by every update event: when it runs out, no data came for a while.
     QTimer quiet;
@@ -75,9 +103,8 @@ public:
     // The legend as last painted: layout, fit and the entries a press acts on.
     CPanelLegend legend;
     int legendPaintedIndex = -1;   // cross index of the legend's latest paint
-    // The cache and axis range the chart on screen was last painted whole from.
-    quint64 paintedCacheStamp = 0;
-    QPair<double, double> paintedRange{0.0, 0.0};
+    // The chart on screen as last painted whole.
+    PaintedChart painted;
 
     // Paint caches, cleared on resize, pixel-ratio and theme change.
     CTextImageCache textCache;
@@ -98,6 +125,21 @@ public:
     PanelTimelineInputs timelineInputs;
     CWideDataViewItemWidget::TimelineLayout timeline;
     bool timelineCached = false;
+};
+
+// Takes the data object's frame for one event or paint and lets it go after:
+// within a scope already open the frame stays, unless `fresh` (a paint takes its own).
+class PanelFrameScope
+{
+public:
+    PanelFrameScope(CWideDataViewItemWidgetPrivate& d, const CWideDataViewData* data, bool fresh = false);
+    ~PanelFrameScope();
+    PanelFrameScope(const PanelFrameScope&) = delete;
+    PanelFrameScope& operator=(const PanelFrameScope&) = delete;
+
+private:
+    CWideDataViewItemWidgetPrivate& d;
+    ChartFramePtr outer;
 };
 
 } // namespace QV

@@ -1,6 +1,8 @@
 // Catalogue, initial state and lifecycle of the indicator data object.
 #include "IndicatorTestSupport.h"
 
+#include "ExchangeTime.h"
+
 #include <QtTest>
 
 #include <boost/smart_ptr/bad_weak_ptr.hpp>
@@ -96,7 +98,8 @@ void TestCatalogue::barSlotTimes()
     CWideDataViewData data(0, nullptr);
     const QDateTime t = data.timeAtIndex(index);
     QCOMPARE(t.time(), time);
-    QCOMPARE(t.date(), QDate::currentDate());
+    // The exchange's date, which is not the local one for part of the day.
+    QCOMPARE(t.date(), ExchangeTime::today());
 }
 
 void TestCatalogue::typeOutsideCatalogueRequestsNothing()
