@@ -6,6 +6,9 @@
 // exactly like a fresh panel of the same size given the same final data in
 // one history, on screen, by grab() and by render().
 //
+// Every other batch delivers its histories and live bars from a service
+// thread of its own, in order, while the panels handle events and paint.
+//
 // Sequences run in batches of panels side by side, so that the quiet time
 // before the comparison is waited once per batch. The process runs at the
 // device pixel ratio of QT_SCALE_FACTOR (CTest runs it at 1 and at 2).
@@ -23,8 +26,13 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <random>
+#include <thread>
 
 using namespace PanelTest;
 using QV::CWideDataViewData;
@@ -43,6 +51,71 @@ const QSize panelSizes[] = {QSize(450, 300), QSize(533, 300), QSize(300, 200), Q
                             QSize(640, 340), QSize(240, 140)};
 
 using Range = QPair<double, double>;
+
+// A formula service's delivery thread: runs what it is given in order.
+class ServiceThread
+{
+public:
+    ServiceThread()
+        : worker([this] { run(); })
+    {
+    }
+    ~ServiceThread()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        worker.join();
+    }
+    void post(std::function<void()> job)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            jobs.push_back(std::move(job));
+        }
+        wake.notify_all();
+    }
+    // Waits, handling the GUI's events, until every job posted has run.
+    void drain()
+    {
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (jobs.empty() && !busy)
+                    return;
+            }
+            QCoreApplication::processEvents();
+            std::this_thread::yield();
+        }
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return stopping || !jobs.empty(); });
+            if (jobs.empty())
+                return;
+            std::function<void()> job = std::move(jobs.front());
+            jobs.pop_front();
+            busy = true;
+            lock.unlock();
+            job();
+            lock.lock();
+            busy = false;
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::function<void()>> jobs;
+    bool busy = false;
+    bool stopping = false;
+    std::thread worker; // last: it starts once the rest is set up
+};
 
 // The shared range the panel's rules give for these values: (largest,
 // smallest), symmetric about 0 and at least 0.01 for the percent panels.
@@ -84,10 +157,11 @@ struct Model
 class Sequence
 {
 public:
-    Sequence(unsigned seed, Services& services)
+    Sequence(unsigned seed, Services& services, ServiceThread* serviceThread)
         : seed(seed)
         , rng(seed)
         , services(services)
+        , serviceThread(serviceThread)
     {
         type = panelTypes[pick(0, 3)];
         const QSize size = panelSizes[pick(0, int(std::size(panelSizes)) - 1)];
@@ -205,7 +279,9 @@ private:
         next.hasRange = any;
         next.range = e;
         model = next;
-        services.formulas.deliverHistory(id, makeMeta(outputs), makeResult(outputs), flag);
+        deliver([formulas = &services.formulas, id = id, meta = makeMeta(outputs), result = makeResult(outputs), flag] {
+            formulas->deliverHistory(id, meta, result, flag);
+        });
         log(QStringLiteral("history %1 bars x %2%3").arg(bars).arg(count).arg(flag ? "" : " without flag"));
     }
 
@@ -250,8 +326,16 @@ private:
         bar->texts = QVector<QString>(values.size());
         bar->auxA = QVector<double>(values.size(), 0.0);
         bar->auxB = QVector<double>(values.size(), 0.0);
-        services.formulas.deliverInstant(id, mode, bar);
+        deliver([formulas = &services.formulas, id = id, mode, bar] { formulas->deliverInstant(id, mode, bar); });
         log(QStringLiteral("%1 bar %2%3").arg(mode == CFormulaManager::ModeAppend ? "append" : "renew").arg(k).arg(outside ? " outside" : ""));
+    }
+
+    void deliver(std::function<void()> job)
+    {
+        if (serviceThread)
+            serviceThread->post(std::move(job));
+        else
+            job();
     }
 
     void resize()
@@ -323,6 +407,7 @@ private:
 
     std::mt19937 rng;
     Services& services;
+    ServiceThread* serviceThread;
     int type = 0;
     double scale = 1;
     bool requested = false;
@@ -371,10 +456,11 @@ void tst_PanelSequences::quietPanelEqualsFreshPanel()
     QStringList failures;
     for (int b = 0; b < batches; ++b) {
         Services services;
+        std::unique_ptr<ServiceThread> serviceThread(b % 2 == 1 ? new ServiceThread : nullptr);
         std::mt19937 batchRng(firstSeed * 7919u + b);
         std::vector<std::unique_ptr<Sequence>> sequences;
         for (int i = 0; i < panelsPerBatch; ++i)
-            sequences.emplace_back(new Sequence(firstSeed + b * panelsPerBatch + i, services));
+            sequences.emplace_back(new Sequence(firstSeed + b * panelsPerBatch + i, services, serviceThread.get()));
         for (auto& s : sequences)
             QVERIFY(QTest::qWaitForWindowExposed(s->panel.get()));
         for (int step = 0; step < stepsPerSequence; ++step) {
@@ -394,6 +480,8 @@ void tst_PanelSequences::quietPanelEqualsFreshPanel()
                 QCoreApplication::processEvents();
         }
 
+        if (serviceThread)
+            serviceThread->drain();
         QElapsedTimer sinceData;
         sinceData.start();
         Services freshServices;
