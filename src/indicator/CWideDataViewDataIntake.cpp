@@ -7,6 +7,7 @@
 #include "CUiResource.h"
 #include "HostLog.h"
 #include "IndicatorCatalogue.h"
+#include "IndicatorTestHooks.h"
 
 #include <boost/format.hpp>
 #include <boost/thread/lock_guard.hpp>
@@ -19,6 +20,8 @@
 #include <cmath>
 
 namespace QV {
+
+std::function<void(CWideDataViewData&)> IndicatorTestHooks::beforePictureShown;
 
 namespace {
 using Lock = boost::lock_guard<boost::recursive_mutex>;
@@ -215,6 +218,8 @@ bool CWideDataViewData::renderStaleCache()
     // Allocated for this repaint: at rest a panel holds one chart image.
     QImage picture = CChartCache::newImage(pixels, state.pixelRatio);
     const int through = backRenderer.paintCache(picture, state, state.graphRect, guiTexts());
+    if (IndicatorTestHooks::beforePictureShown)
+        IndicatorTestHooks::beforePictureShown(*this);
     bool swapped = false;
     {
         Lock lock(mutex);

@@ -1,6 +1,7 @@
 // Histories and live bars on several service threads while the GUI thread
 // requests, cancels and paints: no deadlock, and the stored state stays whole.
 #include "IndicatorTestSupport.h"
+#include "indicator/IndicatorTestHooks.h"
 #include "panel/CWideDataViewItemWidget.h"
 
 #include <QImage>
@@ -23,6 +24,8 @@ private Q_SLOTS:
     void callbacksRaceRequestsAndPaint();
     void panelCatchesUpWithFoldedMerges();
     void rangeRefitLeftToTheFeed();
+    void olderPictureNeverReplacesNewer_data();
+    void olderPictureNeverReplacesNewer();
 };
 
 void TestConcurrency::callbacksRaceRequestsAndPaint()
@@ -193,6 +196,59 @@ void TestConcurrency::rangeRefitLeftToTheFeed()
     const QImage refit = data->cacheSnapshot();
     data->refreshCache();
     QCOMPARE(refit, data->cacheSnapshot());
+}
+
+void TestConcurrency::olderPictureNeverReplacesNewer_data()
+{
+    QTest::addColumn<bool>("hide");
+    // While a service thread paints, the GUI thread repaints at once for a
+    // change of its own: the service thread's picture is the older one.
+    QTest::newRow("an output hidden") << true;
+    QTest::newRow("a repaint asked for") << false;
+}
+
+void TestConcurrency::olderPictureNeverReplacesNewer()
+{
+    QFETCH(bool, hide);
+    Services services;
+    EventRecorder panel;
+    auto data = makeData(4, &panel);
+    data->setGraphRect(QRect(0, 0, 450, 228));
+    data->request();
+    const QString id = QString::fromStdString(services.formulas.subscription(0).params.first().requestId);
+    const QVector<double> up{1, 5, 9, 4, 8, 2, 7, 3, 6, 10};
+    const QVector<double> down{-3, -1, -4, -1, -5, -9, -2, -6, -5, -3};
+
+    quint64 newer = 0;
+    bool changed = false;
+    QV::IndicatorTestHooks::beforePictureShown = [&](CWideDataViewData& d) {
+        if (changed)
+            return;
+        changed = true;
+        if (hide)
+            d.toggleOutputHidden(QStringLiteral("B"));
+        else
+            d.refreshCache();
+        newer = d.cacheStamp();
+    };
+    std::thread service([&] { services.formulas.deliverHistory(id, meta({"A", "B"}), result({up, down})); });
+    service.join();
+    QV::IndicatorTestHooks::beforePictureShown = nullptr;
+    QVERIFY(changed);
+    QCOMPARE(data->cacheStamp(), newer);
+
+    // The same state painted at once, on this thread.
+    Services otherServices;
+    EventRecorder otherPanel;
+    auto expected = makeData(4, &otherPanel);
+    expected->setGraphRect(QRect(0, 0, 450, 228));
+    expected->request();
+    if (hide)
+        expected->toggleOutputHidden(QStringLiteral("B"));
+    const QString otherId = QString::fromStdString(otherServices.formulas.subscription(0).params.first().requestId);
+    otherServices.formulas.deliverHistory(otherId, meta({"A", "B"}), result({up, down}));
+    expected->refreshCache();
+    QCOMPARE(data->cacheSnapshot(), expected->cacheSnapshot());
 }
 
 QTEST_MAIN(TestConcurrency)
