@@ -1,5 +1,7 @@
 #include "CachePolicy.h"
 
+#include "CChartFrame.h"
+
 namespace QV {
 
 CacheAction cacheAction(CacheChange change, const CacheState& state)
@@ -33,6 +35,17 @@ CacheAction cacheAction(CacheChange change, const CacheState& state)
         return state.behind ? CacheAction::RepaintLater : CacheAction::Nothing;
     }
     return CacheAction::Nothing;
+}
+
+ShownChart ShownChart::of(const CChartFrame& frame)
+{
+    return ShownChart{true, frame.chartVersion, frame.axis(), frame.state.graphRect.size(), frame.state.pixelRatio};
+}
+
+bool newestBarsOnly(const ShownChart& shown, const CChartFrame& frame, const QSize& area)
+{
+    return shown.valid && frame.isCurrent() && shown.version == frame.chartVersion && shown.axis == frame.axis()
+        && shown.size == frame.state.graphRect.size() && shown.ratio == frame.state.pixelRatio && shown.size == area;
 }
 
 } // namespace QV

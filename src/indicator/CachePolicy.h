@@ -6,7 +6,12 @@
 // through CWideDataViewData::noteChange() and does what it answers; none
 // decides on its own, and nothing else repaints the cache.
 
+#include <QPair>
+#include <QSize>
+
 namespace QV {
+
+struct CChartFrame;
 
 enum class CacheChange {
     AppendedBars,   // live bars appended
@@ -42,5 +47,22 @@ struct CacheState
 };
 
 CacheAction cacheAction(CacheChange change, const CacheState& state);
+
+// The chart a panel last painted whole, as the frame it came from gave it.
+struct ShownChart
+{
+    bool valid = false;
+    quint64 version = 0;
+    QPair<double, double> axis{0.0, 0.0};
+    QSize size;
+    qreal ratio = 1.0;
+
+    static ShownChart of(const CChartFrame& frame);
+};
+
+// The one decision on an update event: whether `frame`, at a chart area of
+// `area`, shows what `shown` put on screen but for the newest bars, so that
+// repainting those, the legend and the value label is enough.
+bool newestBarsOnly(const ShownChart& shown, const CChartFrame& frame, const QSize& area);
 
 } // namespace QV

@@ -233,7 +233,7 @@ void CWideDataViewItemWidget::clearPaintCaches()
 // only the newest bars, the legend's values and the value label.
 bool CWideDataViewItemWidget::overlayOnlyChanged() const
 {
-    return d->painted.sameChartAs(*d->frame, graphArea().size());
+    return newestBarsOnly(d->painted, *d->frame, graphArea().size());
 }
 
 QRegion CWideDataViewItemWidget::newestBarsRegion() const

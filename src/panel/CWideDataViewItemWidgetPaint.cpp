@@ -222,7 +222,7 @@ void CWideDataViewItemWidget::paintEvent(QPaintEvent* event)
             PanelTestHooks::afterChartPainted(*this);
         // What the chart on screen is, whatever the data object holds by now.
         if (QRegion(graphArea()).subtracted(region).isEmpty())
-            d->painted = PaintedChart::of(*d->frame);
+            d->painted = ShownChart::of(*d->frame);
     }
     if (region.intersects(crossArea()))
         drawCrossLine(&painter, crossArea());

@@ -4,6 +4,7 @@
 #include "CWideDataViewItemWidget.h"
 
 #include "indicator/CChartFrame.h"
+#include "indicator/CachePolicy.h"
 #include "panel/CPanelCross.h"
 #include "panel/CPanelLegend.h"
 #include "text/CTextImageCache.h"
@@ -67,28 +68,6 @@ struct PanelTimelineInputs
     }
 };
 
-// The chart the panel last painted whole, as the frame it came from gave it:
-// while a newer frame shows the same, an update need only repaint the newest bars.
-struct PaintedChart
-{
-    bool valid = false;
-    quint64 version = 0;
-    QPair<double, double> axis{0.0, 0.0};
-    QSize size;
-    qreal ratio = 1.0;
-
-    static PaintedChart of(const CChartFrame& f)
-    {
-        return PaintedChart{true, f.chartVersion, f.axis(), f.state.graphRect.size(), f.state.pixelRatio};
-    }
-    // Whether `f`, at a chart area of `area`, shows what is on screen but for the newest bars.
-    bool sameChartAs(const CChartFrame& f, const QSize& area) const
-    {
-        return valid && f.isCurrent() && version == f.chartVersion && axis == f.axis()
-            && size == f.state.graphRect.size() && ratio == f.state.pixelRatio && size == area;
-    }
-};
-
 class CWideDataViewItemWidgetPrivate
 {
 public:
@@ -104,7 +83,7 @@ public:
     CPanelLegend legend;
     int legendPaintedIndex = -1;   // cross index of the legend's latest paint
     // The chart on screen as last painted whole.
-    PaintedChart painted;
+    ShownChart painted;
 
     // Paint caches, cleared on resize, pixel-ratio and theme change.
     CTextImageCache textCache;
