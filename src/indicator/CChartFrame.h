@@ -23,6 +23,7 @@
 namespace QV {
 
 class CChartCache;
+class CTimeAxis;
 
 struct CChartFrame
 {
@@ -63,6 +64,7 @@ struct CChartFrame
     QMap<CFormulaKey, Range> ranges; // the recorded ranges: which series follow the axis
     int rightMargin = 0;
     QVector<QPair<int, int>> sessions;
+    std::shared_ptr<const CTimeAxis> timeAxis; // of these sessions and bar count; never null from the data object
     int changes = 0; // Change bits against the previous frame
 
     // The picture shows the stored state: no repaint and no refit is due.

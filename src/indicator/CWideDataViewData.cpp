@@ -37,6 +37,7 @@ void CWideDataViewData::initCatalogue()
     barCount = tradingDayBars;
     sessions.append(qMakePair(morningFirst, morningLast));
     sessions.append(qMakePair(afternoonFirst, afternoonLast));
+    timeAxis = std::make_shared<const CTimeAxis>(sessions, barCount);
     const QString name = panelFormulaName(type);
     if (!name.isEmpty())
         formulaNames.append(name);

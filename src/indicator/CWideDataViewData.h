@@ -45,6 +45,7 @@
 #include "CChartFrame.h"
 #include "CChartRenderer.h"
 #include "CChartRenderState.h"
+#include "CTimeAxis.h"
 #include "CIndicatorSeries.h"
 #include "CachePolicy.h"
 #include "CUpdateCoalescer.h"
@@ -168,6 +169,8 @@ public:
     void setDevicePixelRatio(qreal ratio);
     void updateYTicks(const QRect& rect);
     void updateGridX(const QRect& rect);
+    // The sessions walked once: bar times, clock texts, grid and strip labels.
+    const CTimeAxis& timeline() const { return *timeAxis; }
     // Both ask the cache policy for a repaint now (at the data object's rect).
     void rebuildCache(const QRect& rect);
     void refreshCache();
@@ -283,6 +286,7 @@ public:
 private:
     QList<QString> formulaNames;
     QString code;
+    std::shared_ptr<const CTimeAxis> timeAxis; // of sessions and barCount, which are set once
     CIndicatorSeries series;
     QRect graphRect;
     qreal cacheRatio = 1.0; // device pixel ratio of the cache

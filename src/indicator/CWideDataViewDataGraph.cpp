@@ -87,6 +87,7 @@ ChartFramePtr CWideDataViewData::frame() const
     next->ranges = series.ranges();
     next->rightMargin = rightMargin;
     next->sessions = sessions;
+    next->timeAxis = timeAxis;
     next->changes = CChartFrame::changesBetween(previous.get(), *next);
     // Only its change bits need the one before: its picture may go.
     previous.reset();
@@ -174,26 +175,8 @@ void CWideDataViewData::updateYTicks(const QRect& rect)
 void CWideDataViewData::updateGridX(const QRect& /*rect*/)
 {
     Lock lock(mutex);
-    constexpr int gridStepBars = 30;
     invalidateFrame();
-    gridX.clear();
-    int m = 0;
-    for (int i = 0; i < sessions.size(); ++i) {
-        int s = sessions.at(i).first;
-        const int e = sessions.at(i).second;
-        if (i > 0)
-            s -= 1;
-        while (e - s > gridStepBars) {
-            m += gridStepBars;
-            gridX.append(xAtIndex(m));
-            s += gridStepBars;
-        }
-        if (e > s) {
-            m += e - s;
-            if (i != sessions.size() - 1)
-                gridX.append(xAtIndex(m));
-        }
-    }
+    gridX = timeAxis->gridX([this](int bar) { return xAtIndex(bar); });
 }
 
 CTextImageCache* CWideDataViewData::guiTexts()
@@ -408,41 +391,12 @@ int CWideDataViewData::maxBarCount() const
 
 QDateTime CWideDataViewData::timeAtIndex(int index) const
 {
-    // The bar slots are the exchange's clock, on its trading date.
-    const QDate today = ExchangeTime::today();
-    if (index < 0 || barCount <= 0)
-        return ExchangeTime::at(today, QTime(0, 0));
-    int k = std::min(index, barCount - 1);
-    for (const auto& session : sessions) {
-        const int bars = session.second - session.first + 1;
-        if (k < bars) {
-            const int minute = session.first + k;
-            return ExchangeTime::at(today, QTime(minute / 60, minute % 60));
-        }
-        k -= bars;
-    }
-    return ExchangeTime::at(today, QTime(0, 0));
+    return timeAxis->timeAt(index);
 }
 
 QString CWideDataViewData::clockTextAtIndex(int index) const
 {
-    int minute = 0;
-    if (index >= 0 && barCount > 0) {
-        int k = std::min(index, barCount - 1);
-        for (const auto& session : sessions) {
-            const int bars = session.second - session.first + 1;
-            if (k < bars) {
-                minute = session.first + k;
-                break;
-            }
-            k -= bars;
-        }
-    }
-    constexpr int minutesPerDay = 24 * 60;
-    if (minute < 0 || minute >= minutesPerDay)
-        return QString(); // as an invalid clock time prints
-    const QChar zero(QLatin1Char('0'));
-    return QStringLiteral("%1:%2").arg(minute / 60, 2, 10, zero).arg(minute % 60, 2, 10, zero);
+    return timeAxis->clockText(index);
 }
 
 QList<CWideDataViewData::LegendItem> CWideDataViewData::legendItems() const

@@ -7,6 +7,7 @@ list(APPEND WDV_MODULE_SOURCES
   indicator/CChartRenderer.h indicator/CChartRenderer.cpp
   indicator/CChartCache.h indicator/CChartCache.cpp
   indicator/CChartFrame.h indicator/CChartFrame.cpp
+  indicator/CTimeAxis.h indicator/CTimeAxis.cpp
   indicator/CWideDataViewData.h indicator/CWideDataViewData.cpp
   indicator/CWideDataViewDataRequest.cpp
   indicator/CWideDataViewDataIntake.cpp

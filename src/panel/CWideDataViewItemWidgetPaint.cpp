@@ -28,11 +28,9 @@ namespace QV {
 
 namespace {
 constexpr int titleLeft = 8;
-constexpr int labelGap = 48;            // free pixels between time axis labels
 constexpr int timeLabelBaseline = 8;    // from the strip's bottom
 constexpr int tickLength = 4;
-constexpr int labelInkMargin = labelGap / 4; // beyond a label's advance, still clear of the next
-constexpr int minutesPerLabel = 30;
+constexpr int labelInkMargin = CTimeAxis::labelGap / 4; // beyond a label's advance, still clear of the next
 constexpr int crossLabelHeight = 20;
 constexpr int crossLineBottomGap = 20;  // the horizontal line stays above the time axis
 constexpr int timeLabelPadding = 10;
@@ -173,7 +171,6 @@ QString CWideDataViewItemWidget::keptCrossValueText(const QPair<double, double>&
 
 QString CWideDataViewItemWidget::keptClockText(int index) const
 {
-    const CWideDataViewData& v = *viewData;
     const CChartFrame& f = *d->frame;
     const int bars = f.state.barCount > 0 && f.state.barCount <= maxKeptCrossTexts ? f.state.barCount : 0;
     if (f.sessions != d->clockSessions || d->clockTexts.size() != bars) {
@@ -181,10 +178,10 @@ QString CWideDataViewItemWidget::keptClockText(int index) const
         d->clockTexts = QVector<QString>(bars);
     }
     if (index < 0 || index >= bars)
-        return v.clockTextAtIndex(index);
+        return f.timeAxis->clockText(index);
     QString& text = d->clockTexts[index];
     if (text.isNull())
-        text = v.clockTextAtIndex(index);
+        text = f.timeAxis->clockText(index);
     return text;
 }
 
@@ -332,66 +329,14 @@ const CWideDataViewItemWidget::TimelineLayout& CWideDataViewItemWidget::shownTim
 
 CWideDataViewItemWidget::TimelineLayout CWideDataViewItemWidget::layTimelineOut(const QRect& strip, const QFont& font) const
 {
-    TimelineLayout layout;
-    const CWideDataViewData& v = *viewData;
     const CChartFrame& f = *d->frame;
-    const int top = strip.top();
-    const int h = strip.height();
-    const int left = f.state.leftMargin;
-    auto advance = [&](const QString& text) { return d->textCache.advance(font, text); };
-    auto label = [&](int x, const QString& text) {
-        layout.labels.append(TimelineLabel{QRect(x, top, advance(text), h), text});
-    };
-    auto tick = [&](int x) { layout.ticks.append(x); };
-
-    double right = left;
-    int m = 0;
-    const int sessionCount = f.sessions.size();
-    for (int i = 0; i < sessionCount; ++i) {
-        int s = f.sessions[i].first;
-        const int e = f.sessions[i].second;
-        const bool lastSession = i == sessionCount - 1;
-        if (i == 0) {
-            const QString text = v.clockTextAtIndex(0);
-            label(static_cast<int>(left + 1.0), text);
-            right = left + advance(text) + labelGap;
-            tick(left);
-        } else {
-            s = s - 1;
-        }
-        while (e - s > minutesPerLabel) {
-            const int k = m + minutesPerLabel;
-            const int x = f.xAtIndex(k);
-            const QString text = v.clockTextAtIndex(k);
-            const int half = advance(text) / 2;
-            if (x - half >= right) {
-                label(x - half, text);
-                right = x + half + labelGap;
-            }
-            tick(x);
-            s += minutesPerLabel;
-            m += minutesPerLabel;
-        }
-        if (e > s && (e - s == minutesPerLabel || lastSession)) {
-            const int k = m + (e - s);
-            const int x = f.xAtIndex(k);
-            const QString text = v.clockTextAtIndex(k);
-            const int w = advance(text);
-            if (lastSession) {
-                // The close ends two pixels left of its tick.
-                if (x - w >= right) {
-                    label(x - w - 2, text);
-                    right = x + w + labelGap;
-                }
-            } else if (x - w / 2 >= right) {
-                label(x - w / 2, text);
-                right = x + w / 2 + labelGap;
-            }
-            tick(x);
-        }
-        if (e > s)
-            m += e - s;
-    }
+    const CTimeAxis::Layout axis = f.timeAxis->layOut(
+        strip, f.state.leftMargin, [&f](int bar) { return f.xAtIndex(bar); },
+        [this, &font](const QString& text) { return d->textCache.advance(font, text); });
+    TimelineLayout layout;
+    for (const CTimeAxis::Label& label : axis.labels)
+        layout.labels.append(TimelineLabel{label.rect, label.text});
+    layout.ticks = axis.ticks;
     return layout;
 }
 
