@@ -2,11 +2,11 @@
 #include "CChartRenderer.h"
 
 #include "CDrawStyle.h"
-#include "CDrawStyleScale.h"
 #include "FormatNumber.h"
 #include "IndexBaseData.h"
 #include "IndicatorCatalogue.h"
 #include "ScopedPainterSave.h"
+#include "CValueAxis.h"
 #include "text/CTextImageCache.h"
 
 #include <QFontMetrics>
@@ -23,9 +23,6 @@ namespace QV {
 namespace {
 using Range = CChartRenderState::Range;
 
-constexpr double epsilon = valueTolerance;
-constexpr int axisLabelWidth = 48;
-constexpr double magnitudeThreshold = 100000;
 constexpr int plotInsetTop = 3;
 constexpr int plotInsetHeight = 5;
 // The painters draw through bar `to` + 1, so a cache drawn to n - 3 ends at
@@ -65,14 +62,19 @@ enum StyleCode {
 
 QPen cachePen(const QColor& colour)
 {
+    return CChartRenderer::linePen(colour);
+}
+
+} // namespace
+
+QPen CChartRenderer::linePen(const QColor& colour)
+{
     QPen pen(colour);
     pen.setWidthF(1.0);
     pen.setCapStyle(Qt::SquareCap);
     pen.setJoinStyle(Qt::BevelJoin);
     return pen;
 }
-
-} // namespace
 
 int CChartRenderer::clampToInt(double v)
 {
@@ -122,12 +124,7 @@ QRect CChartRenderer::overlayBand(const QMap<CFormulaKey, RPCFormulaResultCache>
 
 QString CChartRenderer::axisLabelText(int type, double value)
 {
-    int flags = FormatPlain;
-    if (isPercentPanel(type))
-        flags = FormatPercent;
-    else if (std::fabs(value) - magnitudeThreshold > epsilon)
-        flags = FormatMagnitude;
-    return formatDoubleNumber(value, 2, flags, false, invalidValueText());
+    return CValueAxis::labelText(type, value);
 }
 
 int CChartRenderer::paintCache(QImage& image, const CChartRenderState& state, const QRect& rect,
@@ -145,7 +142,7 @@ int CChartRenderer::paintCache(QImage& image, const CChartRenderState& state, co
     paintValueAxis(&painter, state, texts);
     paintDottedGrid(&painter, state, rect.height());
 
-    paintTickLines(&painter, state, rect);
+    CValueAxis::paintTickLines(&painter, state, rect);
 
     // The newest bar stays out of the cache: a live bar that rewrites it does
     // not repaint the cache, and the old state would show under the new one.
@@ -186,20 +183,6 @@ void CChartRenderer::paintBorder(QPainter* painter, const CChartRenderState& sta
     painter->fillRect(QRect(right, 1, 1, bottom - 1), colour);
 }
 
-// At one device pixel per pixel a 1-pixel line along a row covers just the
-// pixels from end to end: filled, it is the same and costs no stroking.
-void CChartRenderer::paintTickLines(QPainter* painter, const CChartRenderState& state, const QRect& rect) const
-{
-    if (state.pixelRatio != 1.0) {
-        painter->setPen(cachePen(state.grid));
-        for (const auto& tick : qAsConst(state.yTicks))
-            painter->drawLine(state.leftMargin, tick.second, rect.width(), tick.second);
-        return;
-    }
-    for (const auto& tick : qAsConst(state.yTicks))
-        painter->fillRect(QRect(QPoint(state.leftMargin, tick.second), QPoint(rect.width(), tick.second)), state.grid);
-}
-
 // Every dotted line runs from the top, so all are alike: one is dashed and
 // the others are copies of it (a dashed pen is slow), at whole-pixel ratios.
 void CChartRenderer::paintDottedGrid(QPainter* painter, const CChartRenderState& state, int height) const
@@ -231,35 +214,7 @@ void CChartRenderer::paintDottedGrid(QPainter* painter, const CChartRenderState&
 
 void CChartRenderer::paintValueAxis(QPainter* painter, const CChartRenderState& state, CTextImageCache* texts) const
 {
-    ScopedPainterSave saved(painter);
-    painter->setFont(state.axisFont);
-    auto label = [&](const QRect& box, int flags, const QString& text) {
-        if (texts)
-            texts->drawLine(painter, box, flags, text);
-        else
-            painter->drawText(box, flags, text);
-    };
-    const int fh = QFontMetrics(state.axisFont).height();
-    const int c = state.yTicks.size();
-    for (int i = 0; i < c; ++i) {
-        const double v = state.yTicks[i].first;
-        const int y = state.yTicks[i].second;
-        const QString text = axisLabelText(state.type, v);
-
-        if (c < 2) {
-            painter->setPen(state.axisSingle);
-            label(QRect(0, y - fh, axisLabelWidth, 2 * fh), Qt::AlignRight | Qt::AlignVCenter, text);
-            continue;
-        }
-        const QColor& colour = i < c / 2 ? state.axisRise : (i > c / 2 ? state.axisFall : state.axisMiddle);
-        painter->setPen(colour);
-        if (i == 0)
-            label(QRect(0, y, axisLabelWidth, fh), Qt::AlignRight | Qt::AlignTop, text);
-        else if (i == c - 1)
-            label(QRect(0, y - fh, axisLabelWidth, fh), Qt::AlignRight | Qt::AlignBottom, text);
-        else
-            label(QRect(0, y - fh, axisLabelWidth, 2 * fh), Qt::AlignRight | Qt::AlignVCenter, text);
-    }
+    CValueAxis::paintLabels(painter, state, texts);
 }
 
 void CChartRenderer::paintOutputs(QPainter* painter, const CChartRenderState& state, const QRect& area, int from,

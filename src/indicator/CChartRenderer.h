@@ -11,7 +11,9 @@
 #include <memory>
 
 class CDrawStyle;
+class QColor;
 class QImage;
+class QPen;
 class QPainter;
 
 namespace QV {
@@ -49,11 +51,12 @@ public:
     static QString axisLabelText(int type, double value);
     // A double to int that never converts a value outside the int range.
     static int clampToInt(double v);
+    // The 1-pixel pen of the cache's lines.
+    static QPen linePen(const QColor& colour);
 
 private:
     void paintBorder(QPainter* painter, const CChartRenderState& state, const QRect& rect) const;
     void paintDottedGrid(QPainter* painter, const CChartRenderState& state, int height) const;
-    void paintTickLines(QPainter* painter, const CChartRenderState& state, const QRect& rect) const;
 
     std::unique_ptr<CDrawStyle> style;
 };

@@ -1,12 +1,12 @@
 // Graph rendering into the cache and the coordinate operations.
 #include "CWideDataViewData.h"
 
-#include "CDrawStyleScale.h"
 #include "CSingletonT.h"
 #include "ExchangeTime.h"
 #include "CUiResource.h"
 #include "IndicatorCatalogue.h"
 #include "ScopedPainterSave.h"
+#include "CValueAxis.h"
 #include "text/CTextImageCache.h"
 
 #include <boost/thread/lock_guard.hpp>
@@ -25,8 +25,6 @@ namespace QV {
 namespace {
 using Lock = boost::lock_guard<boost::recursive_mutex>;
 
-constexpr double epsilon = valueTolerance;
-constexpr double tickSpacingInFonts = 3.2;
 const QString keyAxisFont = QStringLiteral("fnt_graph_axis_text");
 
 QFont fontOf(const QString& key)
@@ -148,28 +146,9 @@ void CWideDataViewData::updateYTicks(const QRect& rect)
 {
     Lock lock(mutex);
     invalidateFrame();
-    yTicks.clear();
     // The labels, the lines and the cross all read this one range until the next layout.
     shownRange = currentAxisRange();
-    const Range axis = shownRange;
-    const double hi = axis.first;
-    const double lo = axis.second;
-    // An empty range has one zero line, not a column of equal labels.
-    if (CDrawStyleScale::isFlatRange(hi, lo)) {
-        yTicks.append(qMakePair(0.0, rect.height() / 2));
-        return;
-    }
-    const int fh = axisFontHeight();
-    int n = fh > 0 ? static_cast<int>(rect.height() / (fh * tickSpacingInFonts)) : 0;
-    if (n % 2 != 0)
-        n -= 1;
-    if (n < 2) {
-        // Room for one label: at half height, so it reads the middle of the range.
-        yTicks.append(qMakePair((hi + lo) / 2, rect.height() / 2));
-        return;
-    }
-    for (int i = 0; i < n; ++i)
-        yTicks.append(qMakePair(hi - i * (hi - lo) / n, (rect.height() * i) / n));
+    yTicks = CValueAxis::ticks(shownRange, rect.height(), axisFontHeight());
 }
 
 void CWideDataViewData::updateGridX(const QRect& /*rect*/)

@@ -8,6 +8,7 @@ list(APPEND WDV_MODULE_SOURCES
   indicator/CChartCache.h indicator/CChartCache.cpp
   indicator/CChartFrame.h indicator/CChartFrame.cpp
   indicator/CTimeAxis.h indicator/CTimeAxis.cpp
+  indicator/CValueAxis.h indicator/CValueAxis.cpp
   indicator/CWideDataViewData.h indicator/CWideDataViewData.cpp
   indicator/CWideDataViewDataRequest.cpp
   indicator/CWideDataViewDataIntake.cpp
