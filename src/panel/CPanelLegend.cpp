@@ -1,6 +1,11 @@
 #include "panel/CPanelLegend.h"
 
+#include "indicator/CChartFrame.h"
+#include "indicator/IndicatorCatalogue.h"
 #include "text/CTextImageCache.h"
+
+#include "CSingletonT.h"
+#include "CUiResource.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -223,15 +228,34 @@ void CPanelLegend::paint(QPainter* painter, const QRect& row, const QVector<Entr
     shown.clear();
     for (const Placed& p : layout(row, entries, style, plainRow, texts)) {
         drawEntry(painter, p, entries.at(p.entry), style, row, texts);
-        shown.append(CWideDataViewItemWidget::LegendPaint{entries.at(p.entry).name, p.label, p.hit});
+        shown.append(Painted{entries.at(p.entry).name, p.label, p.hit});
     }
 }
 
-const CWideDataViewItemWidget::LegendPaint* CPanelLegend::entryAt(const QPoint& pos) const
+QVector<CPanelLegend::Entry> CPanelLegend::entriesAt(const CChartFrame& frame, int bar, const Style& style)
+{
+    QVector<Entry> entries;
+    for (const CChartFrame::LegendItem& item : frame.legendItems(bar)) {
+        Entry e;
+        // Keyed by the output's own name: that is what the chart tests when it hides one.
+        e.name = item.name;
+        e.label = item.label;
+        e.value = style.valueText ? style.valueText(item.value) : QString::number(item.value);
+        e.rises = item.value > valueTolerance;
+        // Two-line legends show no hidden state.
+        e.hidden = !style.twoLines && frame.state.hiddenOutputs.contains(item.name);
+        // The colour of the output's place in its result, as the chart draws it.
+        e.swatch = *CSingletonT<CUiResource>::instance()->getColor(graphIndexColorKey(item.output));
+        entries.append(e);
+    }
+    return entries;
+}
+
+const CPanelLegend::Painted* CPanelLegend::entryAt(const QPoint& pos) const
 {
     if (!presses)
         return nullptr;
-    for (const CWideDataViewItemWidget::LegendPaint& entry : shown) {
+    for (const Painted& entry : shown) {
         if (entry.bounds.contains(pos))
             return &entry;
     }

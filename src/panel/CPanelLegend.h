@@ -3,9 +3,8 @@
 // (entries leftwards from the right edge, swatch, name and value) and the
 // two-line one (columns rightwards from the left edge, names over values),
 // one drawEntry, and entryAt() over what was last painted, so that a press
-// acts on what the user sees now.
-#include "CWideDataViewItemWidget.h"
-
+// acts on what the user sees now. Told which bar to show; its entries are
+// read from the frame the panel paints.
 #include <QColor>
 #include <QFont>
 #include <QList>
@@ -14,11 +13,14 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 class QPainter;
 
 namespace QV {
 
 class CTextImageCache;
+struct CChartFrame;
 
 class CPanelLegend
 {
@@ -40,15 +42,27 @@ public:
         QFont nameFont, valueFont;         // measured in
         QFont nameDrawFont, valueDrawFont; // drawn in (resolved against the widget's font)
         QColor text, rise, fall, cancel, ground;
+        std::function<QString(double)> valueText; // as the panel type formats a value
     };
+    // One entry as the latest paint placed it.
+    struct Painted
+    {
+        QString key;   // the output name
+        QString label; // the name as shown, elided where the row is too narrow
+        QRect bounds;  // one-line legend: its hit rectangle; two-line: name and value boxes
+    };
+
+    // The entries of bar `bar` of `frame` (the newest bar where a series has
+    // none there, or for -1), each with its output's colour and hidden state.
+    static QVector<Entry> entriesAt(const CChartFrame& frame, int bar, const Style& style);
 
     // Lays out and paints `entries` in `row`; `plainRow` when the row lies
     // over the panel's plain ground only (texts may then come from kept images).
     void paint(QPainter* painter, const QRect& row, const QVector<Entry>& entries, const Style& style, bool plainRow,
                CTextImageCache& texts);
     // The entry painted at `pos`, or null: two-line legends take no presses.
-    const CWideDataViewItemWidget::LegendPaint* entryAt(const QPoint& pos) const;
-    const QVector<CWideDataViewItemWidget::LegendPaint>& painted() const { return shown; }
+    const Painted* entryAt(const QPoint& pos) const;
+    const QVector<Painted>& painted() const { return shown; }
     bool takesPresses() const { return presses; }
     // The fit is kept for the texts and widths it was found for.
     void clearFit()
@@ -70,7 +84,7 @@ private:
     void drawEntry(QPainter* painter, const Placed& placed, const Entry& entry, const Style& style, const QRect& row,
                    CTextImageCache& texts) const;
 
-    QVector<CWideDataViewItemWidget::LegendPaint> shown;
+    QVector<Painted> shown;
     bool presses = false;
     bool fitValid = false;
     bool fitTwoLines = false;

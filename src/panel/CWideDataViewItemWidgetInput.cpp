@@ -125,7 +125,7 @@ void CWideDataViewItemWidget::mousePressEvent(QMouseEvent* event)
     if (!viewData)
         return;
     // Only what the legend shows now takes a press.
-    if (const LegendPaint* entry = d->legend.entryAt(event->pos())) {
+    if (const CPanelLegend::Painted* entry = d->legend.entryAt(event->pos())) {
         // The data object repaints its cache for it.
         viewData->toggleOutputHidden(entry->key);
         update();
@@ -137,14 +137,17 @@ QMap<QString, QRect> CWideDataViewItemWidget::legendHitRects() const
     QMap<QString, QRect> rects;
     if (!d->legend.takesPresses())
         return rects;
-    for (const LegendPaint& entry : d->legend.painted())
+    for (const CPanelLegend::Painted& entry : d->legend.painted())
         rects.insert(entry.key, entry.bounds);
     return rects;
 }
 
 QVector<CWideDataViewItemWidget::LegendPaint> CWideDataViewItemWidget::paintedLegendEntries() const
 {
-    return d->legend.painted();
+    QVector<LegendPaint> entries;
+    for (const CPanelLegend::Painted& entry : d->legend.painted())
+        entries.append(LegendPaint{entry.key, entry.label, entry.bounds});
+    return entries;
 }
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
@@ -208,7 +211,7 @@ void CWideDataViewItemWidget::updateCross(const QRegion& before)
         const int left = qMin(oldX, newX) - lineMargin;
         region |= QRect(left, area.top(), qAbs(newX - oldX) + 1 + 2 * lineMargin, area.height()) & area;
     }
-    if (viewData->crossIndex != d->legendPaintedIndex)
+    if (d->legendBar(*viewData) != d->legendPaintedIndex)
         region |= legendRect();
     update(region);
 }

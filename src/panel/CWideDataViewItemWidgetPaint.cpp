@@ -34,7 +34,6 @@ constexpr int labelInkMargin = CTimeAxis::labelGap / 4; // beyond a label's adva
 constexpr int crossLabelHeight = 20;
 constexpr int crossLineBottomGap = 20;  // the horizontal line stays above the time axis
 constexpr int timeLabelPadding = 10;
-constexpr double riseThreshold = valueTolerance;
 constexpr int percentFlags = FormatPercent;
 constexpr int magnitudeFlags = FormatMagnitude;
 constexpr double crossTickStep = 0.01;
@@ -460,7 +459,7 @@ void CWideDataViewItemWidget::drawLegend(QPainter* painter, const QRect& row)
     ScopedPainterSave state(painter);
     PanelFrameScope scope(*d, viewData.get());
     const CChartFrame& f = *d->frame;
-    d->legendPaintedIndex = viewData->crossIndex;
+    d->legendPaintedIndex = d->legendBar(*viewData);
     painter->setClipRect(row);
     const bool twoLines = hasTwoLineLegend(type);
     CPanelLegend::Style style;
@@ -478,20 +477,8 @@ void CWideDataViewItemWidget::drawLegend(QPainter* painter, const QRect& row)
     style.cancel = themeColor("ic_clr_wide_data_item_widet_title_cancel");
     style.ground = themeColor("ic_clr_wide_data_item_widet_graph_bg");
 
-    QVector<CPanelLegend::Entry> entries;
-    for (const CChartFrame::LegendItem& item : f.legendItems(viewData->crossIndex)) {
-        CPanelLegend::Entry e;
-        // Keyed by the output's own name: that is what the chart tests when it hides one.
-        e.name = item.name;
-        e.label = item.label;
-        e.value = legendValueText(item.value);
-        e.rises = item.value > riseThreshold;
-        // Two-line legends show no hidden state.
-        e.hidden = !twoLines && f.state.hiddenOutputs.contains(item.name);
-        // The colour the intake gave this output, whatever its place in the legend.
-        e.swatch = *CSingletonT<CUiResource>::instance()->getColor(graphIndexColorKey(item.output));
-        entries.append(e);
-    }
+    style.valueText = [this](double value) { return legendValueText(value); };
+    const QVector<CPanelLegend::Entry> entries = CPanelLegend::entriesAt(f, d->legendBar(*viewData), style);
     // Texts are copied from kept images only over the plain ground of the row.
     d->legend.paint(painter, row, entries, style, !timelineRect().intersects(row), d->textCache);
 }

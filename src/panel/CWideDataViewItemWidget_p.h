@@ -4,6 +4,7 @@
 #include "CWideDataViewItemWidget.h"
 
 #include "indicator/CChartFrame.h"
+#include "indicator/CWideDataViewData.h"
 #include "indicator/CachePolicy.h"
 #include "panel/CPanelCross.h"
 #include "panel/CPanelLegend.h"
@@ -81,7 +82,9 @@ public:
 
     // The legend as last painted: layout, fit and the entries a press acts on.
     CPanelLegend legend;
-    int legendPaintedIndex = -1;   // cross index of the legend's latest paint
+    int legendPaintedIndex = -1;   // the bar the legend's latest paint showed
+    // The bar the legend shows: the one decision, the cross's bar (-1: the newest).
+    int legendBar(const CWideDataViewData& data) const;
     // The chart on screen as last painted whole.
     ShownChart painted;
 
@@ -120,5 +123,10 @@ private:
     CWideDataViewItemWidgetPrivate& d;
     ChartFramePtr outer;
 };
+
+inline int CWideDataViewItemWidgetPrivate::legendBar(const CWideDataViewData& data) const
+{
+    return data.crossIndex;
+}
 
 } // namespace QV
