@@ -178,12 +178,12 @@ QString CRiseDownStockListWindow::selectedRowsText() const
             columns << column;
     }
     for (int column : columns)
-        cells << CRiseDownStockListModel::columnTitle(column);
+        cells << CRiseDownStockListModel::copyTitle(column);
     lines << cells.join(QLatin1Char('\t'));
     for (const QModelIndex& index : selected) {
         cells.clear();
         for (int column : columns)
-            cells << proxy->index(index.row(), column).data(Qt::DisplayRole).toString();
+            cells << proxy->index(index.row(), column).data(CRiseDownStockListModel::CopyRole).toString();
         lines << cells.join(QLatin1Char('\t'));
     }
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');

@@ -486,10 +486,33 @@ void TestRiseDownList::ctrlCCopiesSelectedRows()
     selectCodes(window, {"000007", "600006"});
     QApplication::clipboard()->clear();
     QTest::keyClick(window.tableView(), Qt::Key_C, Qt::ControlModifier);
-    // Quotes without the day's values: their columns are out of sight and out of the copy.
-    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("代码\t名称\t最新价\t涨跌幅\t昨收\t涨跌额\n"
-                                                              "000007\t庚\t10.59\t5.90%\t10.00\t0.59\n"
-                                                              "600006\t己\t10.51\t5.10%\t10.00\t0.51\n"));
+    // Quotes without the day's values: their columns are out of sight and out
+    // of the copy. The change is a number, its unit in the title.
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("代码\t名称\t最新价\t涨跌幅(%)\t昨收\t涨跌额\n"
+                                                              "000007\t庚\t10.59\t5.90\t10.00\t0.59\n"
+                                                              "600006\t己\t10.51\t5.10\t10.00\t0.51\n"));
+
+    // The day's volume and amount as a spreadsheet sums them: whole 手 and
+    // yuan, no 万 or 亿, no thousands separator; a value the quote lacks is an empty cell.
+    SnapshotList day = {quoted("600001.SH", 10, 10.5, 10.2, 10.8, 9.9, 259200, 804800),
+                        quoted("600002.SH", 20, 21, 19.5, 21.5, 19, 1234500, 1300000000),
+                        quoted("000003.SZ", 5, 5.2, 5, 5.3, 4.9, 300000, std::numeric_limits<double>::max())};
+    window.showBucket(figuresOf(day), RiseDownBucket::count(CountRise));
+    window.tableView()->horizontalHeader()->setSortIndicator(CRiseDownStockListModel::ColumnCode, Qt::AscendingOrder);
+    window.tableView()->selectAll();
+    QApplication::clipboard()->clear();
+    QTest::keyClick(window.tableView(), Qt::Key_C, Qt::ControlModifier);
+    const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'));
+    const QStringList titles = lines.value(0).split(QLatin1Char('\t'));
+    const int volume = titles.indexOf(QStringLiteral("成交量(手)"));
+    const int amount = titles.indexOf(QStringLiteral("成交额(元)"));
+    QVERIFY(volume >= 0 && amount >= 0);
+    const QStringList wanted[] = {{"000003", "3000", ""}, {"600001", "2592", "804800"}, {"600002", "12345", "1300000000"}};
+    for (int row = 0; row < 3; ++row) {
+        const QStringList cells = lines.value(row + 1).split(QLatin1Char('\t'));
+        QCOMPARE(cells.size(), titles.size());
+        QCOMPARE((QStringList{cells.value(0), cells.value(volume), cells.value(amount)}), wanted[row]);
+    }
 }
 
 void TestRiseDownList::dayColumnsOfTheQuote_data()
@@ -498,18 +521,27 @@ void TestRiseDownList::dayColumnsOfTheQuote_data()
     QTest::addColumn<QStringList>("texts");   // rows in code order: 000003, 600001, 600002
     QTest::addColumn<QStringList>("colours"); // rise, down, gray or none
     QTest::addColumn<QStringList>("ascending");
+    // The first row in ascending order as Ctrl+C gives it: a bare number under a title with the unit.
+    QTest::addColumn<QString>("copyTitle");
+    QTest::addColumn<QString>("copied");
     QTest::newRow("涨跌额") << int(CRiseDownStockListModel::ColumnChangeAmount) << QStringList{"0.20", "0.50", "1.00"}
-                         << QStringList{"rise", "rise", "rise"} << QStringList{"000003", "600001", "600002"};
+                         << QStringList{"rise", "rise", "rise"} << QStringList{"000003", "600001", "600002"}
+                         << QStringLiteral("涨跌额") << QStringLiteral("0.20");
     QTest::newRow("今开 against the previous close") << int(CRiseDownStockListModel::ColumnOpen) << QStringList{"5.00", "10.20", "19.50"}
-                                                   << QStringList{"gray", "rise", "down"} << QStringList{"000003", "600001", "600002"};
+                                                   << QStringList{"gray", "rise", "down"} << QStringList{"000003", "600001", "600002"}
+                                                   << QStringLiteral("今开") << QStringLiteral("5.00");
     QTest::newRow("最高") << int(CRiseDownStockListModel::ColumnHigh) << QStringList{"5.30", "10.80", "21.50"}
-                        << QStringList{"rise", "rise", "rise"} << QStringList{"000003", "600001", "600002"};
+                        << QStringList{"rise", "rise", "rise"} << QStringList{"000003", "600001", "600002"}
+                        << QStringLiteral("最高") << QStringLiteral("5.30");
     QTest::newRow("最低") << int(CRiseDownStockListModel::ColumnLow) << QStringList{"4.90", "9.90", "19.00"}
-                        << QStringList{"down", "down", "down"} << QStringList{"000003", "600001", "600002"};
+                        << QStringList{"down", "down", "down"} << QStringList{"000003", "600001", "600002"}
+                        << QStringLiteral("最低") << QStringLiteral("4.90");
     QTest::newRow("成交量 in 手 and 万手") << int(CRiseDownStockListModel::ColumnVolume) << QStringList{"3000手", "1.23万手", "50手"}
-                                       << QStringList{"none", "none", "none"} << QStringList{"600002", "000003", "600001"};
+                                       << QStringList{"none", "none", "none"} << QStringList{"600002", "000003", "600001"}
+                                       << QStringLiteral("成交量(手)") << QStringLiteral("50");
     QTest::newRow("成交额 in 万 and 亿") << int(CRiseDownStockListModel::ColumnAmount) << QStringList{"153.00万", "1.30亿", "10.50万"}
-                                     << QStringList{"none", "none", "none"} << QStringList{"600002", "000003", "600001"};
+                                     << QStringList{"none", "none", "none"} << QStringList{"600002", "000003", "600001"}
+                                     << QStringLiteral("成交额(元)") << QStringLiteral("105000");
 }
 
 void TestRiseDownList::dayColumnsOfTheQuote()
@@ -518,6 +550,8 @@ void TestRiseDownList::dayColumnsOfTheQuote()
     QFETCH(QStringList, texts);
     QFETCH(QStringList, colours);
     QFETCH(QStringList, ascending);
+    QFETCH(QString, copyTitle);
+    QFETCH(QString, copied);
     CRiseDownStockListWindow window(nullptr);
     window.showBucket(figuresOf(quotedMarket()), RiseDownBucket::count(CountRise));
     QVERIFY(!window.tableView()->isColumnHidden(column));
@@ -544,10 +578,10 @@ void TestRiseDownList::dayColumnsOfTheQuote()
     view->selectRow(0);
     const QStringList lines = window.selectedRowsText().split(QLatin1Char('\n'));
     const QStringList titles = lines.value(0).split(QLatin1Char('\t'));
-    const int at = titles.indexOf(CRiseDownStockListModel::columnTitle(column));
+    const int at = titles.indexOf(copyTitle);
     QVERIFY(at >= 0);
     QCOMPARE(titles.size(), int(CRiseDownStockListModel::ColumnCount));
-    QCOMPARE(lines.value(1).split(QLatin1Char('\t')).value(at), proxy->index(0, column).data().toString());
+    QCOMPARE(lines.value(1).split(QLatin1Char('\t')).value(at), copied);
 }
 
 void TestRiseDownList::dayColumnsHiddenWithoutTheirValues()
