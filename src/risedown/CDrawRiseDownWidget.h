@@ -107,6 +107,8 @@ Q_SIGNALS:
     void sigFiguresChanged(bool isYesterday, int group);
     // A click on a bar or a header count (RiseDownBucket kind and index).
     void sigBucketClicked(int kind, int index);
+    // A click on 最高 in the header: the ladder of the shown group and day.
+    void sigLadderClicked();
 
 protected Q_SLOTS:
     void slotUpdateData(bool isYesterday, int group, QMap<int, int> bars, int rise, int limitUp, int fall, int limitDown,
@@ -148,7 +150,12 @@ private:
     void startWait(std::chrono::milliseconds delay);
     void refreshShown();
 
-    QString sealRateToolTipAt(const QPoint& pos) const;
+    // Tooltips of the header figures that open no list.
+    QString figureToolTipAt(const QPoint& pos) const;
+    QString sealRateToolTip() const;
+    QString highestToolTip() const;
+    QString previousLimitUpToolTip() const;
+    bool isLadderAt(const QPoint& pos) const;
 
     // Painting helpers.
     void paintHeader(QPainter& painter, const CRiseDownHistogramLayout& layout);

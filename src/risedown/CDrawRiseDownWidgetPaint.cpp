@@ -47,10 +47,20 @@ const char* headerPen(int countIndex)
 
 } // namespace
 
+namespace {
+// What the header shows of the group's ladder.
+CRiseDownHistogramLayout::LadderFigures ladderFiguresOf(const RiseDownFigures& figures)
+{
+    CRiseDownHistogramLayout::LadderFigures ladder;
+    Q_UNUSED(figures);
+    return ladder;
+}
+} // namespace
+
 CRiseDownHistogramLayout CDrawRiseDownWidget::histogramLayout() const
 {
     return CRiseDownHistogramLayout(size(), textFont, axisLabels, shownBars, shownCounts, dateLabel(),
-                                    shownFigureSet.limitBoard);
+                                    shownFigureSet.limitBoard, ladderFiguresOf(shownFigureSet));
 }
 
 QString CDrawRiseDownWidget::dateLabel() const
@@ -64,9 +74,12 @@ RiseDownBucket CDrawRiseDownWidget::bucketAt(const QPoint& pos) const
     const int count = layout.countAt(pos);
     if (count >= 0)
         return RiseDownBucket::count(count);
-    // The seal rate names no stocks of its own: only 炸板 opens a list.
-    if (layout.boardAt(pos) == CRiseDownHistogramLayout::BoardBrokenLimitUp)
+    // The seal rate names no stocks of its own: 炸板 and 跌停打开 open a list.
+    const int figure = layout.boardAt(pos);
+    if (figure == CRiseDownHistogramLayout::BoardBrokenLimitUp)
         return RiseDownBucket::board(RiseDownBucket::BoardBrokenLimitUp);
+    if (figure == CRiseDownHistogramLayout::BoardOpenedLimitDown)
+        return RiseDownBucket::board(RiseDownBucket::BoardOpenedLimitDown);
     const int bar = layout.barAt(pos);
     return bar >= 0 ? RiseDownBucket::bar(bar) : RiseDownBucket();
 }
@@ -75,7 +88,7 @@ QString CDrawRiseDownWidget::toolTipAt(const QPoint& pos) const
 {
     const RiseDownBucket bucket = bucketAt(pos);
     if (!bucket.isValid())
-        return sealRateToolTipAt(pos);
+        return figureToolTipAt(pos);
     int stocks = 0;
     if (bucket.kind == RiseDownBucket::Bar)
         stocks = shownBars.value(bucket.index, 0);
@@ -87,9 +100,23 @@ QString CDrawRiseDownWidget::toolTipAt(const QPoint& pos) const
     return riseDownBucketToolTip(bucket, axisLabels == twentyPercentLabels(), stocks);
 }
 
-QString CDrawRiseDownWidget::sealRateToolTipAt(const QPoint& pos) const
+QString CDrawRiseDownWidget::figureToolTipAt(const QPoint& pos) const
 {
-    if (histogramLayout().boardAt(pos) != CRiseDownHistogramLayout::BoardSealRate || !shownFigureSet.limitBoard)
+    switch (histogramLayout().boardAt(pos)) {
+    case CRiseDownHistogramLayout::BoardSealRate:
+        return sealRateToolTip();
+    case CRiseDownHistogramLayout::BoardHighest:
+        return highestToolTip();
+    case CRiseDownHistogramLayout::BoardPreviousLimitUp:
+        return previousLimitUpToolTip();
+    default:
+        return QString();
+    }
+}
+
+QString CDrawRiseDownWidget::sealRateToolTip() const
+{
+    if (!shownFigureSet.limitBoard)
         return QString();
     const int limitUp = shownCounts[CountLimitUp];
     const int reached = limitUp + shownFigureSet.limitBoard->brokenLimitUp;
@@ -98,6 +125,21 @@ QString CDrawRiseDownWidget::sealRateToolTipAt(const QPoint& pos) const
         return QString();
     return QStringLiteral("封板率: %1% (涨停 %2 / 触及涨停 %3)")
         .arg(QString::number(*rate, 'f', 1), QString::number(limitUp), QString::number(reached));
+}
+
+QString CDrawRiseDownWidget::highestToolTip() const
+{
+    return QString();
+}
+
+QString CDrawRiseDownWidget::previousLimitUpToolTip() const
+{
+    return QString();
+}
+
+bool CDrawRiseDownWidget::isLadderAt(const QPoint& pos) const
+{
+    return histogramLayout().boardAt(pos) == CRiseDownHistogramLayout::BoardHighest;
 }
 
 bool CDrawRiseDownWidget::event(QEvent* event)
@@ -118,7 +160,8 @@ void CDrawRiseDownWidget::mouseMoveEvent(QMouseEvent* event)
 {
     UF::CBaseWidget::mouseMoveEvent(event);
     // A pointing hand where a click opens a list.
-    setCursor(bucketAt(event->pos()).isValid() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    const bool opens = bucketAt(event->pos()).isValid() || isLadderAt(event->pos());
+    setCursor(opens ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void CDrawRiseDownWidget::mouseReleaseEvent(QMouseEvent* event)
@@ -129,6 +172,8 @@ void CDrawRiseDownWidget::mouseReleaseEvent(QMouseEvent* event)
     const RiseDownBucket bucket = bucketAt(event->pos());
     if (bucket.isValid())
         Q_EMIT sigBucketClicked(bucket.kind, bucket.index);
+    else if (isLadderAt(event->pos()))
+        Q_EMIT sigLadderClicked();
 }
 
 void CDrawRiseDownWidget::paintEvent(QPaintEvent*)
@@ -160,10 +205,11 @@ void CDrawRiseDownWidget::paintHeader(QPainter& painter, const CRiseDownHistogra
         painter.setPen(color(headerPen(text.countIndex)));
         painter.drawText(text.rect, align, text.text);
     }
-    // Derived figures, neither rise nor fall: in the gray of flat and suspended.
-    painter.setPen(color(grayKey));
-    for (const CRiseDownHistogramLayout::BoardText& text : layout.boardTexts())
+    // Derived figures in the gray of flat and suspended; a move in the colour of its side.
+    for (const CRiseDownHistogramLayout::BoardText& text : layout.boardTexts()) {
+        painter.setPen(color(text.side > 0 ? riseKey : text.side < 0 ? downKey : grayKey));
         painter.drawText(text.rect, align, text.text);
+    }
 }
 
 void CDrawRiseDownWidget::paintAxisAndBars(QPainter& painter, const CRiseDownHistogramLayout& layout)

@@ -26,6 +26,8 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 using namespace QV;
 using namespace QV::RiseDown;
@@ -154,7 +156,8 @@ private Q_SLOTS:
     void openListFollowsTheRefresh();
     void limitBoardInTheHeader_data();
     void limitBoardInTheHeader();
-    void clickOnBrokenLimitUpOpensItsList();
+    void clickOnALimitBoardFigureOpensItsList_data();
+    void clickOnALimitBoardFigureOpensItsList();
     void stockActivatedReachesTheDashboard();
 };
 
@@ -695,26 +698,48 @@ void TestRiseDownList::clickOnBarOrCountOpensItsList()
 void TestRiseDownList::limitBoardInTheHeader_data()
 {
     QTest::addColumn<int>("width");
-    QTest::addColumn<bool>("shown");
+    QTest::addColumn<int>("highest");              // 0: absent
+    QTest::addColumn<double>("previousChange");    // NaN: absent
+    QTest::addColumn<QStringList>("shown");        // the figures left of the counts, column by column from the right
+    const double absent = std::numeric_limits<double>::quiet_NaN();
+    const QStringList board{"炸板 2", "封板率 67%"};
+    const QStringList boardAndOpened = board + QStringList{"跌停打开 1"};
+    const QStringList all = boardAndOpened + QStringList{"最高 4板", "昨涨停 +2.6%"};
     // The rise/fall panel of a 1600-pixel dashboard is about 530 wide, of a 1024-pixel one about 340.
-    QTest::newRow("1600 dashboard") << 532 << true;
-    QTest::newRow("wide") << 900 << true;
-    QTest::newRow("1024 dashboard") << 339 << false;
-    QTest::newRow("narrow") << 250 << false;
-    QTest::newRow("narrower than the counts") << 120 << false;
+    QTest::newRow("1600 dashboard") << 532 << 0 << absent << boardAndOpened;
+    QTest::newRow("1600 dashboard with the ladder") << 532 << 4 << 2.59 << all;
+    QTest::newRow("the ladder gives way first") << 460 << 4 << 2.59 << boardAndOpened;
+    QTest::newRow("then 跌停打开") << 380 << 4 << 2.59 << board;
+    QTest::newRow("wide") << 900 << 0 << absent << boardAndOpened;
+    QTest::newRow("wide with the ladder") << 900 << 4 << 2.59 << all;
+    QTest::newRow("wide, only the highest") << 900 << 4 << absent << boardAndOpened + QStringList{"最高 4板"};
+    QTest::newRow("wide, falling limit-ups") << 900 << 3 << -1.26 << boardAndOpened + QStringList{"最高 3板", "昨涨停 -1.3%"};
+    // A change that rounds to nothing reads level, never "-0.0%"; the top height reads "15+".
+    QTest::newRow("wide, level, top height") << 900 << 15 << -0.04 << boardAndOpened + QStringList{"最高 15+板", "昨涨停 0.0%"};
+    QTest::newRow("1024 dashboard") << 339 << 4 << 2.59 << QStringList();
+    QTest::newRow("narrow") << 250 << 4 << 2.59 << QStringList();
+    QTest::newRow("narrower than the counts") << 120 << 4 << 2.59 << QStringList();
 }
 
 void TestRiseDownList::limitBoardInTheHeader()
 {
     QFETCH(int, width);
-    QFETCH(bool, shown);
+    QFETCH(int, highest);
+    QFETCH(double, previousChange);
+    QFETCH(QStringList, shown);
     RiseDownServices services;
     CDrawRiseDownWidget widget(nullptr);
     widget.resize(width, 300);
     widget.calcDistribution(boardMarket(), false);
     QTRY_VERIFY(widget.shownFigures().limitBoard.has_value());
-    const CRiseDownHistogramLayout layout = widget.histogramLayout();
-    // The counts, the caption and the date stand where they stand without the board.
+    CRiseDownHistogramLayout::LadderFigures ladder;
+    if (highest > 0)
+        ladder.highest = highest;
+    if (!std::isnan(previousChange))
+        ladder.previousLimitUpChange = previousChange;
+    const CRiseDownHistogramLayout layout(widget.size(), widget.labelFont(), widget.labels(), widget.bars(), widget.counts(),
+                                          widget.dateLabel(), widget.shownFigures().limitBoard, ladder);
+    // The counts, the caption and the date stand where they stand without the figures.
     const CRiseDownHistogramLayout without(widget.size(), widget.labelFont(), widget.labels(), widget.bars(), widget.counts(),
                                            widget.dateLabel());
     QCOMPARE(layout.headerTexts().size(), 6);
@@ -725,26 +750,65 @@ void TestRiseDownList::limitBoardInTheHeader()
     QCOMPARE(layout.captionRect(), without.captionRect());
     QCOMPARE(layout.dateRect(widget.dateLabel()), without.dateRect(widget.dateLabel()));
 
-    QCOMPARE(!layout.boardTexts().isEmpty(), shown);
-    if (!shown)
-        return;
-    QCOMPARE(layout.boardTexts().size(), 2);
-    QCOMPARE(layout.boardTexts()[0].text, QStringLiteral("炸板 2"));
-    QCOMPARE(layout.boardTexts()[1].text, QStringLiteral("封板率 67%"));
+    QStringList texts;
+    for (const auto& board : layout.boardTexts())
+        texts << board.text;
+    QCOMPARE(texts, shown);
     const QRect date = layout.dateRect(widget.dateLabel());
     for (const auto& board : layout.boardTexts()) {
         QVERIFY(widget.rect().contains(board.rect));
         QVERIFY(!board.rect.intersects(layout.captionRect()) && !board.rect.intersects(date));
         for (const auto& count : layout.headerTexts())
             QVERIFY(!board.rect.intersects(count.rect));
+        for (const auto& other : layout.boardTexts())
+            QVERIFY(&other == &board || !board.rect.intersects(other.rect.adjusted(0, 3, 0, -3)));
     }
-    QCOMPARE(widget.toolTipAt(layout.boardTexts()[0].rect.center() - QPoint(0, 3)), QStringLiteral("炸板: 2 只 (触及涨停后打开)"));
-    QCOMPARE(widget.toolTipAt(layout.boardTexts()[1].rect.center() + QPoint(0, 3)),
-             QStringLiteral("封板率: 66.7% (涨停 4 / 触及涨停 6)"));
+    if (shown.isEmpty())
+        return;
+    // Each column further left; the two rows of a column share its left edge.
+    const auto* broken = layout.boardText(CRiseDownHistogramLayout::BoardBrokenLimitUp);
+    const auto* opened = layout.boardText(CRiseDownHistogramLayout::BoardOpenedLimitDown);
+    const auto* highestText = layout.boardText(CRiseDownHistogramLayout::BoardHighest);
+    QCOMPARE(layout.boardText(CRiseDownHistogramLayout::BoardSealRate)->rect.left(), broken->rect.left());
+    if (opened)
+        QVERIFY(opened->rect.right() < broken->rect.left());
+    if (highestText)
+        QVERIFY(opened && highestText->rect.right() < opened->rect.left());
+    if (const auto* change = layout.boardText(CRiseDownHistogramLayout::BoardPreviousLimitUp))
+        QCOMPARE(change->side, previousChange > 0.05 ? 1 : previousChange < -0.05 ? -1 : 0);
+
+    // What the widget shows and explains.
+    const CRiseDownHistogramLayout shownLayout = widget.histogramLayout();
+    broken = shownLayout.boardText(CRiseDownHistogramLayout::BoardBrokenLimitUp);
+    const auto* rate = shownLayout.boardText(CRiseDownHistogramLayout::BoardSealRate);
+    opened = shownLayout.boardText(CRiseDownHistogramLayout::BoardOpenedLimitDown);
+    QCOMPARE(widget.toolTipAt(broken->rect.center() - QPoint(0, 3)), QStringLiteral("炸板: 2 只 (触及涨停后打开)"));
+    QCOMPARE(widget.toolTipAt(rate->rect.center() + QPoint(0, 3)), QStringLiteral("封板率: 66.7% (涨停 4 / 触及涨停 6)"));
+    QCOMPARE(opened != nullptr, shown.contains(QStringLiteral("跌停打开 1")));
+    if (opened)
+        QCOMPARE(widget.toolTipAt(opened->rect.center() - QPoint(0, 3)), QStringLiteral("跌停打开: 1 只 (触及跌停后打开)"));
 }
 
-void TestRiseDownList::clickOnBrokenLimitUpOpensItsList()
+void TestRiseDownList::clickOnALimitBoardFigureOpensItsList_data()
 {
+    QTest::addColumn<int>("figure");
+    QTest::addColumn<int>("bucket"); // -1: the figure opens nothing
+    QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("炸板") << int(CRiseDownHistogramLayout::BoardBrokenLimitUp) << int(RiseDownBucket::BoardBrokenLimitUp)
+                        << QStringList{"000007", "600005"} << QStringLiteral("炸板 · 2 只");
+    QTest::newRow("跌停打开") << int(CRiseDownHistogramLayout::BoardOpenedLimitDown) << int(RiseDownBucket::BoardOpenedLimitDown)
+                          << QStringList{"000009"} << QStringLiteral("跌停打开 · 1 只");
+    // The seal rate names no stocks of its own.
+    QTest::newRow("封板率") << int(CRiseDownHistogramLayout::BoardSealRate) << -1 << QStringList() << QString();
+}
+
+void TestRiseDownList::clickOnALimitBoardFigureOpensItsList()
+{
+    QFETCH(int, figure);
+    QFETCH(int, bucket);
+    QFETCH(QStringList, codes);
+    QFETCH(QString, title);
     RiseDownServices services;
     services.source.setWholeQuote(boardMarket());
     CRiseDownWidget panel(nullptr);
@@ -755,20 +819,21 @@ void TestRiseDownList::clickOnBrokenLimitUpOpensItsList()
     CDrawRiseDownWidget* histogram = panel.histogram();
     QTRY_VERIFY(histogram->shownFigures().limitBoard.has_value());
     const CRiseDownHistogramLayout layout = histogram->histogramLayout();
-    QVERIFY(!layout.boardTexts().isEmpty());
-    // The seal rate names no stocks: a click there opens nothing.
-    QTest::mouseClick(histogram, Qt::LeftButton, Qt::NoModifier, layout.boardTexts()[1].rect.center() + QPoint(0, 3));
-    QVERIFY(!panel.stockList());
-    QTest::mouseClick(histogram, Qt::LeftButton, Qt::NoModifier, layout.boardTexts()[0].rect.center() - QPoint(0, 3));
+    const auto* text = layout.boardText(figure);
+    QVERIFY(text);
+    // Away from the row the column's other text shares.
+    const QPoint at = text->rect.center() + QPoint(0, text->rect.top() == layout.headerTexts()[0].rect.top() ? -3 : 3);
+    QTest::mouseClick(histogram, Qt::LeftButton, Qt::NoModifier, at);
+    if (bucket < 0) {
+        QVERIFY(!panel.stockList());
+        return;
+    }
     QVERIFY(panel.stockList());
     QTRY_VERIFY(panel.stockList()->isVisible());
     CRiseDownStockListWindow* list = panel.stockList();
-    QCOMPARE(list->bucket(), RiseDownBucket::board(RiseDownBucket::BoardBrokenLimitUp));
-    QCOMPARE(codesInView(*list), (QStringList{"000007", "600005"}));
-    QCOMPARE(list->windowTitle().section(QStringLiteral(" · "), 1, 2), QStringLiteral("炸板 · 2 只"));
-    // The other board list, as the host opens it.
-    panel.openStockList(RiseDownBucket::board(RiseDownBucket::BoardOpenedLimitDown));
-    QCOMPARE(codesInView(*list), QStringList{"000009"});
+    QCOMPARE(list->bucket(), RiseDownBucket::board(bucket));
+    QCOMPARE(codesInView(*list), codes);
+    QCOMPARE(list->windowTitle().section(QStringLiteral(" · "), 1, 2), title);
 }
 
 void TestRiseDownList::openListFollowsTheRefresh()
