@@ -2,6 +2,7 @@ list(APPEND WDV_MODULE_SOURCES
   risedown/RiseDownTypes.h
   risedown/RiseDownStockTable.h
   risedown/RiseDownStockTable.cpp
+  risedown/RiseDownLadder.h
   risedown/RiseDownFigures.h
   risedown/RiseDownFigures.cpp
   risedown/RiseDownClassCache.h
