@@ -1,6 +1,7 @@
 #include "risedown/CDrawRiseDownWidget.h"
 
 #include "risedown/CRiseDownHistogramLayout.h"
+#include "risedown/CRiseDownLadderModel.h"
 
 #include "CSingletonT.h"
 #include "CUiResource.h"
@@ -52,7 +53,10 @@ namespace {
 CRiseDownHistogramLayout::LadderFigures ladderFiguresOf(const RiseDownFigures& figures)
 {
     CRiseDownHistogramLayout::LadderFigures ladder;
-    Q_UNUSED(figures);
+    if (figures.ladder)
+        ladder.highest = figures.ladder->highest();
+    if (figures.previousLimitUp)
+        ladder.previousLimitUpChange = figures.previousLimitUp->meanChange();
     return ladder;
 }
 } // namespace
@@ -129,12 +133,40 @@ QString CDrawRiseDownWidget::sealRateToolTip() const
 
 QString CDrawRiseDownWidget::highestToolTip() const
 {
-    return QString();
+    if (!shownFigureSet.ladder)
+        return QString();
+    const RiseDownLadder& ladder = *shownFigureSet.ladder;
+    const int highest = ladder.highest();
+    QStringList lines;
+    lines << QStringLiteral("最高连板 %1板: %2 只")
+                 .arg(ladderHeightText(highest), QString::number(highest > 0 ? ladder.heights[highest] : 0));
+    lines << QStringLiteral("首板 %1 只 · 连板 %2 只 · 一字板 %3 只")
+                 .arg(QString::number(ladder.first()), QString::number(ladder.consecutive()), QString::number(ladder.oneWord));
+    QStringList rates;
+    for (int height = 0; height < PromotionHeightCount; ++height) {
+        const RiseDownPromotion& promotion = ladder.promotion[height];
+        if (const std::optional<double> rate = promotion.rate())
+            rates << QStringLiteral("%1 %2% (%3/%4)")
+                         .arg(CRiseDownLadderModel::promotionName(height), QString::number(*rate, 'f', 1),
+                              QString::number(promotion.promoted), QString::number(promotion.candidates));
+    }
+    if (!rates.isEmpty())
+        lines << QStringLiteral("晋级率: ") + rates.join(QStringLiteral(" · "));
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString CDrawRiseDownWidget::previousLimitUpToolTip() const
 {
-    return QString();
+    if (!shownFigureSet.previousLimitUp)
+        return QString();
+    const RiseDownPreviousLimitUp& previous = *shownFigureSet.previousLimitUp;
+    const std::optional<double> mean = previous.meanChange();
+    const std::optional<double> upShare = previous.upShare();
+    if (!mean || !upShare)
+        return QString();
+    return QStringLiteral("昨日涨停今日表现: %1 只\n平均涨跌幅 %2 · 上涨 %3 只 (%4%) · 跌超5% %5 只")
+        .arg(QString::number(previous.count), CRiseDownHistogramLayout::signedPercent(*mean, 2), QString::number(previous.up),
+             QString::number(*upShare, 'f', 1), QString::number(previous.belowMinus5));
 }
 
 bool CDrawRiseDownWidget::isLadderAt(const QPoint& pos) const

@@ -127,8 +127,7 @@ QString CRiseDownHistogramLayout::boardText(int figure, int limitUp, const RiseD
 
 QString CRiseDownHistogramLayout::highestText(int boards)
 {
-    constexpr int topHeight = 15;
-    return QStringLiteral("最高 %1板").arg(boards >= topHeight ? QStringLiteral("%1+").arg(topHeight) : QString::number(boards));
+    return QStringLiteral("最高 %1板").arg(ladderHeightText(boards));
 }
 
 QString CRiseDownHistogramLayout::previousLimitUpText(double meanChange)

@@ -278,8 +278,13 @@ QVariant CRiseDownStockListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= stockRows.size() || index.column() >= ColumnCount)
         return QVariant();
-    const Row& row = stockRows[index.row()];
-    const int column = index.column();
+    return cellData(stockRows[index.row()], index.column(), role);
+}
+
+QVariant CRiseDownStockListModel::cellData(const Row& row, int column, int role)
+{
+    if (column < 0 || column >= ColumnCount)
+        return QVariant();
     switch (role) {
     case Qt::DisplayRole:
         return displayText(row, column);

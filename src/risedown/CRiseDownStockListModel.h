@@ -94,6 +94,8 @@ public:
     static QString volumeText(double shares);
     // The text a cell shows.
     static QString displayText(const Row& row, int column);
+    // What data() gives for a cell of row, by role.
+    static QVariant cellData(const Row& row, int column, int role);
     // Columns of numbers (sorted largest first on a first click).
     static bool isNumeric(int column);
     // Columns coloured by the sign of the change.
