@@ -72,6 +72,10 @@ public:
     // The "沪深300" members as market + code, fetched once per run.
     static QSet<QString> hs300MemberSet();
 
+    // Stores a group's figures of a day as a run delivers them (GUI thread):
+    // the shown fields, the lists and ladder that follow them, the repaint.
+    void storeFigures(RiseDownFigures figures);
+
     // Read-only views of the shown fields and the data sets.
     const QStringList& labels() const { return axisLabels; }
     const QFont& labelFont() const { return textFont; }
