@@ -267,10 +267,16 @@ void CDrawRiseDownWidget::slotUpdateData(bool isYesterday, int group, QMap<int, 
     for (int bar = 0; bar < RiseDown::BarCount; ++bar)
         figures.bars[bar] = bars.value(bar);
     std::copy(std::begin(values), std::end(values), figures.counts.begin());
-    storeFigures(std::move(figures));
+    storeFigures(std::move(figures), bars);
 }
 
 void CDrawRiseDownWidget::storeFigures(RiseDownFigures figures)
+{
+    const BarMap bars = figures.barMap();
+    storeFigures(std::move(figures), bars);
+}
+
+void CDrawRiseDownWidget::storeFigures(RiseDownFigures figures, const BarMap& bars)
 {
     const bool isYesterday = figures.isYesterday;
     const int group = figures.group;
@@ -278,7 +284,7 @@ void CDrawRiseDownWidget::storeFigures(RiseDownFigures figures)
 
     QMap<int, BarMap>& barSet = isYesterday ? yesterdayBars : todayBars;
     CountMaps& countSet = isYesterday ? yesterdayCounts : todayCounts;
-    barSet[group] = figures.barMap();
+    barSet[group] = bars;
     for (int i = 0; i < RiseDown::CountTotal; ++i)
         countSet[i][group] = figures.counts[i];
     (isYesterday ? yesterdayFigures : todayFigures)[group] = std::move(figures);

@@ -153,6 +153,8 @@ private:
     int generationOf(bool yesterday) const;
     void startWait(std::chrono::milliseconds delay);
     void refreshShown();
+    // bars: the bar map as delivered, which keeps the keys it was given.
+    void storeFigures(RiseDownFigures figures, const BarMap& bars);
 
     // Tooltips of the header figures that open no list.
     QString figureToolTipAt(const QPoint& pos) const;
