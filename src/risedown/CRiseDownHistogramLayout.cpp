@@ -158,12 +158,15 @@ void CRiseDownHistogramLayout::layoutBoard(int limitUp, const std::optional<Rise
 {
     const QFontMetrics metrics(textFont);
     // Columns from the counts leftwards, each an upper and a lower text
-    // (either may be empty); the last column is the first to give way.
+    // (either may be empty). Where they do not all fit, the one of the least
+    // weight goes first: 跌停打开, then the ladder, then the board itself.
     struct Column
     {
         BoardText upper;
         BoardText lower;
+        int weight;
     };
+    enum Weight { WeightOpened = 0, WeightLadder = 1, WeightBoard = 2 };
     auto figureText = [](int figure, const QString& text, int side = 0) {
         BoardText board;
         board.figure = figure;
@@ -174,11 +177,12 @@ void CRiseDownHistogramLayout::layoutBoard(int limitUp, const std::optional<Rise
     QVector<Column> columns;
     if (board) {
         columns.append(Column{figureText(BoardBrokenLimitUp, boardText(BoardBrokenLimitUp, limitUp, *board)),
-                              figureText(BoardSealRate, boardText(BoardSealRate, limitUp, *board))});
-        columns.append(Column{figureText(BoardOpenedLimitDown, boardText(BoardOpenedLimitDown, limitUp, *board)), BoardText()});
+                              figureText(BoardSealRate, boardText(BoardSealRate, limitUp, *board)), WeightBoard});
+        columns.append(Column{figureText(BoardOpenedLimitDown, boardText(BoardOpenedLimitDown, limitUp, *board)), BoardText(),
+                              WeightOpened});
     }
     if (ladder.highest || ladder.previousLimitUpChange) {
-        Column column;
+        Column column{BoardText(), BoardText(), WeightLadder};
         if (ladder.highest)
             column.upper = figureText(BoardHighest, highestText(*ladder.highest));
         if (ladder.previousLimitUpChange) {
@@ -194,17 +198,15 @@ void CRiseDownHistogramLayout::layoutBoard(int limitUp, const std::optional<Rise
     for (const HeaderText& text : headerList)
         countsLeft = std::min(countsLeft, text.rect.left() - headerGap);
     const QRect date = dateRect(dateText);
-    // The most columns, from the first, that leave the caption and the date their room.
-    for (int shown = columns.size(); shown > 0; --shown) {
+    while (!columns.isEmpty()) {
         QVector<BoardText> placed;
         int right = countsLeft;
         bool fits = true;
-        for (int i = 0; i < shown && fits; ++i) {
-            Column& column = columns[i];
+        for (Column& column : columns) {
             const int columnWidth = std::max(metrics.horizontalAdvance(column.upper.text), metrics.horizontalAdvance(column.lower.text));
             const QRect rect(right - columnWidth, headerUpperY, columnWidth, headerLowerY - headerUpperY + fh);
             const QRect reserved = rect.adjusted(-headerGap, 0, 0, 0);
-            fits = rect.left() >= 0 && (caption.isEmpty() || !reserved.intersects(caption))
+            fits = fits && rect.left() >= 0 && (caption.isEmpty() || !reserved.intersects(caption))
                    && (date.isEmpty() || !reserved.intersects(date));
             if (!column.upper.text.isEmpty()) {
                 column.upper.rect = QRect(rect.left(), headerUpperY, columnWidth, fh);
@@ -220,6 +222,9 @@ void CRiseDownHistogramLayout::layoutBoard(int limitUp, const std::optional<Rise
             boardList = placed;
             return;
         }
+        const auto lightest = std::min_element(columns.begin(), columns.end(),
+                                               [](const Column& a, const Column& b) { return a.weight < b.weight; });
+        columns.erase(lightest);
     }
 }
 

@@ -13,8 +13,8 @@
 // short histogram the numbers go before the bars lose their room. Left of
 // the counts stand, where they leave the caption and the date their room,
 // the limit board (炸板 over 封板率), its 跌停打开 and the ladder (最高 N板
-// over 昨涨停 ±x.x%); they go in the reverse order, the ladder first, and
-// the counts stand where they stand without them.
+// over 昨涨停 ±x.x%); where they do not all fit 跌停打开 goes first, then
+// the ladder, and the counts stand where they stand without them.
 #include "WideDataViewExport.h"
 
 #include "risedown/RiseDownFigures.h"

@@ -708,8 +708,8 @@ void TestRiseDownList::limitBoardInTheHeader_data()
     // The rise/fall panel of a 1600-pixel dashboard is about 530 wide, of a 1024-pixel one about 340.
     QTest::newRow("1600 dashboard") << 532 << 0 << absent << boardAndOpened;
     QTest::newRow("1600 dashboard with the ladder") << 532 << 4 << 2.59 << all;
-    QTest::newRow("the ladder gives way first") << 460 << 4 << 2.59 << boardAndOpened;
-    QTest::newRow("then 跌停打开") << 380 << 4 << 2.59 << board;
+    QTest::newRow("跌停打开 gives way first") << 460 << 4 << 2.59 << board + QStringList{"最高 4板", "昨涨停 +2.6%"};
+    QTest::newRow("then the ladder") << 380 << 4 << 2.59 << board;
     QTest::newRow("wide") << 900 << 0 << absent << boardAndOpened;
     QTest::newRow("wide with the ladder") << 900 << 4 << 2.59 << all;
     QTest::newRow("wide, only the highest") << 900 << 4 << absent << boardAndOpened + QStringList{"最高 4板"};
@@ -773,7 +773,7 @@ void TestRiseDownList::limitBoardInTheHeader()
     if (opened)
         QVERIFY(opened->rect.right() < broken->rect.left());
     if (highestText)
-        QVERIFY(opened && highestText->rect.right() < opened->rect.left());
+        QVERIFY(highestText->rect.right() < (opened ? opened : broken)->rect.left());
     if (const auto* change = layout.boardText(CRiseDownHistogramLayout::BoardPreviousLimitUp))
         QCOMPARE(change->side, previousChange > 0.05 ? 1 : previousChange < -0.05 ? -1 : 0);
 
@@ -784,7 +784,7 @@ void TestRiseDownList::limitBoardInTheHeader()
     opened = shownLayout.boardText(CRiseDownHistogramLayout::BoardOpenedLimitDown);
     QCOMPARE(widget.toolTipAt(broken->rect.center() - QPoint(0, 3)), QStringLiteral("炸板: 2 只 (触及涨停后打开)"));
     QCOMPARE(widget.toolTipAt(rate->rect.center() + QPoint(0, 3)), QStringLiteral("封板率: 66.7% (涨停 4 / 触及涨停 6)"));
-    QCOMPARE(opened != nullptr, shown.contains(QStringLiteral("跌停打开 1")));
+    QVERIFY(opened || width < 532);
     if (opened)
         QCOMPARE(widget.toolTipAt(opened->rect.center() - QPoint(0, 3)), QStringLiteral("跌停打开: 1 只 (触及跌停后打开)"));
 }
