@@ -1,5 +1,7 @@
 #include "DemoOptions.h"
 
+#include "CTradingCalendar.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
@@ -11,7 +13,6 @@
 
 namespace {
 const QString programName = QStringLiteral("widedata-demo");
-constexpr int lastWeekday = 5;
 
 // Options of Qt's own (QGuiApplication) that the application reads from the
 // same arguments; accepted here so that they reach it.
@@ -217,8 +218,8 @@ bool DemoOptions::parse(const QStringList& rawArgs, QString& error)
     if (parser.isSet(p.date)) {
         const QString value = parser.value(p.date);
         snapshotDate = QDate::fromString(value.trimmed(), QStringLiteral("yyyy-MM-dd"));
-        if (!snapshotDate.isValid() || snapshotDate.dayOfWeek() > lastWeekday) {
-            error = QStringLiteral("--date wants the trading date yyyy-MM-dd of the --snapshot file (a weekday), not \"%1\"").arg(value);
+        if (!CTradingCalendar::isTradingDay(snapshotDate)) {
+            error = QStringLiteral("--date wants the trading date yyyy-MM-dd of the --snapshot file (a trading day), not \"%1\"").arg(value);
             return false;
         }
         if (snapshot.isEmpty()) {

@@ -20,6 +20,7 @@
 #include "CWideDataView.h"
 
 #include "CSingletonT.h"
+#include "CTradingCalendar.h"
 #include "CUiResource.h"
 #include "ExchangeTime.h"
 
@@ -36,7 +37,6 @@ namespace {
 constexpr int exitUsage = 2;
 constexpr int exitUnreadable = 2;
 constexpr int exitNoDisplay = 1;
-constexpr int lastWeekday = 5;
 const QTime openingCall(9, 25);
 
 bool hasDisplay()
@@ -53,12 +53,6 @@ bool platformGiven(const QStringList& args)
             return true;
     }
     return false;
-}
-QDate lastTradingWeekday(QDate day)
-{
-    while (day.dayOfWeek() > lastWeekday)
-        day = day.addDays(-1);
-    return day;
 }
 bool loadSnapshot(const char* option, const QString& path, std::vector<SimSnapshotRow>& rows)
 {
@@ -165,7 +159,7 @@ int main(int argc, char** argv)
     SimHost::Options hostOptions;
     hostOptions.seed = options.seed;
     hostOptions.speed = options.speed;
-    hostOptions.start = options.at.isValid() ? ExchangeTime::at(lastTradingWeekday(exchangeNow.date()), options.at) : exchangeNow;
+    hostOptions.start = options.at.isValid() ? ExchangeTime::at(CTradingCalendar::tradingDayOnOrBefore(exchangeNow.date()), options.at) : exchangeNow;
     if (!options.screenshot.isEmpty()) {
         // The picture shows the market --after simulated seconds on: the clock ends there (a still one
         // stands there from the start), whatever the speed and however long the panels take to fill.
@@ -190,7 +184,7 @@ int main(int argc, char** argv)
     if (!options.screenshot.isEmpty())
         return DemoScreenshot(host, options).run();
 
-    if (!options.at.isValid() && exchangeNow.time() < openingCall && exchangeNow.date().dayOfWeek() <= lastWeekday)
+    if (!options.at.isValid() && exchangeNow.time() < openingCall && CTradingCalendar::isTradingDay(exchangeNow.date()))
         std::fprintf(stderr, "widedata-demo: the simulated market opens at 9:30 exchange time; to watch a trading day now, "
                              "start it with --at HH:MM (and --speed N)\n");
 

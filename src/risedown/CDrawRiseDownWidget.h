@@ -23,7 +23,9 @@
 #include "risedown/RiseDownBucket.h"
 #include "risedown/RiseDownClassCache.h"
 #include "risedown/RiseDownFigures.h"
+#include "risedown/RiseDownPreviousDays.h"
 #include "risedown/RiseDownStatistics.h"
+#include "risedown/RiseDownStreaks.h"
 #include "risedown/RiseDownTypes.h"
 
 #include "CBaseWidget.h"
@@ -103,6 +105,11 @@ public:
     // "日期 yyyy-MM-dd" of the shown data set.
     QString dateLabel() const;
     SnapshotList yesterdaySnapshotCopy() const;
+    // The streaks through yesterday the today runs use; null until the
+    // previous days' closes are in (or where they are missing).
+    std::shared_ptr<const RiseDownStreaks> ladderStreaks() const;
+    // Bytes the previous days' closes hold while they are collected.
+    std::size_t previousDaysBytes() const;
 
 Q_SIGNALS:
     void sigUpdateData(bool isYesterday, int group, QMap<int, int> bars, int rise, int limitUp, int fall, int limitDown,
@@ -144,6 +151,10 @@ private:
     static QString dateText(long long ms);
 
     void requestYesterdayData(qint64 tradeDate);
+    // Once a trading day: the closes of the days before for the ladder.
+    void requestPreviousDays();
+    void onPreviousDayCallBack(int age, const std::string& market, const CMarketDataSource::QuoteMap& data,
+                               int generation);
     void onDataCallBack(const int, const int, const CMarketDataSource::QuoteMap& data, const std::string& market,
                         int generation);
     void onRefreshTimer();
@@ -215,6 +226,17 @@ private:
     RiseDownClassCache todayClasses;
     int todayClassesDay = 0;
     std::atomic<int> tradingDay{0};
+
+    // The ladder's previous days (market-data threads, the strand, the GUI
+    // thread); no host service is called under it.
+    mutable std::mutex ladderMutex;
+    std::unique_ptr<RiseDownPreviousDays> previousDays;
+    std::set<std::pair<int, std::string>> previousDaysReported;
+    int previousDaysGeneration = 0;
+    // tradingDay of the last request; -1 before the first.
+    int previousDaysDay = -1;
+    std::shared_ptr<const RiseDownStreaks> streaks;
+
     std::shared_ptr<Guard> guard;
 };
 

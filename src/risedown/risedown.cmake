@@ -8,6 +8,10 @@ list(APPEND WDV_MODULE_SOURCES
   risedown/RiseDownClassCache.h
   risedown/RiseDownClassCache.cpp
   risedown/RiseDownClassify.h
+  risedown/RiseDownStreaks.h
+  risedown/RiseDownStreaks.cpp
+  risedown/RiseDownPreviousDays.h
+  risedown/RiseDownPreviousDays.cpp
   risedown/RiseDownStatistics.h
   risedown/RiseDownStatistics.cpp
   risedown/CDrawRiseDownWidget.h
