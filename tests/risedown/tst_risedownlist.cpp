@@ -154,8 +154,8 @@ private Q_SLOTS:
     void clickOnBarOrCountOpensItsList_data();
     void clickOnBarOrCountOpensItsList();
     void openListFollowsTheRefresh();
-    void limitBoardInTheHeader_data();
-    void limitBoardInTheHeader();
+    void limitBoardAndLadderInTheHeader_data();
+    void limitBoardAndLadderInTheHeader();
     void clickOnALimitBoardFigureOpensItsList_data();
     void clickOnALimitBoardFigureOpensItsList();
     void stockActivatedReachesTheDashboard();
@@ -695,7 +695,7 @@ void TestRiseDownList::clickOnBarOrCountOpensItsList()
     QCOMPARE(panel.stockList()->sortModel()->rowCount(), rows);
 }
 
-void TestRiseDownList::limitBoardInTheHeader_data()
+void TestRiseDownList::limitBoardAndLadderInTheHeader_data()
 {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("highest");              // 0: absent
@@ -721,7 +721,7 @@ void TestRiseDownList::limitBoardInTheHeader_data()
     QTest::newRow("narrower than the counts") << 120 << 4 << 2.59 << QStringList();
 }
 
-void TestRiseDownList::limitBoardInTheHeader()
+void TestRiseDownList::limitBoardAndLadderInTheHeader()
 {
     QFETCH(int, width);
     QFETCH(int, highest);
