@@ -11,6 +11,9 @@
 #include "risedown/CRiseDownWidget.h"
 #include "risedown/RiseDownStatistics.h"
 
+#include "CSingletonT.h"
+#include "CUiResource.h"
+
 #include <QtTest>
 
 #include <QApplication>
@@ -124,6 +127,7 @@ private Q_SLOTS:
     void copiesStocksAsNumbers();
     void refreshKeepsSelectionAndSort();
     void enterAndDoubleClickReportAStock();
+    void followsTheTheme();
     void highestAndPreviousLimitUpToolTips();
     void clickOnHighestOpensTheLadder();
 };
@@ -310,6 +314,24 @@ void TestRiseDownLadder::enterAndDoubleClickReportAStock()
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, heightRect.center());
     QCOMPARE(activated.count(), 3);
     QVERIFY(view->isExpanded(height));
+}
+
+void TestRiseDownLadder::followsTheTheme()
+{
+    CUiResource* resources = CSingletonT<CUiResource>::instance();
+    resources->setTheme(CUiResource::ThemeDark);
+    CRiseDownLadderWindow window(nullptr);
+    window.showLadder(ladderFigures());
+    const QModelIndex top = stockIndex(window, QStringLiteral("600001"));
+    const QModelIndex change = top.sibling(top.row(), CRiseDownLadderModel::ColumnChange);
+    QCOMPARE(change.data(Qt::ForegroundRole).value<QBrush>().color(),
+             *resources->getColor(QStringLiteral("ic_clr_risedown_widget_rise")));
+    resources->setTheme(CUiResource::ThemeLight);
+    QCOMPARE(change.data(Qt::ForegroundRole).value<QBrush>().color(),
+             *resources->getColor(QStringLiteral("ic_clr_risedown_widget_rise")));
+    QCOMPARE(window.treeView()->palette().color(QPalette::Base), *resources->getColor(QStringLiteral("ic_clr_risedown_widget_bg")));
+    resources->setTheme(CUiResource::ThemeDark);
+    QCOMPARE(window.treeView()->palette().color(QPalette::Base), *resources->getColor(QStringLiteral("ic_clr_risedown_widget_bg")));
 }
 
 void TestRiseDownLadder::highestAndPreviousLimitUpToolTips()
