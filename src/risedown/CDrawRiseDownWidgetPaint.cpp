@@ -31,6 +31,8 @@ const QColor& color(const char* key)
 constexpr int baselineLeft = 10;
 constexpr int baselineRightInset = 25;
 constexpr int tickLength = 2;
+// The tooltip of 最高 names the stocks of the highest height up to this many.
+constexpr int highestNamesShown = 5;
 
 const char* headerPen(int countIndex)
 {
@@ -46,9 +48,6 @@ const char* headerPen(int countIndex)
     }
 }
 
-} // namespace
-
-namespace {
 // What the header shows of the group's ladder.
 CRiseDownHistogramLayout::LadderFigures ladderFiguresOf(const RiseDownFigures& figures)
 {
@@ -138,8 +137,22 @@ QString CDrawRiseDownWidget::highestToolTip() const
     const RiseDownLadder& ladder = *shownFigureSet.ladder;
     const int highest = ladder.highest();
     QStringList lines;
-    lines << QStringLiteral("最高连板 %1板: %2 只")
-                 .arg(ladderHeightText(highest), QString::number(highest > 0 ? ladder.heights[highest] : 0));
+    QString top = QStringLiteral("最高连板 %1板: %2 只")
+                      .arg(ladderHeightText(highest), QString::number(highest > 0 ? ladder.heights[highest] : 0));
+    if (highest > 0 && shownFigureSet.hasStocks()) {
+        QStringList names;
+        for (int row : shownFigureSet.stocks->ladder[highest]) {
+            if (names.size() == highestNamesShown) {
+                names << QStringLiteral("…");
+                break;
+            }
+            if (row >= 0 && row < shownFigureSet.table->size())
+                names << shownFigureSet.table->name(row);
+        }
+        if (!names.isEmpty())
+            top += QStringLiteral(" (%1)").arg(names.join(QStringLiteral("、")));
+    }
+    lines << top;
     lines << QStringLiteral("首板 %1 只 · 连板 %2 只 · 一字板 %3 只")
                  .arg(QString::number(ladder.first()), QString::number(ladder.consecutive()), QString::number(ladder.oneWord));
     QStringList rates;

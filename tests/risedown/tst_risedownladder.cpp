@@ -347,7 +347,7 @@ void TestRiseDownLadder::highestAndPreviousLimitUpToolTips()
     QCOMPARE(highest->text, QStringLiteral("最高 4板"));
     QCOMPARE(previous->text, QStringLiteral("昨涨停 +2.6%"));
     QCOMPARE(widget.toolTipAt(highest->rect.center() - QPoint(0, 3)),
-             QStringLiteral("最高连板 4板: 1 只\n首板 2 只 · 连板 2 只 · 一字板 0 只\n"
+             QStringLiteral("最高连板 4板: 1 只 (甲)\n首板 2 只 · 连板 2 只 · 一字板 0 只\n"
                             "晋级率: 1进2 20.0% (1/5) · 2进3 0.0% (0/1) · 3进4 100.0% (1/1)"));
     QCOMPARE(widget.toolTipAt(previous->rect.center() + QPoint(0, 3)),
              QStringLiteral("昨日涨停今日表现: 4 只\n平均涨跌幅 +2.59% · 上涨 3 只 (75.0%) · 跌超5% 1 只"));
