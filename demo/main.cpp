@@ -11,6 +11,7 @@
 #include "DemoScreenshot.h"
 #include "DemoWindow.h"
 
+#include "SimHistoryReader.h"
 #include "SimHost.h"
 #include "SimMarket.h"
 #include "SimMemberListReader.h"
@@ -18,6 +19,7 @@
 #include "SimUniverse.h"
 
 #include "CWideDataView.h"
+#include "RiseDownLadder.h"
 
 #include "CSingletonT.h"
 #include "CTradingCalendar.h"
@@ -62,6 +64,30 @@ bool loadSnapshot(const char* option, const QString& path, std::vector<SimSnapsh
     std::fprintf(stderr, "widedata-demo: %s: %s\n", option, qPrintable(reader.errorText()));
     return false;
 }
+bool loadHistory(const DemoOptions& options, SimHistoryReader::Days& days)
+{
+    SimHistoryReader reader;
+    const bool ok = reader.read(options.history, options.snapshotDate, days);
+    for (const QString& warning : reader.warnings())
+        std::fprintf(stderr, "widedata-demo: --history: %s\n", qPrintable(warning));
+    if (!ok)
+        std::fprintf(stderr, "widedata-demo: --history: %s\n", qPrintable(reader.errorText()));
+    return ok;
+}
+// Once: the years around the trading day whose closures the calendar does not know.
+void describeCalendar(const QDate& day)
+{
+    const QDate earliest = CTradingCalendar::previousTradingDay(day, QV::RiseDown::ladderPreviousDays);
+    for (int year = earliest.year(); year <= day.year(); ++year) {
+        if (CTradingCalendar::coversYear(year))
+            continue;
+        std::fprintf(stderr,
+                     "widedata-demo: the trading calendar holds no published closures for %d: its trading days are "
+                     "taken as the weekdays but 1 January\n",
+                     year);
+        return;
+    }
+}
 bool loadMembers(const QString& path, std::vector<SimMemberListReader::Member>& members)
 {
     SimMemberListReader reader;
@@ -93,7 +119,7 @@ void describeSnapshot(const DemoOptions& options, SimHost& host, const std::vect
                      "the simulated trading day (give its date with --date yyyy-MM-dd)\n",
                      qPrintable(options.snapshot), qPrintable(host.market().day()->date().toString(QStringLiteral("yyyy-MM-dd"))));
     }
-    if (!options.snapshot.isEmpty() && options.previous.isEmpty())
+    if (!options.snapshot.isEmpty() && options.previous.isEmpty() && options.history.isEmpty())
         std::fprintf(stderr, "widedata-demo: the previous day (昨日) is the simulated market's; give --previous FILE for a real one\n");
     if (options.hs300.isEmpty() && (!options.snapshot.isEmpty() || !options.previous.isEmpty())) {
         const std::vector<SimSnapshotRow>& rows = options.snapshot.isEmpty() ? previous : current;
@@ -148,6 +174,9 @@ int main(int argc, char** argv)
         return exitUnreadable;
     if (!options.previous.isEmpty() && !loadSnapshot("--previous", options.previous, previous))
         return exitUnreadable;
+    SimHistoryReader::Days history;
+    if (!options.history.isEmpty() && !loadHistory(options, history))
+        return exitUnreadable;
     std::vector<SimMemberListReader::Member> hs300;
     if (!options.hs300.isEmpty() && !loadMembers(options.hs300, hs300))
         return exitUnreadable;
@@ -175,6 +204,9 @@ int main(int argc, char** argv)
         host.usePreviousSnapshot(previous);
     if (options.snapshotDate.isValid())
         host.useSnapshotDate(options.snapshotDate);
+    if (!history.empty())
+        host.useHistory(history);
+    describeCalendar(options.snapshotDate.isValid() ? options.snapshotDate : host.market().day()->date());
     if (!hs300.empty())
         host.useHs300Members(hs300);
     describeSnapshot(options, host, current, previous);

@@ -64,10 +64,8 @@ void RiseDownPreviousDays::add(int age, const std::string& market, const CMarket
     day.sorted = false;
 }
 
-const RiseDownPreviousDays::Close* RiseDownPreviousDays::find(int age, std::uint32_t key) const
+const std::vector<RiseDownPreviousDays::Close>& RiseDownPreviousDays::closesOf(int age) const
 {
-    if (age < 1 || age > days())
-        return nullptr;
     Day& day = m_days[std::size_t(age - 1)];
     if (!day.sorted) {
         std::stable_sort(day.closes.begin(), day.closes.end(), byKey);
@@ -78,8 +76,16 @@ const RiseDownPreviousDays::Close* RiseDownPreviousDays::find(int age, std::uint
         day.closes.shrink_to_fit();
         day.sorted = true;
     }
-    const auto found = std::lower_bound(day.closes.begin(), day.closes.end(), Close{key, 0}, byKey);
-    return found != day.closes.end() && found->key == key ? &*found : nullptr;
+    return day.closes;
+}
+
+const RiseDownPreviousDays::Close* RiseDownPreviousDays::find(int age, std::uint32_t key) const
+{
+    if (age < 1 || age > days())
+        return nullptr;
+    const std::vector<Close>& closes = closesOf(age);
+    const auto found = std::lower_bound(closes.begin(), closes.end(), Close{key, 0}, byKey);
+    return found != closes.end() && found->key == key ? &*found : nullptr;
 }
 
 bool RiseDownPreviousDays::closedAtLimitUp(int age, std::uint32_t key, std::int32_t cents, int limitPercent) const
@@ -93,10 +99,10 @@ bool RiseDownPreviousDays::closedAtLimitUp(int age, std::uint32_t key, std::int3
 
 std::shared_ptr<const RiseDownStreaks> RiseDownPreviousDays::streaks() const
 {
-    if (days() < 2 || !find(1, 0) || m_days[0].closes.empty() || m_days[1].closes.empty())
+    if (days() < 2 || closesOf(1).empty() || closesOf(2).empty())
         return nullptr;
     std::vector<RiseDownStreaks::Entry> entries;
-    for (const Close& close : m_days[0].closes) {
+    for (const Close& close : closesOf(1)) {
         RiseDownStreaks::Entry entry;
         entry.key = close.key;
         bool any = false;

@@ -48,6 +48,8 @@ private:
         std::vector<Close> closes;
         bool sorted = true;
     };
+    // The closes of a day, sorted by key on first use.
+    const std::vector<Close>& closesOf(int age) const;
     const Close* find(int age, std::uint32_t key) const;
     bool closedAtLimitUp(int age, std::uint32_t key, std::int32_t cents, int limitPercent) const;
 
