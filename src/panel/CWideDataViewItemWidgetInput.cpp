@@ -180,9 +180,12 @@ QRegion CWideDataViewItemWidget::crossRegion() const
         // Texts are clipped to their boxes.
         region += c.valueBox.adjusted(-labelMargin, -labelMargin, labelMargin, labelMargin);
         region += c.timeBox.adjusted(-labelMargin, -labelMargin, labelMargin, labelMargin);
-        region += timelineLabelsUnderTag();
     }
     d->crossRegion = region & area;
+    // The labels under the tag lie in the time axis strip, which in a panel
+    // shorter than its strips reaches above the cross area.
+    if (c.labels)
+        d->crossRegion += timelineLabelsUnderTag();
     d->crossRegionValid = true;
     d->crossRegionX = c.lines ? viewData->crossX : -1;
     return d->crossRegion;

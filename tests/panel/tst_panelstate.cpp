@@ -72,6 +72,8 @@ private slots:
     void legendClickActsOnPaintedEntries();
     void axisAndLinesShareOneRange();
     void shortPanelRepaintsAfterRefit();
+    void crossKeysOnAShortPanel_data();
+    void crossKeysOnAShortPanel();
     void appendedBarsEndAsFullRepaint_data();
     void appendedBarsEndAsFullRepaint();
     void crossFollowsItsBar_data();
@@ -158,6 +160,50 @@ void tst_PanelState::shortPanelRepaintsAfterRefit()
     QVERIFY(services.formulas.deliverInstant(services.newestRequestId(), FakeFormulaManager::ModeAppend, liveBar(200, {-1.89e8})));
     QTRY_VERIFY_WITH_TIMEOUT(p.panel.crossValueText() != before, idleTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(onScreen(p.panel), render(p.panel), idleTimeoutMs);
+}
+
+void tst_PanelState::crossKeysOnAShortPanel_data()
+{
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("key");
+    // No cross area: the time axis lies over the title strip, or over the legend row.
+    QTest::newRow("22 high, End") << 22 << int(Qt::Key_End);
+    QTest::newRow("33 high, End") << 33 << int(Qt::Key_End);
+    QTest::newRow("33 high, Left") << 33 << int(Qt::Key_Left);
+    QTest::newRow("33 high, Home") << 33 << int(Qt::Key_Home);
+    // A cross area of a few rows: the tag shows in part, the labels under it go whole.
+    QTest::newRow("62 high, End") << 62 << int(Qt::Key_End);
+}
+
+// A panel shorter than its strips: a key that moves the cross leaves the
+// screen as grab(), render() and a fresh panel paint it, and where no cross
+// area shows the tag, no label of the time axis goes.
+void tst_PanelState::crossKeysOnAShortPanel()
+{
+    QFETCH(int, height);
+    QFETCH(int, key);
+    const QVector<Output> day{Output{QStringLiteral("v"), 0, ramp(241, 10, 50)}};
+    Services services;
+    ShownPanel p(4, QSize(450, height));
+    QVERIFY(p.exposed());
+    QVERIFY(feed(services, p.panel, day));
+    QTRY_COMPARE(onScreen(p.panel), render(p.panel));
+    const QImage before = render(p.panel);
+    QTest::keyClick(&p.panel, Qt::Key(key));
+    QCoreApplication::processEvents();
+
+    Services freshServices;
+    ShownPanel fresh(4, QSize(450, height));
+    QVERIFY(fresh.exposed());
+    QVERIFY(feed(freshServices, fresh.panel, day));
+    QTest::keyClick(&fresh.panel, Qt::Key(key));
+    const QImage full = render(fresh.panel);
+    QCOMPARE(render(p.panel), full);
+    QCOMPARE(p.panel.grab().toImage().convertToFormat(QImage::Format_ARGB32), full);
+    QCOMPARE(onScreen(p.panel), full);
+    // End and Left show the newest bar, which the legend showed already.
+    if (p.panel.crossArea().isEmpty())
+        QCOMPARE(full, before);
 }
 
 void tst_PanelState::appendedBarsEndAsFullRepaint_data()
