@@ -508,7 +508,8 @@ void CWideDataViewItemWidget::drawCrossLine(QPainter* painter, const QRect& area
 void CWideDataViewItemWidget::drawLegend(QPainter* painter, const QRect& row)
 {
     ScopedPainterSave state(painter);
-    d->legendPaintedIndex = viewData->crossIndex;
+    const int bar = CPanelCross::legendBar(*viewData);
+    d->legendPaintedBar = bar;
     painter->setClipRect(row);
     const bool twoLines = hasTwoLineLegend(type);
     CPanelLegend::Style style;
@@ -527,7 +528,7 @@ void CWideDataViewItemWidget::drawLegend(QPainter* painter, const QRect& row)
     style.ground = themeColor("ic_clr_wide_data_item_widet_graph_bg");
 
     QVector<CPanelLegend::Entry> entries;
-    for (const CWideDataViewData::LegendItem& item : viewData->legendItems()) {
+    for (const CWideDataViewData::LegendItem& item : viewData->legendItems(bar)) {
         CPanelLegend::Entry e;
         // Keyed by the output's own name: that is what the chart tests when it hides one.
         e.name = item.name;
