@@ -240,6 +240,7 @@ protected:
     bool graphVisible = true;
 
 private:
+    friend class CWideDataViewItemWidgetPrivate;
     /// The legend and cross as last placed, the paint caches and the quiet timer.
     const std::unique_ptr<CWideDataViewItemWidgetPrivate> d;
 };

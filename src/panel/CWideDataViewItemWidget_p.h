@@ -68,6 +68,8 @@ struct PanelTimelineInputs
 class CWideDataViewItemWidgetPrivate
 {
 public:
+    static CWideDataViewItemWidgetPrivate* get(CWideDataViewItemWidget* panel) { return panel->d.get(); }
+
     CPanelCross cross;
     // Restarted by every update event: when it runs out, no data came for a while.
     QTimer quiet;
