@@ -1,396 +1,366 @@
 // SPDX-License-Identifier: MIT
-// The limit-up ladder as a trader reads it: the heights highest first with
-// their counts and 晋级率, the stocks of each, sorted within their height,
-// copied as numbers, reported on Enter or a double-click; the header's 最高
-// opening it and its tooltips naming the counts behind 最高 and 昨涨停.
+// The limit-up ladder and yesterday's limit-ups today: streaks from the
+// closes of the days before, each figure per group, and their absence
+// where the days before are missing.
 #include "RiseDownFixture.h"
 
-#include "risedown/CDrawRiseDownWidget.h"
-#include "risedown/CRiseDownLadderModel.h"
-#include "risedown/CRiseDownLadderWindow.h"
-#include "risedown/CRiseDownWidget.h"
+#include "risedown/RiseDownPreviousDays.h"
 #include "risedown/RiseDownStatistics.h"
-
-#include "CSingletonT.h"
-#include "CUiResource.h"
 
 #include <QtTest>
 
-#include <QApplication>
-#include <QClipboard>
-#include <QHeaderView>
-#include <QSortFilterProxyModel>
-#include <QTreeView>
+#include <cmath>
 
 using namespace QV;
 using namespace QV::RiseDown;
 
 namespace {
+using QuoteMap = CMarketDataSource::QuoteMap;
 
-std::pair<std::string, std::shared_ptr<QuoterAllData>> traded(const std::string& key, const std::string& name, double preClose,
-                                                              double last, double amount)
+// One stock's closes on the days before today, earliest first: a price, "-"
+// for no row, "s" for suspended (the close of the day before).
+struct History
 {
-    auto item = stock(key, preClose, last);
-    item.second->name = name;
-    item.second->amount = amount;
-    return item;
+    std::string key; // "600000.SH"
+    QStringList closes;
+};
+
+std::string codeOf(const std::string& key)
+{
+    return key.substr(0, key.find('.'));
+}
+std::string marketOf(const std::string& key)
+{
+    return key.substr(key.find('.') + 1);
 }
 
-// Four limit-ups: 600001 on its 4th board, 600002 on its 2nd, 000003 and
-// 000004 on their first; 000005 fell. Of yesterday's five first boards one
-// sealed again (1进2), of one 2-board none, of one 3-board one.
-RiseDownFigures ladderFigures()
+// The days before today as the market-data source answers them, one answer a market and day.
+RiseDownPreviousDays previousDaysOf(const std::vector<History>& stocks, int days)
 {
-    const SnapshotList list = {
-        traded("600001.SH", "甲", 10, 11, 804800),   traded("600002.SH", "乙", 20, 22, 300000000),
-        traded("000003.SZ", "丙", 5, 5.5, 2000000), traded("000004.SZ", "丁", 8, 8.8, 90000000),
-        traded("000005.SZ", "戊", 10, 9.5, 5000),
-    };
-    NamedStockTypes types;
-    RiseDownRun run = calcRiseDown(list, types, {}, RiseDownLists::With);
-    RiseDownFigures figures;
-    for (RiseDownFigures& group : run.groups) {
-        if (group.group == GroupAllA)
-            figures = group;
-    }
-    figures.table = run.table;
-    figures.date = QStringLiteral("2026-02-24");
-    RiseDownLadder ladder;
-    ladder.heights[4] = 1;
-    ladder.heights[2] = 1;
-    ladder.heights[1] = 2;
-    ladder.promotion[PromotionFirst] = {5, 1};
-    ladder.promotion[PromotionSecond] = {1, 0};
-    ladder.promotion[PromotionThird] = {1, 1};
-    figures.ladder = ladder;
-    RiseDownPreviousLimitUp previous;
-    previous.count = 4;
-    previous.changeSum = 10.36;
-    previous.up = 3;
-    previous.belowMinus5 = 1;
-    figures.previousLimitUp = previous;
-    auto lists = std::make_shared<RiseDownStockLists>(*figures.stocks);
-    auto rowOf = [&](const char* code) {
-        for (int row = 0; row < run.table->size(); ++row) {
-            if (run.table->code(row) == QLatin1String(code))
-                return row;
+    RiseDownPreviousDays previous(RiseDown::ladderPreviousDays);
+    for (int age = 1; age <= days; ++age) {
+        std::map<std::string, QuoteMap> answers{{"SH", {}}, {"SZ", {}}};
+        for (const History& h : stocks) {
+            const int index = h.closes.size() - age;
+            if (index < 0 || h.closes[index] == QLatin1String("-"))
+                continue;
+            const bool suspended = h.closes[index] == QLatin1String("s");
+            const double close = suspended ? 0 : h.closes[index].toDouble();
+            answers[marketOf(h.key)][codeOf(h.key)].push_back(FakeMarketDataSource::quote(0, close, suspended ? 1 : 0));
         }
-        return -1;
-    };
-    lists->ladder[4] = {rowOf("600001")};
-    lists->ladder[2] = {rowOf("600002")};
-    lists->ladder[1] = {rowOf("000003"), rowOf("000004")};
-    figures.stocks = lists;
-    return figures;
-}
-
-// Heights and the codes under each, as the view shows them.
-QStringList shownLadder(const CRiseDownLadderWindow& window)
-{
-    QStringList lines;
-    QSortFilterProxyModel* proxy = window.sortModel();
-    for (int row = 0; row < proxy->rowCount(); ++row) {
-        const QModelIndex height = proxy->index(row, 0);
-        QStringList codes;
-        for (int stock = 0; stock < proxy->rowCount(height); ++stock)
-            codes << proxy->index(stock, CRiseDownLadderModel::ColumnCode, height).data().toString();
-        lines << QString::number(height.data(CRiseDownLadderModel::HeightRole).toInt()) + QLatin1Char(':') + codes.join(QLatin1Char(','));
+        for (const auto& answer : answers)
+            previous.add(age, answer.first, answer.second);
     }
-    return lines;
+    return previous;
 }
 
-QModelIndex stockIndex(const CRiseDownLadderWindow& window, const QString& code)
+// Closes at the limit-up price day after day from `start`, `days` of them after it.
+QStringList limitUpChain(double start, int days, int limit)
 {
-    QSortFilterProxyModel* proxy = window.sortModel();
-    for (int row = 0; row < proxy->rowCount(); ++row) {
-        const QModelIndex height = proxy->index(row, 0);
-        for (int stock = 0; stock < proxy->rowCount(height); ++stock) {
-            const QModelIndex index = proxy->index(stock, 0, height);
-            if (index.data(CRiseDownLadderModel::CodeRole).toString() == code)
-                return index;
-        }
+    QStringList closes{QString::number(start, 'f', 2)};
+    qint64 cents = std::llround(start * 100);
+    for (int i = 0; i < days; ++i) {
+        cents = RiseDownStreaks::limitUpCents(cents, limit);
+        closes.append(QString::number(cents / 100.0, 'f', 2));
     }
-    return QModelIndex();
+    return closes;
 }
 
+std::shared_ptr<QuoterAllData> dayQuote(double preClose, double open, double high, double low, double last, int suspended = 0)
+{
+    std::shared_ptr<QuoterAllData> quote = FakeMarketDataSource::quote(preClose, last, suspended);
+    quote->open = open;
+    quote->high = high;
+    quote->low = low;
+    return quote;
+}
+
+const RiseDownFigures* groupOf(const RiseDownRun& run, int group)
+{
+    for (const RiseDownFigures& figures : run.groups) {
+        if (figures.group == group)
+            return &figures;
+    }
+    return nullptr;
+}
+
+// A flat stock, so that group 0 exists whatever the case.
+const char* const anchorKey = "600999.SH";
 } // namespace
 
 class TestRiseDownLadder : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void heightsHighestFirst();
-    void absentLadderShowsNoHeights();
-    void sortsStocksWithinTheirHeights_data();
-    void sortsStocksWithinTheirHeights();
-    void copiesStocksAsNumbers_data();
-    void copiesStocksAsNumbers();
-    void refreshKeepsSelectionAndSort();
-    void enterAndDoubleClickReportAStock();
-    void followsTheTheme();
-    void highestAndPreviousLimitUpToolTips();
-    void clickOnHighestOpensTheLadder();
+    void streakOfOneStock_data();
+    void streakOfOneStock();
+    void topHeightReadsFifteenPlus();
+    void groupFigures();
+    void absentWithoutTheDaysBefore_data();
+    void absentWithoutTheDaysBefore();
+    void previousDaysFitTheMemoryBudget();
+    void widgetAsksOnceADayAndAddsTheLadder();
 };
 
-void TestRiseDownLadder::heightsHighestFirst()
+void TestRiseDownLadder::streakOfOneStock_data()
 {
-    CRiseDownLadderWindow window(nullptr);
-    window.showLadder(ladderFigures());
-    QCOMPARE(window.windowTitle(), QStringLiteral("沪深A股 · 连板天梯 · 最高 4板 · 2026-02-24"));
-    QSortFilterProxyModel* proxy = window.sortModel();
-    QCOMPARE(proxy->rowCount(), 3);
-    // Each height with its count and the 晋级率 that led to it; the first board has none.
-    QCOMPARE(proxy->index(0, 0).data().toString(), QStringLiteral("4板 · 1 只 · 3进4 100.0% (1/1)"));
-    QCOMPARE(proxy->index(1, 0).data().toString(), QStringLiteral("2板 · 1 只 · 1进2 20.0% (1/5)"));
-    QCOMPARE(proxy->index(2, 0).data().toString(), QStringLiteral("1板 · 2 只"));
-    // Every height open, its row across the table.
-    for (int row = 0; row < 3; ++row) {
-        QVERIFY(window.treeView()->isExpanded(proxy->index(row, 0)));
-        QVERIFY(window.treeView()->isFirstColumnSpanned(row, QModelIndex()));
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("closes"); // the days before, earliest first
+    QTest::addColumn<double>("last");    // today, against the last close
+    QTest::addColumn<QString>("named");  // "ST": risk warning today, "N": new listing without a limit
+    QTest::addColumn<int>("height");     // today's streak, 0: not on the ladder
+    QTest::addColumn<int>("yesterday");  // streak through yesterday
+
+    QTest::newRow("first board") << "600000.SH" << "10.00 10.00" << 11.0 << "" << 1 << 0;
+    QTest::newRow("two boards") << "600000.SH" << "10.00 11.00" << 12.1 << "" << 2 << 1;
+    QTest::newRow("four boards") << "600000.SH" << "10.00 11.00 12.10 13.31" << 14.64 << "" << 4 << 3;
+    QTest::newRow("limit price rounded down") << "600000.SH" << "10.04 11.04" << 12.14 << "" << 2 << 1;
+    QTest::newRow("streak broken, not today") << "600000.SH" << "10.00 11.00 12.10" << 12.5 << "" << 0 << 2;
+    QTest::newRow("earliest day starts none") << "600000.SH" << "11.00 12.10" << 13.31 << "" << 2 << 1;
+    QTest::newRow("missing row ends the streak") << "600000.SH" << "10.00 11.00 - 13.31" << 14.64 << "" << 1 << 0;
+    QTest::newRow("no row yesterday") << "600000.SH" << "10.00 11.00 -" << 13.31 << "" << 1 << 0;
+    QTest::newRow("suspended day ends the streak") << "600000.SH" << "10.00 11.00 s 12.10" << 13.31 << "" << 1 << 0;
+    QTest::newRow("20 % board") << "300001.SZ" << "10.00 12.00" << 14.4 << "" << 2 << 1;
+    QTest::newRow("20 % board at +10 % yesterday") << "300001.SZ" << "10.00 11.00" << 13.2 << "" << 1 << 0;
+    QTest::newRow("risk warning: 5 % before too") << "600000.SH" << "10.00 10.50" << 11.03 << "ST" << 2 << 1;
+    QTest::newRow("main board at +5 % yesterday") << "600000.SH" << "10.00 10.50" << 11.55 << "" << 1 << 0;
+    QTest::newRow("new listing without a limit") << "600000.SH" << "10.00 11.00" << 13.2 << "N" << 0 << 0;
+    QTest::newRow("above the limit: no limit that day") << "603284.SH" << "10.00 14.40" << 15.84 << "" << 1 << 0;
+    QTest::newRow("Beijing code") << "830001.BJ" << "10.00 13.00" << 16.9 << "" << 0 << 0;
+}
+
+void TestRiseDownLadder::streakOfOneStock()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, closes);
+    QFETCH(double, last);
+    QFETCH(QString, named);
+    QFETCH(int, height);
+    QFETCH(int, yesterday);
+
+    NamedStockTypes types;
+    const std::string k = key.toStdString();
+    if (named == QLatin1String("ST"))
+        types.addRiskWarning(marketOf(k), codeOf(k));
+    if (named == QLatin1String("N"))
+        types.addNoPriceLimit(marketOf(k), codeOf(k));
+    const QStringList days = closes.split(QLatin1Char(' '));
+    const std::vector<History> history{{k, days}, {anchorKey, {"10.00", "10.00"}}};
+    const RiseDownPreviousDays previous = previousDaysOf(history, days.size());
+    const std::shared_ptr<const RiseDownStreaks> streaks = previous.streaks();
+    QVERIFY(streaks);
+
+    const double preClose = days.last() == QLatin1String("-") ? last / 1.1 : days.last().toDouble();
+    const SnapshotList list{{k, FakeMarketDataSource::quote(preClose, last)}, stock(anchorKey, 10, 10)};
+    const RiseDownRun run = calcRiseDown(list, types, {}, RiseDownLists::With, nullptr, RiseDownBoard::With, streaks.get());
+    const RiseDownFigures* all = groupOf(run, GroupAllA);
+    QVERIFY(all && all->ladder && all->previousLimitUp);
+    const RiseDownLadder& ladder = *all->ladder;
+    QCOMPARE(ladder.highest(), height);
+    for (int h = 1; h <= ladderTopHeight; ++h)
+        QCOMPARE(ladder.heights[h], h == height ? 1 : 0);
+    // Yesterday's streak shows as the one candidate of its promotion height.
+    int candidates = 0;
+    for (const RiseDownPromotion& promotion : ladder.promotion)
+        candidates += promotion.candidates;
+    QCOMPARE(candidates, yesterday > 0 ? 1 : 0);
+    if (yesterday > 0) {
+        const RiseDownPromotion& promotion = ladder.promotion[promotionHeightOf(yesterday)];
+        QCOMPARE(promotion.candidates, 1);
+        QCOMPARE(promotion.promoted, height > 0 ? 1 : 0);
     }
-    const QModelIndex top = stockIndex(window, QStringLiteral("600001"));
-    QCOMPARE(top.sibling(top.row(), CRiseDownLadderModel::ColumnName).data().toString(), QStringLiteral("甲"));
-    QCOMPARE(top.sibling(top.row(), CRiseDownLadderModel::ColumnLastPrice).data().toString(), QStringLiteral("11.00"));
-    QCOMPARE(top.sibling(top.row(), CRiseDownLadderModel::ColumnChange).data().toString(), QStringLiteral("10.00%"));
-    QCOMPARE(top.sibling(top.row(), CRiseDownLadderModel::ColumnAmount).data().toString(), QStringLiteral("80.48万"));
-
-    // Heights beyond the top one read "15+", and 高位 names the rate toward them.
-    RiseDownFigures figures = ladderFigures();
-    figures.ladder->heights[ladderTopHeight] = 1;
-    figures.ladder->heights[4] = 0;
-    figures.ladder->promotion[PromotionHigh] = {2, 1};
-    const QVector<CRiseDownLadderModel::Height> heights = CRiseDownLadderModel::heightsOf(figures);
-    QCOMPARE(CRiseDownLadderModel::heightText(heights.value(0)), QStringLiteral("15+板 · 1 只 · 高位 50.0% (1/2)"));
-    // A height whose rate has no candidates yesterday shows none, never 0 %.
-    figures.ladder->promotion[PromotionFirst] = {};
-    QCOMPARE(CRiseDownLadderModel::heightText(CRiseDownLadderModel::heightsOf(figures).value(1)), QStringLiteral("2板 · 1 只 · 1进2 -"));
+    QCOMPARE(all->previousLimitUp->count, yesterday > 0 ? 1 : 0);
+    QVERIFY(all->hasStocks());
+    QCOMPARE(int(all->stocks->ladder[std::max(1, height)].size()), height > 0 ? 1 : 0);
 }
 
-void TestRiseDownLadder::absentLadderShowsNoHeights()
+void TestRiseDownLadder::topHeightReadsFifteenPlus()
 {
-    RiseDownFigures figures = ladderFigures();
-    figures.ladder.reset();
-    CRiseDownLadderWindow window(nullptr);
-    window.showLadder(figures);
-    QCOMPARE(window.sortModel()->rowCount(), 0);
-    QCOMPARE(window.windowTitle(), QStringLiteral("沪深A股 · 连板天梯 · 无数据 · 2026-02-24"));
-    QVERIFY(window.selectedRowsText().count(QLatin1Char('\n')) == 1);
+    // Fifteen days, each after the first at the limit-up price: the earliest
+    // starts none, so yesterday's streak is 14 and today's 15 reads "15+".
+    NamedStockTypes types;
+    const QStringList days = limitUpChain(1.00, RiseDown::ladderPreviousDays - 1, limitMainBoard);
+    QCOMPARE(days.size(), RiseDown::ladderPreviousDays);
+    const RiseDownPreviousDays previous = previousDaysOf({{"600000.SH", days}}, days.size());
+    const std::shared_ptr<const RiseDownStreaks> streaks = previous.streaks();
+    QVERIFY(streaks);
+    const double preClose = days.last().toDouble();
+    const double last = RiseDownStreaks::limitUpCents(std::llround(preClose * 100), limitMainBoard) / 100.0;
+    const RiseDownRun run = calcRiseDown({{"600000.SH", FakeMarketDataSource::quote(preClose, last)}}, types, {},
+                                         RiseDownLists::With, nullptr, RiseDownBoard::With, streaks.get());
+    const RiseDownFigures* all = groupOf(run, GroupAllA);
+    QVERIFY(all && all->ladder);
+    QCOMPARE(all->ladder->highest(), ladderTopHeight);
+    QCOMPARE(all->ladder->heights[ladderTopHeight], 1);
+    QCOMPARE(ladderHeightText(all->ladder->highest()), QStringLiteral("15+"));
+    QCOMPARE(ladderHeightText(3), QStringLiteral("3"));
+    QCOMPARE(all->ladder->promotion[PromotionHigh].candidates, 1);
+    QCOMPARE(all->ladder->promotion[PromotionHigh].promoted, 1);
 }
 
-void TestRiseDownLadder::sortsStocksWithinTheirHeights_data()
+void TestRiseDownLadder::groupFigures()
 {
-    QTest::addColumn<int>("column");
-    QTest::addColumn<int>("order");
-    QTest::addColumn<QStringList>("shown");
-    // The window opens on the amount, largest first.
-    QTest::newRow("opened") << -1 << 0 << QStringList{"4:600001", "2:600002", "1:000004,000003"};
-    QTest::newRow("amount ascending") << int(CRiseDownLadderModel::ColumnAmount) << int(Qt::AscendingOrder)
-                                      << QStringList{"4:600001", "2:600002", "1:000003,000004"};
-    QTest::newRow("code descending") << int(CRiseDownLadderModel::ColumnCode) << int(Qt::DescendingOrder)
-                                     << QStringList{"4:600001", "2:600002", "1:000004,000003"};
-    QTest::newRow("code ascending") << int(CRiseDownLadderModel::ColumnCode) << int(Qt::AscendingOrder)
-                                    << QStringList{"4:600001", "2:600002", "1:000003,000004"};
-    QTest::newRow("name ascending") << int(CRiseDownLadderModel::ColumnName) << int(Qt::AscendingOrder)
-                                    << QStringList{"4:600001", "2:600002", "1:000004,000003"};
+    NamedStockTypes types;
+    // Yesterday's limit-ups: two first boards, two 2-board, one 3-board, one 5-board (高位).
+    const std::vector<History> history{
+        {"600001.SH", {"10.00", "10.00", "10.00", "11.00"}}, // first board yesterday, sealed again (一字)
+        {"600002.SH", {"10.00", "10.00", "10.00", "11.00"}}, // first board yesterday, -6 % today
+        {"600003.SH", {"10.00", "10.00", "11.00", "12.10"}}, // 2 boards, suspended today
+        {"300004.SZ", {"10.00", "10.00", "12.00", "14.40"}}, // 2 boards on the 20 % board, +3 % today
+        {"600005.SH", {"10.00", "11.00", "12.10", "13.31"}}, // 3 boards, sealed again
+        {"600006.SH", limitUpChain(10.00, 5, limitMainBoard)}, // 5 boards, flat today
+        {"600007.SH", {"10.00", "10.00", "10.00", "10.00"}}, // first board today
+    };
+    const RiseDownPreviousDays previous = previousDaysOf(history, 6);
+    const std::shared_ptr<const RiseDownStreaks> streaks = previous.streaks();
+    QVERIFY(streaks);
+    const double top = history[5].closes.last().toDouble();
+    const SnapshotList list{
+        {"600001.SH", dayQuote(11.00, 12.10, 12.10, 12.10, 12.10)},
+        {"600002.SH", dayQuote(11.00, 11.00, 11.20, 10.30, 10.34)},
+        {"600003.SH", dayQuote(12.10, 0, 0, 0, 12.10, 1)},
+        {"300004.SZ", dayQuote(14.40, 14.40, 15.00, 14.40, 14.832)},
+        {"600005.SH", dayQuote(13.31, 13.50, 14.64, 13.40, 14.64)},
+        {"600006.SH", dayQuote(top, top, top, top, top)},
+        {"600007.SH", dayQuote(10.00, 10.50, 11.00, 10.40, 11.00)},
+    };
+    const RiseDownRun run = calcRiseDown(list, types, {}, RiseDownLists::With, nullptr, RiseDownBoard::With, streaks.get());
+
+    const RiseDownFigures* all = groupOf(run, GroupAllA);
+    QVERIFY(all && all->ladder && all->previousLimitUp);
+    const RiseDownLadder& ladder = *all->ladder;
+    QCOMPARE(ladder.heights[1], 1);
+    QCOMPARE(ladder.heights[2], 1);
+    QCOMPARE(ladder.heights[4], 1);
+    QCOMPARE(ladder.highest(), 4);
+    QCOMPARE(ladder.first(), 1);
+    QCOMPARE(ladder.consecutive(), 2);
+    QCOMPARE(ladder.oneWord, 1);
+    QCOMPARE(ladder.promotion[PromotionFirst], (RiseDownPromotion{2, 1}));
+    QCOMPARE(ladder.promotion[PromotionSecond], (RiseDownPromotion{2, 0}));
+    QCOMPARE(ladder.promotion[PromotionThird], (RiseDownPromotion{1, 1}));
+    QCOMPARE(ladder.promotion[PromotionHigh], (RiseDownPromotion{1, 0}));
+    QCOMPARE(*ladder.promotion[PromotionFirst].rate(), 50.0);
+
+    // The suspended 2-board stock takes no part in today's performance.
+    const RiseDownPreviousLimitUp& previousLimitUp = *all->previousLimitUp;
+    QCOMPARE(previousLimitUp.count, 5);
+    QCOMPARE(previousLimitUp.up, 3);
+    QCOMPARE(previousLimitUp.belowMinus5, 1);
+    double changes = 0;
+    for (const auto& item : list) {
+        if (item.first != "600003.SH" && item.first != "600007.SH")
+            changes += (item.second->lastPrice - item.second->preClose) / item.second->preClose * 100;
+    }
+    QVERIFY(std::fabs(*previousLimitUp.meanChange() - changes / 5) < 1e-6);
+    QCOMPARE(*previousLimitUp.upShare(), 60.0);
+
+    // The lists name the same stocks, by row of the table.
+    const auto keysOf = [all](const RiseDownStockLists::Rows& rows) {
+        QStringList keys;
+        for (int row : rows)
+            keys.append(all->table->key(row));
+        return keys;
+    };
+    QCOMPARE(keysOf(all->stocks->ladder[1]), QStringList{"600007.SH"});
+    QCOMPARE(keysOf(all->stocks->ladder[2]), QStringList{"600001.SH"});
+    QCOMPARE(keysOf(all->stocks->ladder[4]), QStringList{"600005.SH"});
+    QCOMPARE(keysOf(all->stocks->previousLimitUp),
+             (QStringList{"600001.SH", "600002.SH", "300004.SZ", "600005.SH", "600006.SH"}));
+
+    // Group 创业板 holds only its own stock.
+    const RiseDownFigures* chiNext = groupOf(run, GroupChiNext);
+    QVERIFY(chiNext && chiNext->ladder && chiNext->previousLimitUp);
+    QCOMPARE(chiNext->ladder->highest(), 0);
+    QCOMPARE(chiNext->ladder->promotion[PromotionSecond], (RiseDownPromotion{1, 0}));
+    QCOMPARE(chiNext->previousLimitUp->count, 1);
+    QVERIFY(!chiNext->ladder->promotion[PromotionFirst].rate());
 }
 
-void TestRiseDownLadder::sortsStocksWithinTheirHeights()
+void TestRiseDownLadder::absentWithoutTheDaysBefore_data()
 {
-    QFETCH(int, column);
-    QFETCH(int, order);
-    QFETCH(QStringList, shown);
-    CRiseDownLadderWindow window(nullptr);
-    window.showLadder(ladderFigures());
-    if (column >= 0)
-        window.treeView()->header()->setSortIndicator(column, Qt::SortOrder(order));
-    // The heights stay highest first whichever way the stocks sort.
-    QCOMPARE(shownLadder(window), shown);
-    for (int row = 0; row < window.sortModel()->rowCount(); ++row)
-        QVERIFY(window.treeView()->isFirstColumnSpanned(row, QModelIndex()));
+    QTest::addColumn<int>("days");       // days answered, yesterday first
+    QTest::addColumn<bool>("emptyDayTwo"); // the day before yesterday answered without rows
+    QTest::newRow("no day before") << 0 << false;
+    QTest::newRow("only yesterday") << 1 << false;
+    QTest::newRow("the day before yesterday empty") << 3 << true;
 }
 
-void TestRiseDownLadder::copiesStocksAsNumbers_data()
+void TestRiseDownLadder::absentWithoutTheDaysBefore()
 {
-    QTest::addColumn<QStringList>("select"); // codes, or "h<height>" for a height row
-    QTest::addColumn<QStringList>("lines");
-    const QString header = QStringLiteral("连板\t代码\t名称\t最新价\t涨跌幅(%)\t成交额(元)");
-    QTest::newRow("one stock") << QStringList{"600001"} << QStringList{header, "4\t600001\t甲\t11.00\t10.00\t804800"};
-    QTest::newRow("a height stands for its stocks")
-        << QStringList{"h1"} << QStringList{header, "1\t000004\t丁\t8.80\t10.00\t90000000", "1\t000003\t丙\t5.50\t10.00\t2000000"};
-    QTest::newRow("a height and one of its stocks, each once")
-        << QStringList{"h1", "000003", "600002"}
-        << QStringList{header, "2\t600002\t乙\t22.00\t10.00\t300000000", "1\t000004\t丁\t8.80\t10.00\t90000000",
-                       "1\t000003\t丙\t5.50\t10.00\t2000000"};
+    QFETCH(int, days);
+    QFETCH(bool, emptyDayTwo);
+    NamedStockTypes types;
+    RiseDownPreviousDays previous = previousDaysOf({{"600000.SH", {"10.00", "10.00", "11.00"}}}, days);
+    if (emptyDayTwo)
+        previous.add(2, "SH", QuoteMap());
+    QVERIFY(!previous.streaks());
+
+    // Without streaks the figures are absent, not zero.
+    const RiseDownRun run = calcRiseDown({stock("600000.SH", 11, 12.1)}, types, {}, RiseDownLists::With);
+    const RiseDownFigures* all = groupOf(run, GroupAllA);
+    QVERIFY(all);
+    QVERIFY(!all->ladder);
+    QVERIFY(!all->previousLimitUp);
+    QVERIFY(all->stocks->previousLimitUp.empty());
 }
 
-void TestRiseDownLadder::copiesStocksAsNumbers()
+void TestRiseDownLadder::previousDaysFitTheMemoryBudget()
 {
-    QFETCH(QStringList, select);
-    QFETCH(QStringList, lines);
-    CRiseDownLadderWindow window(nullptr);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.showLadder(ladderFigures());
-    QTreeView* view = window.treeView();
-    view->clearSelection();
-    for (const QString& item : select) {
-        QModelIndex index;
-        if (item.startsWith(QLatin1Char('h'))) {
-            for (int row = 0; row < window.sortModel()->rowCount(); ++row) {
-                if (window.sortModel()->index(row, 0).data(CRiseDownLadderModel::HeightRole).toInt() == item.mid(1).toInt())
-                    index = window.sortModel()->index(row, 0);
-            }
-        } else {
-            index = stockIndex(window, item);
+    // Fifteen days of both markets at 5,300 stocks: the closes stay within 1 MiB.
+    constexpr int stocks = 5300;
+    constexpr std::size_t budget = 1024 * 1024;
+    RiseDownPreviousDays previous(RiseDown::ladderPreviousDays);
+    for (int age = 1; age <= RiseDown::ladderPreviousDays; ++age) {
+        QuoteMap sh, sz;
+        for (int i = 0; i < stocks / 2; ++i) {
+            sh[QStringLiteral("%1").arg(600000 + i).toStdString()].push_back(FakeMarketDataSource::quote(10, 10 + age * 0.01));
+            sz[QStringLiteral("%1").arg(i + 1, 6, 10, QLatin1Char('0')).toStdString()].push_back(FakeMarketDataSource::quote(10, 10));
         }
-        QVERIFY2(index.isValid(), qPrintable(item));
-        view->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        previous.add(age, "SH", sh);
+        previous.add(age, "SZ", sz);
     }
-    QApplication::clipboard()->clear();
-    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(QApplication::clipboard()->text(), lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    QVERIFY2(previous.memoryBytes() <= budget, qPrintable(QString::number(previous.memoryBytes())));
+    QVERIFY(previous.streaks());
 }
 
-void TestRiseDownLadder::refreshKeepsSelectionAndSort()
-{
-    CRiseDownLadderWindow window(nullptr);
-    window.showLadder(ladderFigures());
-    window.treeView()->header()->setSortIndicator(CRiseDownLadderModel::ColumnCode, Qt::AscendingOrder);
-    QTreeView* view = window.treeView();
-    view->selectionModel()->setCurrentIndex(stockIndex(window, QStringLiteral("000004")),
-                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-
-    // The next refresh: 000004 climbed nowhere, 000003 left the ladder.
-    RiseDownFigures next = ladderFigures();
-    next.ladder->heights[1] = 1;
-    auto lists = std::make_shared<RiseDownStockLists>(*next.stocks);
-    lists->ladder[1] = {lists->ladder[1].back()};
-    next.stocks = lists;
-    window.refresh(next);
-    QCOMPARE(shownLadder(window), (QStringList{"4:600001", "2:600002", "1:000004"}));
-    QCOMPARE(window.selectedKeys(), QStringList{"000004.SZ"});
-    QCOMPARE(view->currentIndex().data(CRiseDownLadderModel::KeyRole).toString(), QStringLiteral("000004.SZ"));
-    QCOMPARE(view->header()->sortIndicatorSection(), int(CRiseDownLadderModel::ColumnCode));
-    QCOMPARE(window.sortModel()->index(2, 0).data().toString(), QStringLiteral("1板 · 1 只"));
-
-    // Another day's ladder leaves it alone.
-    next.isYesterday = true;
-    next.ladder->heights[1] = 0;
-    window.refresh(next);
-    QCOMPARE(shownLadder(window), (QStringList{"4:600001", "2:600002", "1:000004"}));
-}
-
-void TestRiseDownLadder::enterAndDoubleClickReportAStock()
-{
-    CRiseDownLadderWindow window(nullptr);
-    window.resize(560, 300);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.showLadder(ladderFigures());
-    QSignalSpy activated(&window, &CRiseDownLadderWindow::stockActivated);
-    QTreeView* view = window.treeView();
-    // Opened on the first stock of the highest height: Enter reports it at once.
-    QTest::keyClick(view, Qt::Key_Return);
-    QCOMPARE(activated.count(), 1);
-    QCOMPARE(activated.at(0), (QList<QVariant>{"SH", "600001", QStringLiteral("甲")}));
-
-    view->setCurrentIndex(stockIndex(window, QStringLiteral("000003")));
-    QTest::keyClick(view, Qt::Key_Enter);
-    QCOMPARE(activated.count(), 2);
-    QCOMPARE(activated.at(1), (QList<QVariant>{"SZ", "000003", QStringLiteral("丙")}));
-
-    const QModelIndex second = stockIndex(window, QStringLiteral("600002"));
-    const QRect cell = view->visualRect(second.sibling(second.row(), CRiseDownLadderModel::ColumnName));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-    QCOMPARE(activated.count(), 3);
-    QCOMPARE(activated.at(2), (QList<QVariant>{"SH", "600002", QStringLiteral("乙")}));
-
-    // A height names no one stock, and stays open.
-    const QModelIndex height = window.sortModel()->index(0, 0);
-    view->setCurrentIndex(height);
-    QTest::keyClick(view, Qt::Key_Return);
-    const QRect heightRect = view->visualRect(height);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, heightRect.center());
-    QCOMPARE(activated.count(), 3);
-    QVERIFY(view->isExpanded(height));
-}
-
-void TestRiseDownLadder::followsTheTheme()
-{
-    CUiResource* resources = CSingletonT<CUiResource>::instance();
-    resources->setTheme(CUiResource::ThemeDark);
-    CRiseDownLadderWindow window(nullptr);
-    window.showLadder(ladderFigures());
-    const QModelIndex top = stockIndex(window, QStringLiteral("600001"));
-    const QModelIndex change = top.sibling(top.row(), CRiseDownLadderModel::ColumnChange);
-    QCOMPARE(change.data(Qt::ForegroundRole).value<QBrush>().color(),
-             *resources->getColor(QStringLiteral("ic_clr_risedown_widget_rise")));
-    resources->setTheme(CUiResource::ThemeLight);
-    QCOMPARE(change.data(Qt::ForegroundRole).value<QBrush>().color(),
-             *resources->getColor(QStringLiteral("ic_clr_risedown_widget_rise")));
-    QCOMPARE(window.treeView()->palette().color(QPalette::Base), *resources->getColor(QStringLiteral("ic_clr_risedown_widget_bg")));
-    resources->setTheme(CUiResource::ThemeDark);
-    QCOMPARE(window.treeView()->palette().color(QPalette::Base), *resources->getColor(QStringLiteral("ic_clr_risedown_widget_bg")));
-}
-
-void TestRiseDownLadder::highestAndPreviousLimitUpToolTips()
+void TestRiseDownLadder::widgetAsksOnceADayAndAddsTheLadder()
 {
     RiseDownServices services;
+    services.source.setWholeQuote({stock("600000.SH", 11, 12.1), stock("600001.SH", 10, 11)});
     CDrawRiseDownWidget widget(nullptr);
-    widget.resize(900, 300);
-    widget.storeFigures(ladderFigures());
-    const CRiseDownHistogramLayout layout = widget.histogramLayout();
-    const auto* highest = layout.boardText(CRiseDownHistogramLayout::BoardHighest);
-    const auto* previous = layout.boardText(CRiseDownHistogramLayout::BoardPreviousLimitUp);
-    QVERIFY(highest && previous);
-    QCOMPARE(highest->text, QStringLiteral("最高 4板"));
-    QCOMPARE(previous->text, QStringLiteral("昨涨停 +2.6%"));
-    QCOMPARE(widget.toolTipAt(highest->rect.center() - QPoint(0, 3)),
-             QStringLiteral("最高连板 4板: 1 只 (甲)\n首板 2 只 · 连板 2 只 · 一字板 0 只\n"
-                            "晋级率: 1进2 20.0% (1/5) · 2进3 0.0% (0/1) · 3进4 100.0% (1/1)"));
-    QCOMPARE(widget.toolTipAt(previous->rect.center() + QPoint(0, 3)),
-             QStringLiteral("昨日涨停今日表现: 4 只\n平均涨跌幅 +2.59% · 上涨 3 只 (75.0%) · 跌超5% 1 只"));
-}
+    services.source.answer(0, QuoteMap());
+    services.source.answer(1, QuoteMap());
+    widget.show();
+    services.engine.runFor(30);
+    QTRY_VERIFY(widget.hasFigures(false));
+    // The first refresh of the day asks for the days before, both markets each.
+    const int first = 2;
+    QCOMPARE(services.source.requestCount(), first + 2 * RiseDown::ladderPreviousDays);
+    QCOMPARE(services.source.dateCalls().count(QStringLiteral("getMarketPreviousTradeDate:SH:%1").arg(RiseDown::ladderPreviousDays)), 1);
+    QVERIFY(!widget.figures(false).groups.value(GroupAllA).ladder);
 
-void TestRiseDownLadder::clickOnHighestOpensTheLadder()
-{
-    RiseDownServices services;
-    CRiseDownWidget panel(nullptr);
-    panel.resize(900, 300);
-    panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
-    CDrawRiseDownWidget* histogram = panel.histogram();
-    histogram->storeFigures(ladderFigures());
-    const CRiseDownHistogramLayout layout = histogram->histogramLayout();
-    const auto* highest = layout.boardText(CRiseDownHistogramLayout::BoardHighest);
-    const auto* previous = layout.boardText(CRiseDownHistogramLayout::BoardPreviousLimitUp);
-    QVERIFY(highest && previous);
-    // 昨涨停 opens nothing; 最高 opens the ladder of the shown group and day.
-    QTest::mouseClick(histogram, Qt::LeftButton, Qt::NoModifier, previous->rect.center() + QPoint(0, 3));
-    QVERIFY(!panel.ladderWindow() && !panel.stockList());
-    QTest::mouseClick(histogram, Qt::LeftButton, Qt::NoModifier, highest->rect.center() - QPoint(0, 3));
-    QVERIFY(panel.ladderWindow());
-    QTRY_VERIFY(panel.ladderWindow()->isVisible());
-    QCOMPARE(shownLadder(*panel.ladderWindow()), (QStringList{"4:600001", "2:600002", "1:000004,000003"}));
+    // Yesterday 600000 sealed its first board; the day before it was at 10.
+    for (int i = first; i < services.source.requestCount(); ++i) {
+        const int age = (i - first) / 2 + 1;
+        const bool shanghai = services.source.request(i).meta.market == "SH";
+        QuoteMap data;
+        if (shanghai && age <= 2)
+            data["600000"].push_back(FakeMarketDataSource::quote(0, age == 1 ? 11 : 10));
+        services.source.answer(i, data);
+    }
+    QVERIFY(widget.ladderStreaks());
+    services.engine.runFor(30);
+    QTRY_VERIFY(widget.figures(false).groups.value(GroupAllA).ladder.has_value());
+    const RiseDownFigures figures = widget.figures(false).groups.value(GroupAllA);
+    QCOMPARE(figures.ladder->heights[2], 1);
+    QCOMPARE(figures.ladder->heights[1], 1);
+    QCOMPARE(figures.previousLimitUp->count, 1);
 
-    // A stock chosen there reaches the panel's signal, as from the stock list.
-    QSignalSpy activated(&panel, &CRiseDownWidget::stockActivated);
-    QTest::keyClick(panel.ladderWindow()->treeView(), Qt::Key_Return);
-    QCOMPARE(activated.count(), 1);
-    QCOMPARE(activated.at(0).at(1).toString(), QStringLiteral("600001"));
-
-    // The next figures of the group reach the open ladder.
-    RiseDownFigures next = ladderFigures();
-    next.ladder->heights[4] = 0;
-    next.ladder->heights[5] = 1;
-    auto lists = std::make_shared<RiseDownStockLists>(*next.stocks);
-    lists->ladder[5] = lists->ladder[4];
-    lists->ladder[4].clear();
-    next.stocks = lists;
-    histogram->storeFigures(next);
-    QTRY_COMPARE(shownLadder(*panel.ladderWindow()).value(0), QStringLiteral("5:600001"));
-    QCOMPARE(panel.ladderWindow()->windowTitle(), QStringLiteral("沪深A股 · 连板天梯 · 最高 5板 · ") + histogram->lastDate());
+    // Later refreshes of the same day ask nothing more.
+    const int asked = services.source.requestCount();
+    services.engine.runFor(20000);
+    QCOMPARE(services.source.requestCount(), asked);
 }
 
 QTEST_MAIN(TestRiseDownLadder)
