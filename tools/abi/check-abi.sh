@@ -14,8 +14,10 @@ abi_dir=$(cd "$(dirname "$0")" && pwd)
 update=false
 if [ "${1:-}" = --update ]; then update=true; shift; fi
 [ $# -gt 0 ] || { echo "usage: tools/abi/check-abi.sh [--update] BUILD..." >&2; exit 2; }
-command -v abidw >/dev/null && command -v abidiff >/dev/null ||
-    { echo "abidw and abidiff are missing: apt-get install abigail-tools" >&2; exit 1; }
+if ! command -v abidw >/dev/null || ! command -v abidiff >/dev/null; then
+    echo "abidw and abidiff are missing: apt-get install abigail-tools" >&2
+    exit 1
+fi
 
 # No source locations or build paths in the baselines: they depend on where the tree was built.
 abidw_flags=(--drop-private-types --no-show-locs --no-comp-dir-path --no-corpus-path --drop-undefined-syms
@@ -36,7 +38,7 @@ for build in "$@"; do
     stage=$work/stage-$(basename "$build")
     cmake --install "$build" --prefix "$stage" >/dev/null
     for library in "$stage"/lib/lib*.so.*.*.*; do
-        [ -f "$library" ] && [ ! -L "$library" ] || continue
+        if [ ! -f "$library" ] || [ -L "$library" ]; then continue; fi
         if ! readelf -S "$library" | grep -q '\.debug_info'; then
             echo "$library has no debug information: configure $build with RelWithDebInfo or Debug" >&2
             exit 1
