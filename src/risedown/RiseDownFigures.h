@@ -110,7 +110,7 @@ struct WIDEDATAVIEW_EXPORT RiseDownFigures
     /// The count of @p countIndex (RiseDown::CountIndex), 0 for an unknown index.
     int count(int countIndex) const
     {
-        return countIndex >= 0 && countIndex < RiseDown::CountTotal ? counts[countIndex] : 0;
+        return countIndex >= 0 && countIndex < RiseDown::CountTotal ? counts[static_cast<std::size_t>(countIndex)] : 0;
     }
     /// The bars as a map of position -> stocks.
     BarMap barMap() const;
