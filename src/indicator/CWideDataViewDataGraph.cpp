@@ -380,7 +380,12 @@ QString CWideDataViewData::clockTextAtIndex(int index) const
 
 QList<CWideDataViewData::LegendItem> CWideDataViewData::legendItems() const
 {
-    return frame()->legendItems(crossIndex);
+    return legendItems(crossIndex);
+}
+
+QList<CWideDataViewData::LegendItem> CWideDataViewData::legendItems(int bar) const
+{
+    return frame()->legendItems(bar);
 }
 
 QList<CWideDataViewData::LegendEntry> CWideDataViewData::legendEntries() const

@@ -31,6 +31,7 @@ void CPanelCross::placeAtBar(CWideDataViewData& d, const CChartFrame& f, int ind
 void CPanelCross::hide(CWideDataViewData& d)
 {
     d.crossVisible = false;
+    d.crossX = -1;
 }
 
 void CPanelCross::leave(CWideDataViewData& d)
@@ -54,6 +55,13 @@ void CPanelCross::follow(CWideDataViewData& d, const CChartFrame& f, const QRect
     range = now;
     height = graph.height();
     d.crossY = f.yAtIndex(d.crossIndex, graph);
+}
+
+int CPanelCross::legendBar(const CWideDataViewData& d)
+{
+    // A cross line placed by the pointer or the keys has an x; leaving and
+    // Escape take it.
+    return d.crossX >= 0 ? d.crossIndex : -1;
 }
 
 } // namespace QV

@@ -305,7 +305,7 @@ QString CWideDataViewItemWidget::legendToolTip() const
     // Every entry, also those the row had no room for.
     QStringList lines;
     PanelFrameScope scope(*d, viewData.get());
-    for (const CChartFrame::LegendItem& item : d->frame->legendItems(d->legendBar(*viewData)))
+    for (const CChartFrame::LegendItem& item : d->frame->legendItems(CPanelCross::legendBar(*viewData)))
         lines << item.label + legendValueText(item.value);
     return lines.join(QLatin1Char('\n'));
 }

@@ -164,7 +164,7 @@ void CWideDataViewItemWidget::leaveEvent(QEvent* event)
     QWidget::leaveEvent(event);
     if (!viewData)
         return;
-    // The index stays, so the legend keeps the values under the last position.
+    // The index stays for the keys; the legend goes back to the newest bar.
     PanelFrameScope scope(*d, viewData.get(), true);
     const QRegion before = crossRegion();
     d->cross.leave(*viewData);
@@ -191,9 +191,12 @@ QRegion CWideDataViewItemWidget::crossRegion() const
         // Texts are clipped to their boxes.
         region += c.valueBox.adjusted(-labelMargin, -labelMargin, labelMargin, labelMargin);
         region += c.timeBox.adjusted(-labelMargin, -labelMargin, labelMargin, labelMargin);
-        region += timelineLabelsUnderTag();
     }
     d->crossRegion = region & area;
+    // The labels under the tag lie in the time axis strip, which in a panel
+    // shorter than its strips reaches above the cross area.
+    if (c.labels)
+        d->crossRegion += timelineLabelsUnderTag();
     d->crossRegionValid = true;
     d->crossRegionX = c.lines ? viewData->crossX : -1;
     return d->crossRegion;
@@ -211,7 +214,7 @@ void CWideDataViewItemWidget::updateCross(const QRegion& before)
         const int left = qMin(oldX, newX) - lineMargin;
         region |= QRect(left, area.top(), qAbs(newX - oldX) + 1 + 2 * lineMargin, area.height()) & area;
     }
-    if (d->legendBar(*viewData) != d->legendPaintedIndex)
+    if (CPanelCross::legendBar(*viewData) != d->legendPaintedBar)
         region |= legendRect();
     update(region);
 }

@@ -42,6 +42,13 @@ constexpr int pixelLimit = 1 << 24;    // far beyond any screen
 constexpr int maxKeptCrossTexts = 4096; // rows or bars: far more than a screen has
 const char* const clockFormat = "hh:mm";
 
+// What a label under the cross time tag is covered with: wide enough for any
+// glyph's overhang, never as far as the next label.
+QRect labelPatch(const QRect& label, const QRect& plotPart)
+{
+    return label.adjusted(-labelInkMargin, 0, labelInkMargin, 0) & plotPart;
+}
+
 QColor themeColor(const char* key)
 {
     return *CSingletonT<CUiResource>::instance()->getColor(QString::fromLatin1(key));
@@ -273,8 +280,7 @@ void CWideDataViewItemWidget::drawTimelineStrip(QPainter* painter)
     const QRect plotPart(v.state.leftMargin, strip.top(), strip.width(), strip.height());
     const QColor ground = themeColor("ic_clr_account_report_timeline_bg");
     for (int i : under) {
-        // Wide enough for any glyph's overhang, never as far as the next label.
-        const QRect patch = layout.labels[i].rect.adjusted(-labelInkMargin, 0, labelInkMargin, 0) & plotPart;
+        const QRect patch = labelPatch(layout.labels[i].rect, plotPart);
         painter->setClipRect(patch);
         painter->fillRect(patch, ground);
         drawTimelineTicks(painter, strip, layout, patch);
@@ -344,8 +350,11 @@ QRect CWideDataViewItemWidget::crossTimeTag() const
     if (!viewData)
         return QRect();
     PanelFrameScope scope(*d, viewData.get());
-    const PanelCrossLayout& c = crossLayout(crossArea());
-    return c.labels ? c.timeBox : QRect();
+    // Only the part the cross area shows: a panel shorter than its strips
+    // clips the tag away, and the labels under it stay.
+    const QRect area = crossArea();
+    const PanelCrossLayout& c = crossLayout(area);
+    return c.labels ? c.timeBox & area : QRect();
 }
 
 QVector<int> CWideDataViewItemWidget::labelsUnderTag(const TimelineLayout& layout, const QRect& tag)
@@ -368,9 +377,11 @@ QRegion CWideDataViewItemWidget::timelineLabelsUnderTag() const
     if (!viewData)
         return region;
     PanelFrameScope scope(*d, viewData.get());
-    const TimelineLayout& layout = shownTimeline(timelineRect());
+    const QRect strip = timelineRect();
+    const TimelineLayout& layout = shownTimeline(strip);
+    const QRect plotPart(d->frame->state.leftMargin, strip.top(), strip.width(), strip.height());
     for (int i : labelsUnderTag(layout, crossTimeTag()))
-        region += layout.labels[i].rect;
+        region += labelPatch(layout.labels[i].rect, plotPart);
     return region;
 }
 
@@ -459,7 +470,8 @@ void CWideDataViewItemWidget::drawLegend(QPainter* painter, const QRect& row)
     ScopedPainterSave state(painter);
     PanelFrameScope scope(*d, viewData.get());
     const CChartFrame& f = *d->frame;
-    d->legendPaintedIndex = d->legendBar(*viewData);
+    const int bar = CPanelCross::legendBar(*viewData);
+    d->legendPaintedBar = bar;
     painter->setClipRect(row);
     const bool twoLines = hasTwoLineLegend(type);
     CPanelLegend::Style style;
@@ -478,7 +490,7 @@ void CWideDataViewItemWidget::drawLegend(QPainter* painter, const QRect& row)
     style.ground = themeColor("ic_clr_wide_data_item_widet_graph_bg");
 
     style.valueText = [this](double value) { return legendValueText(value); };
-    const QVector<CPanelLegend::Entry> entries = CPanelLegend::entriesAt(f, d->legendBar(*viewData), style);
+    const QVector<CPanelLegend::Entry> entries = CPanelLegend::entriesAt(f, bar, style);
     // Texts are copied from kept images only over the plain ground of the row.
     d->legend.paint(painter, row, entries, style, !timelineRect().intersects(row), d->textCache);
 }

@@ -72,6 +72,8 @@ struct PanelTimelineInputs
 class CWideDataViewItemWidgetPrivate
 {
 public:
+    static CWideDataViewItemWidgetPrivate* get(CWideDataViewItemWidget* panel) { return panel->d.get(); }
+
     // The frame of the event or paint being handled; null between them, so
     // that the panel keeps no picture alive. Every helper reads this one.
     ChartFramePtr frame;
@@ -82,9 +84,7 @@ public:
 
     // The legend as last painted: layout, fit and the entries a press acts on.
     CPanelLegend legend;
-    int legendPaintedIndex = -1;   // the bar the legend's latest paint showed
-    // The bar the legend shows: the one decision, the cross's bar (-1: the newest).
-    int legendBar(const CWideDataViewData& data) const;
+    int legendPaintedBar = -1;     // the bar of the legend's latest paint
     // The chart on screen as last painted whole.
     ShownChart painted;
 
@@ -123,10 +123,5 @@ private:
     CWideDataViewItemWidgetPrivate& d;
     ChartFramePtr outer;
 };
-
-inline int CWideDataViewItemWidgetPrivate::legendBar(const CWideDataViewData& data) const
-{
-    return data.crossIndex;
-}
 
 } // namespace QV

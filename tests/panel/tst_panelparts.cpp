@@ -76,7 +76,7 @@ void tst_PanelParts::cross_data()
     QTest::newRow("a second double-click hides it") << QStringList{"d 249 100", "d 249 100"} << 120 << 249 << 100 << false;
     QTest::newRow("keys: on the bar's value") << QStringList{"b 120"} << 120 << 249 << 166 << true;
     QTest::newRow("home keeps the height") << QStringList{"b 120", "f 0"} << 0 << 50 << 166 << true;
-    QTest::newRow("escape hides, the bar stays") << QStringList{"b 120", "h"} << 120 << 249 << 166 << false;
+    QTest::newRow("escape hides, the bar stays for the keys") << QStringList{"b 120", "h"} << 120 << -1 << 166 << false;
     QTest::newRow("leave takes it off, the bar stays") << QStringList{"b 120", "l"} << 120 << -1 << -1 << true;
     QTest::newRow("on its value through a refit") << QStringList{"b 120", "r"} << 120 << 249 << 166 + 57 << true;
     QTest::newRow("at the pointer's height through a refit") << QStringList{"p 249 100", "r"} << 120 << 249 << 100 << false;
