@@ -125,7 +125,7 @@ int CChartFrame::changesBetween(const CChartFrame* before, const CChartFrame& no
     const CChartRenderState& a = before->state;
     const CChartRenderState& b = now.state;
     int changes = 0;
-    if (before->chart != now.chart || before->chartVersion != now.chartVersion)
+    if (before->chartSerial != now.chartSerial || before->chartVersion != now.chartVersion)
         changes |= ChartChanged;
     if (a.axis != b.axis || a.yTicks != b.yTicks)
         changes |= AxisChanged;
@@ -133,7 +133,7 @@ int CChartFrame::changesBetween(const CChartFrame* before, const CChartFrame& no
         || a.plotWidth != b.plotWidth || a.barCount != b.barCount || before->sessions != now.sessions
         || a.pixelRatio != b.pixelRatio || a.gridX != b.gridX)
         changes |= LayoutChanged;
-    if (!a.results.isSharedWith(b.results) || a.hiddenOutputs != b.hiddenOutputs || a.bars != b.bars)
+    if (before->dataVersion != now.dataVersion || a.hiddenOutputs != b.hiddenOutputs || a.bars != b.bars)
         changes |= DataChanged;
     if (before->repaintDue != now.repaintDue || before->refitDue != now.refitDue)
         changes |= StateChanged;

@@ -54,7 +54,9 @@ struct CChartFrame
     // (a repaint makes a new one). Only the newest-bar overlay kept inside it
     // for partial repaints changes, under the data object's mutex.
     std::shared_ptr<CChartCache> chart;
+    quint64 chartSerial = 0;  // which picture: one more for each put in place
     quint64 chartVersion = 0; // version of the state the picture shows (0: none)
+    quint64 dataVersion = 0;  // changes of the series and hidden outputs so far
     bool repaintDue = false;  // the picture is older than the state it has to show
     bool refitDue = false;    // a range lies outside the axis, or the axis is of another range
     // Everything a chart paint reads, the overlay's inputs among them: results,
@@ -86,7 +88,8 @@ struct CChartFrame
     // The same for any layout: one definition each.
     static int indexAtX(int leftMargin, double plotWidth, int barCount, int x);
     static int xAtIndex(int leftMargin, double plotWidth, int barCount, int index);
-    // Change bits of `now` against `before` (all of them without one).
+    // Change bits of `now` against `before` (all of them without one); `before`
+    // may be a summary without picture and series.
     static int changesBetween(const CChartFrame* before, const CChartFrame& now);
 };
 

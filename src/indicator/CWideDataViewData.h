@@ -246,6 +246,9 @@ private:
     bool repaintDueLocked() const;
     // What the frame shows changed: the next read builds a new one.
     void invalidateFrame();
+    // Before the series or the hidden outputs change: the frame lets go of
+    // them first, so that the change copies nothing.
+    void dataWillChange();
     // Puts a newly painted picture in place of the shown one.
     void showPicture(QImage& picture, quint64 version, int cachedThrough);
     Range currentAxisRange() const;
@@ -310,6 +313,8 @@ private:
     mutable ChartFramePtr published;
     mutable ChartFramePtr previous; // the one before it, for its change bits
     mutable quint64 framesBuilt = 0;
+    quint64 dataVersion = 0;   // changes of the series and hidden outputs
+    quint64 picturesShown = 0; // pictures put in place so far
 
     // One repaint off the mutex at a time, with its own painters.
     std::mutex renderMutex;

@@ -44,6 +44,7 @@ void CWideDataViewData::recreateCache()
     auto fresh = std::make_shared<CChartCache>();
     fresh->recreate(QSize(qRound(graphRect.width() * cacheRatio), qRound(graphRect.height() * cacheRatio)), cacheRatio);
     cache = std::move(fresh);
+    ++picturesShown;
     invalidateFrame();
 }
 
@@ -53,6 +54,7 @@ void CWideDataViewData::showPicture(QImage& picture, quint64 version, int cached
     auto shown = std::make_shared<CChartCache>();
     shown->swapIn(picture, version, cachedThrough);
     cache = std::move(shown);
+    ++picturesShown;
     invalidateFrame();
 }
 
@@ -65,9 +67,24 @@ bool CWideDataViewData::repaintDueLocked() const
 void CWideDataViewData::invalidateFrame()
 {
     Lock lock(mutex);
-    if (published)
-        previous = std::move(published);
+    if (!published)
+        return;
+    // What its change bits need, without a share of the series or the
+    // picture: a merge would copy the series it shares, and the picture
+    // would outlive its replacement.
+    auto summary = std::make_shared<CChartFrame>(*published);
+    summary->chart.reset();
+    summary->state.results.clear();
+    summary->ranges.clear();
+    previous = std::move(summary);
     published.reset();
+}
+
+void CWideDataViewData::dataWillChange()
+{
+    Lock lock(mutex);
+    ++dataVersion;
+    invalidateFrame();
 }
 
 ChartFramePtr CWideDataViewData::frame() const
@@ -78,7 +95,9 @@ ChartFramePtr CWideDataViewData::frame() const
     auto next = std::make_shared<CChartFrame>();
     next->serial = ++framesBuilt;
     next->chart = cache;
+    next->chartSerial = picturesShown;
     next->chartVersion = cache->version();
+    next->dataVersion = dataVersion;
     next->repaintDue = repaintDueLocked();
     next->refitDue = needsRefit();
     next->state = renderState();
@@ -334,6 +353,7 @@ bool CWideDataViewData::isOutputHidden(const QString& name) const
 void CWideDataViewData::toggleOutputHidden(const QString& name)
 {
     Lock lock(mutex);
+    dataWillChange();
     if (hiddenOutputs.contains(name))
         hiddenOutputs.remove(name);
     else

@@ -320,6 +320,7 @@ int CWideDataViewData::mergeHistoryLocked(const QString& requestId, const std::s
     record.result = *result;
     colourOutputs(record.meta, key.name);
 
+    dataWillChange();
     const int flags = series.storeHistory(key, record, flag, barCount, graphRect);
     touch();
     return flags;
@@ -344,6 +345,7 @@ void CWideDataViewData::colourOutputs(RPCFormulaMetaResult& meta, const QString&
 void CWideDataViewData::recolourOutputs()
 {
     Lock lock(mutex);
+    dataWillChange();
     series.forEachMeta([this](const CFormulaKey& key, RPCFormulaMetaResult& meta) { colourOutputs(meta, key.name); });
     touch();
     noteChange(CacheChange::Theme);
@@ -367,6 +369,7 @@ int CWideDataViewData::mergeInstantLocked(int mode, const QString& requestId,
     }
     const qint64 newest = series.lastTime(key);
     CIndicatorSeries::LiveRejection rejection = CIndicatorSeries::LiveRejection::None;
+    dataWillChange();
     const int flags = series.takeLiveBar(key, mode, *bar, barCount, graphRect, rejection);
     if (rejection == CIndicatorSeries::LiveRejection::OlderBar) {
         WDV_LOG_INFO(this, "QV::CWideDataViewData::mergeInstant",
@@ -382,6 +385,7 @@ int CWideDataViewData::mergeInstantLocked(int mode, const QString& requestId,
 bool CWideDataViewData::updateRange(const CFormulaKey& key, int from)
 {
     Lock lock(mutex);
+    dataWillChange();
     if (!series.updateRange(key, from, barCount, graphRect))
         return false;
     touch();

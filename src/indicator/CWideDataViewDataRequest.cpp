@@ -88,6 +88,7 @@ void CWideDataViewData::setCode(const QString& newCode)
 void CWideDataViewData::clearResults()
 {
     Lock lock(mutex);
+    dataWillChange();
     series.clear();
     touch();
     noteChange(CacheChange::History);
