@@ -57,12 +57,7 @@ void CWideDataViewData::onHistoryCallback(const std::shared_ptr<RPCFormulaMetaRe
                       % mainId % requestId.toUtf8().constData() % outputCount % valueCount % dataType)
                          .str());
 
-        const int flags = mergeHistoryLocked(requestId, meta, result, flag, withdraw);
-        if (flags & MergeRangeGrew) {
-            updateYTicks(graphRect);
-            updateGridX(graphRect);
-        }
-        raise = foldMerge(flags);
+        raise = foldMerge(mergeHistoryLocked(requestId, meta, result, flag, withdraw));
     }
     // A service may wait for its running callbacks inside unrequestFormula.
     withdrawIds(withdraw);
@@ -94,7 +89,7 @@ bool CWideDataViewData::foldMerge(int flags, bool liveBar)
     // refit repaints), and every bar after the last one the cache holds is
     // drawn over it.
     if (!liveBar)
-        noteChange(CacheChange::History);
+        noteChange(flags & MergeRangeGrew ? CacheChange::HistoryRange : CacheChange::History);
     else if (flags & MergeSeriesChanged)
         noteChange(CacheChange::AppendedBars);
     else if (flags & MergeRangeGrew)
@@ -131,6 +126,11 @@ CacheAction CWideDataViewData::noteChange(CacheChange change)
     case CacheAction::Overlay:
         break;
     case CacheAction::RepaintLater:
+        markCacheStale();
+        break;
+    case CacheAction::Relayout:
+        updateYTicks(graphRect);
+        updateGridX(graphRect);
         markCacheStale();
         break;
     case CacheAction::RepaintNow:

@@ -21,6 +21,9 @@ CacheAction cacheAction(CacheChange change, const CacheState& state)
         return CacheAction::Refit;
     case CacheChange::History:
         return CacheAction::RepaintLater;
+    case CacheChange::HistoryRange:
+        // The history has set the shared range itself: the axis follows it.
+        return CacheAction::Relayout;
     case CacheChange::Resize:
     case CacheChange::PixelRatio:
     case CacheChange::Theme:

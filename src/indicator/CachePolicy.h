@@ -19,6 +19,7 @@ enum class CacheChange {
     RangeGrew,      // a live bar grew a recorded range, still inside the axis
     RangeExceeded,  // a recorded range lies outside the axis, or the axis was laid out for another range
     History,        // series replaced by a history
+    HistoryRange,   // series replaced by a history that moved the shared range
     Resize,
     PixelRatio,
     Theme,
@@ -33,6 +34,7 @@ enum class CacheAction {
     Overlay,       // drawn over the cache at each paint
     RepaintLater,  // repainted once, off the GUI thread, where the update event is raised
     RepaintNow,    // repainted at once by the caller
+    Relayout,      // the axis laid out again for the shared range, then repainted later
     Refit,         // shared range and axis again, then repainted later
     RefitNow,      // shared range and axis again, repainted at once by the caller
 };

@@ -80,6 +80,7 @@ void TestCachePolicy::actionOfChange_data()
     QTest::newRow("range grew, own axis") << CacheChange::RangeGrew << ownAxis << CacheAction::RepaintLater;
     QTest::newRow("range exceeded") << CacheChange::RangeExceeded << settled() << CacheAction::Refit;
     QTest::newRow("history") << CacheChange::History << settled() << CacheAction::RepaintLater;
+    QTest::newRow("history that moved the shared range") << CacheChange::HistoryRange << settled() << CacheAction::Relayout;
     QTest::newRow("resize") << CacheChange::Resize << settled() << CacheAction::RepaintNow;
     QTest::newRow("pixel ratio") << CacheChange::PixelRatio << settled() << CacheAction::RepaintNow;
     QTest::newRow("theme") << CacheChange::Theme << settled() << CacheAction::RepaintNow;
