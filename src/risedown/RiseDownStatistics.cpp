@@ -205,6 +205,9 @@ LadderPlace ladderPlaceOf(const RiseDownStreaks& streaks, const std::string& key
     // New listings without a limit take no part; keyOf() turns away Beijing.
     if (limit == 0)
         return place;
+    // Most stocks are neither at the limit-up price today nor were yesterday.
+    if (bucket != BucketLimitUp && !streaks.mayHold(key))
+        return place;
     const std::string_view view(key);
     const std::uint32_t stock = RiseDownStreaks::keyOf(view.substr(0, dot), view.substr(dot + 1));
     if (stock == 0)

@@ -2,6 +2,7 @@
 #include "risedown/RiseDownStreaks.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace QV {
 
@@ -53,8 +54,13 @@ RiseDownStreaks::RiseDownStreaks(std::vector<Entry> entries)
 {
     std::sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
     m_entries.shrink_to_fit();
-    for (const Entry& entry : m_entries)
+    for (const Entry& entry : m_entries) {
         m_filter.set(filterBit(entry.key));
+        char text[keyTextSize + 1];
+        std::snprintf(text, sizeof(text), "%06u.%s", unsigned(entry.key & ((1u << marketShift) - 1)),
+                      (entry.key >> marketShift) == shanghai ? "SH" : "SZ");
+        m_textFilter.set(textBit(std::string_view(text, keyTextSize)));
+    }
 }
 
 int RiseDownStreaks::lookUp(std::uint32_t key, int index) const
