@@ -5,8 +5,13 @@
 // Where the bytes are plain (the project's header, UTF-8, no quotes, no line
 // over the cap) an independent parse of the same bytes says which rows the
 // file holds; the reader must keep exactly those, field for field, so a field
-// cut short (at a NUL byte, say) cannot pass as a good row.
+// cut short (at a NUL byte, say) cannot pass as a good row. The reference also
+// leaves out a last line without a line end (the file may be cut there) and
+// refuses a file where most traded A-share rows have a close beyond their
+// limit prices, as the range rules say.
 #include "SimSnapshotCsvReader.h"
+
+#include "risedown/RiseDownDayRange.h"
 
 #include "StockTypeCenter.h"
 
@@ -176,16 +181,31 @@ bool referenceRead(QByteArray bytes, std::vector<SimSnapshotRow>& rows)
     bytes.replace("\r\n", "\n");
     bytes.replace('\r', '\n');
     QList<QByteArray> lines = bytes.split('\n');
-    if (bytes.endsWith('\n'))
-        lines.removeLast();
-    lines.removeFirst();   // the header
+    // Empty when the bytes end with a line end; else the last line, which may be cut anywhere.
+    lines.removeLast();
+    if (!lines.isEmpty())
+        lines.removeFirst();   // the header
     std::map<std::string, std::size_t> where;
+    StockTypeCenter classifier;
+    int traded = 0, beyondLimit = 0;
     for (const QByteArray& line : lines) {
         if (line.split(',').size() == 1 && trimmedText(line).isEmpty() && !line.contains('\0'))
             continue;
         SimSnapshotRow row;
         if (!referenceRow(line, row))
             continue;
+        if (!row.suspended && usable(row.preClose) && usable(row.close)
+            && classifier.isTypedStock(StockTypeCenter::TypeAShare, row.market, row.code)) {
+            ++traded;
+            // The limit by the exchanges' rules: none for a new listing's "N" or "C", 20 % on the
+            // growth boards, 5 % for a risk warning, else 10 %.
+            const bool growth = (row.market == "SZ" && (row.code.rfind("300", 0) == 0 || row.code.rfind("301", 0) == 0
+                                                       || row.code.rfind("302", 0) == 0))
+                || (row.market == "SH" && (row.code.rfind("688", 0) == 0 || row.code.rfind("689", 0) == 0));
+            const bool noLimit = !row.name.empty() && (row.name[0] == 'N' || row.name[0] == 'C');
+            const int limit = noLimit ? 0 : growth ? 20 : row.name.find("ST") != std::string::npos ? 5 : 10;
+            beyondLimit += QV::RiseDown::lastBeyondLimit(row.preClose, row.close, limit) ? 1 : 0;
+        }
         const auto it = where.find(row.market + row.code);
         if (it != where.end()) {
             rows[it->second] = row;
@@ -194,7 +214,8 @@ bool referenceRead(QByteArray bytes, std::vector<SimSnapshotRow>& rows)
             rows.push_back(row);
         }
     }
-    StockTypeCenter classifier;
+    if (beyondLimit * 2 > traded)
+        return false;
     for (const SimSnapshotRow& row : rows) {
         if (classifier.isTypedStock(StockTypeCenter::TypeAShare, row.market, row.code) && usable(row.preClose) && usable(row.close))
             return true;

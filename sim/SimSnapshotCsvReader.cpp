@@ -137,7 +137,7 @@ bool parseCode(const QString& field, const QString& marketField, bool hasMarketC
     const QString prefix = m.captured(1).toUpper();
     const QString column = marketField.toUpper();
     if (isBeijing(prefix) || (hasMarketColumn && isBeijing(column))) {
-        why = QStringLiteral("code \"%1\": Beijing exchange: not counted").arg(field);
+        row.market = "BJ";
         return false;
     }
     QString market = prefix;
@@ -272,8 +272,10 @@ void SimSnapshotCsvReader::warn(WarningKind kind, const QString& warning)
 
 void SimSnapshotCsvReader::countDropped(const QString& path)
 {
-    const char* const singular[KindCount] = {"more malformed line", "more repeated instrument", "more row without a usable price"};
-    const char* const plural[KindCount] = {"more malformed lines", "more repeated instruments", "more rows without a usable price"};
+    const char* const singular[KindCount] = {"more malformed line", "more repeated instrument", "more row without a usable price",
+                                             "more row whose day breaks the range rules"};
+    const char* const plural[KindCount] = {"more malformed lines", "more repeated instruments", "more rows without a usable price",
+                                           "more rows whose day breaks the range rules"};
     QStringList parts;
     for (int k = 0; k < KindCount; ++k) {
         if (m_dropped[k] > 0)
@@ -342,6 +344,10 @@ bool SimSnapshotCsvReader::readFile(const QString& path, QByteArray& data)
 // UTF-8, or GB18030 when most lines with non-ASCII bytes are no UTF-8.
 bool SimSnapshotCsvReader::chooseEncoding(const QString& path, const QByteArray& data, SimTextDecoder& decoder)
 {
+    if (SimTextDecoder::looksUtf16(data)) {
+        m_error = QStringLiteral("%1 looks like UTF-16 text, which is not read: save the file as UTF-8").arg(path);
+        return false;
+    }
     const SimTextDecoder::Census census = SimTextDecoder::census(data);
     if (census.notUtf8Lines * 2 <= census.nonAsciiLines) {
         // A stray line in another encoding is one malformed line; a header is not.
@@ -396,6 +402,10 @@ bool SimSnapshotCsvReader::read(const QString& path, std::vector<SimSnapshotRow>
         return false;
     }
     SimSnapshotDayColumns dayColumns;
+    if (holdsNul(record.fields)) {
+        m_error = QStringLiteral("%1 is not a snapshot file: its first line holds a NUL byte").arg(path);
+        return false;
+    }
     if (!layoutOf(decoder, record.fields, layout, why) || !dayColumns.locate(utf8Fields(decoder, record.fields), why)) {
         m_error = QStringLiteral("%1 is not a snapshot file: %2; its first line must name the columns, as %3").arg(path, why, expected);
         return false;
@@ -406,9 +416,21 @@ bool SimSnapshotCsvReader::read(const QString& path, std::vector<SimSnapshotRow>
     rows.reserve(std::size_t(std::min<qint64>(data.count('\n') + 1, instrumentSlots)));
     std::vector<int> lines;
     int rejected = 0;
+    qint64 beijing = 0;
+    RangeTally ranges;
     while (records.next(record)) {
         if (record.fault == SimCsvRecords::NoFault && record.fields.size() == 1 && fieldText(decoder, record.fields[0]).text.isEmpty())
             continue;
+        // Any field of a line cut off may be cut: a "1" of a suspension flag reads as empty.
+        if (!record.ended) {
+            const QString cut = QStringLiteral("%1: line %2 skipped: it has no line end, so the file looks cut off there "
+                                               "(truncated); read it again once it is complete")
+                                    .arg(path).arg(record.line);
+            m_warnings.append(cut);
+            qWarning("%s", qPrintable(cut));
+            ++rejected;
+            continue;
+        }
         SimSnapshotRow row;
         bool good = false;
         if (record.fault != SimCsvRecords::NoFault)
@@ -417,6 +439,10 @@ bool SimSnapshotCsvReader::read(const QString& path, std::vector<SimSnapshotRow>
             why = QStringLiteral("holds a NUL byte");
         else
             good = parseRow(decoder, record.fields, layout, row, why) && dayColumns.parse(record.fields, row, why);
+        if (!good && row.market == "BJ") {
+            ++beijing;
+            continue;
+        }
         if (!good) {
             warn(Malformed, QStringLiteral("%1: line %2 skipped: %3").arg(path).arg(record.line).arg(why));
             ++rejected;
@@ -426,6 +452,14 @@ bool SimSnapshotCsvReader::read(const QString& path, std::vector<SimSnapshotRow>
         if (!row.suspended && (!usablePrice(row.preClose) || !usablePrice(row.close))) {
             warn(NoPrice, QStringLiteral("%1: line %2: %3 has no usable price (previous close %4, close %5); the statistics leave it out")
                               .arg(path).arg(record.line).arg(key).arg(row.preClose).arg(row.close));
+        } else {
+            bool checked = false;
+            const int rule = SimSnapshotDayColumns::brokenRule(row, checked);
+            ranges.checked += checked ? 1 : 0;
+            if (rule >= 0) {
+                ++ranges.broken[rule];
+                warn(DayRange, QStringLiteral("%1: line %2: %3: %4").arg(path).arg(record.line).arg(key, SimSnapshotDayColumns::ruleText(rule, row)));
+            }
         }
         int& slot = instruments.at(row);
         if (slot > 0) {
@@ -440,11 +474,37 @@ bool SimSnapshotCsvReader::read(const QString& path, std::vector<SimSnapshotRow>
         slot = int(rows.size());
     }
     countDropped(path);
-    if (!checkUsable(path, rows, rejected)) {
+    if (beijing > 0) {
+        const QString note = QStringLiteral("%1: %2 Beijing exchange %3 not counted")
+                                 .arg(path, count(beijing), beijing == 1 ? QStringLiteral("row") : QStringLiteral("rows"));
+        m_warnings.append(note);
+        qWarning("%s", qPrintable(note));
+    }
+    if (!checkRanges(path, ranges) || !checkUsable(path, rows, rejected)) {
         std::vector<SimSnapshotRow>().swap(rows);
         return false;
     }
     return true;
+}
+
+// A file whose day breaks the range rules on most rows has its columns wrong: swapped, in
+// another unit or of another day. Its limit board would be wrong without a word.
+bool SimSnapshotCsvReader::checkRanges(const QString& path, const RangeTally& tally)
+{
+    qint64 broken = 0;
+    for (qint64 n : tally.broken)
+        broken += n;
+    if (tally.checked == 0 || broken * 2 <= tally.checked)
+        return true;
+    QStringList rules;
+    for (int rule = 0; rule < SimSnapshotDayColumns::RuleCount; ++rule) {
+        if (tally.broken[rule] * 10 >= broken) // the rules behind at least a tenth of the faults
+            rules << QStringLiteral("%1 (%2 rows)").arg(SimSnapshotDayColumns::suspectColumns(rule), count(tally.broken[rule]));
+    }
+    m_error = QStringLiteral("snapshot file %1 is refused: %2 of its %3 traded A-share rows break the day's range rules, "
+                             "so its columns look wrong: %4")
+                  .arg(path, count(broken), count(tally.checked), rules.join(QStringLiteral("; ")));
+    return false;
 }
 
 // The statistics count only A-shares with a usable price; without one the day would stay empty.

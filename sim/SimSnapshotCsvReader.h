@@ -19,6 +19,8 @@
 // printed, the rest counted in one last warning. A file that cannot be read,
 // is no regular file, is too large, changed while it was read, lacks a needed
 // column or holds no A-share row with a usable price fails with an error text.
+#include "SimSnapshotDayColumns.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -70,11 +72,18 @@ public:
     QStringList warnings() const { return m_warnings; }
 
 private:
-    enum WarningKind { Malformed, Repeated, NoPrice, KindCount };
+    enum WarningKind { Malformed, Repeated, NoPrice, DayRange, KindCount };
+    // Traded A-share rows checked against the range rules, and those that broke each rule.
+    struct RangeTally
+    {
+        qint64 checked = 0;
+        qint64 broken[SimSnapshotDayColumns::RuleCount] = {};
+    };
 
     bool readFile(const QString& path, QByteArray& data);
     bool chooseEncoding(const QString& path, const QByteArray& data, SimTextDecoder& decoder);
     bool checkUsable(const QString& path, const std::vector<SimSnapshotRow>& rows, int rejected);
+    bool checkRanges(const QString& path, const RangeTally& tally);
     void warn(WarningKind kind, const QString& text);
     void countDropped(const QString& path);
 

@@ -7,6 +7,7 @@ list(APPEND WDV_MODULE_SOURCES
   risedown/RiseDownClassCache.h
   risedown/RiseDownClassCache.cpp
   risedown/RiseDownClassify.h
+  risedown/RiseDownDayRange.h
   risedown/RiseDownStatistics.h
   risedown/RiseDownStatistics.cpp
   risedown/CDrawRiseDownWidget.h

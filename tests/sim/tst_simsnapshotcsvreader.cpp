@@ -112,6 +112,12 @@ private Q_SLOTS:
     void columnsAreFoundByName_data();
     void columnsAreFoundByName();
     void akshareSpotQuote();
+    void dayRangeIsChecked_data();
+    void dayRangeIsChecked();
+    void mostRowsBreakingTheRangeIsRefused_data();
+    void mostRowsBreakingTheRangeIsRefused();
+    void cutFileSaysWhereItWasCut_data();
+    void cutFileSaysWhereItWasCut();
     void gbkFileIsReadAsGb18030_data();
     void gbkFileIsReadAsGb18030();
     void neitherUtf8NorGb18030IsRefused();
@@ -370,11 +376,134 @@ void TestSimSnapshotCsvReader::akshareSpotQuote()
     QVERIFY(r.rows[1].suspended);   // no volume
     QCOMPARE(QString::fromStdString(r.rows[2].name), QStringLiteral("*ST甲"));
     QCOMPARE(r.rows[2].preClose, 200.5);
-    // Beijing is no market of the dashboard; a bare code names none: neither is guessed.
+    // A bare code names no market: none is guessed. Beijing is no market of the dashboard: its
+    // rows are counted in one line, not warned one by one.
     QCOMPARE(r.warnings.size(), 2);
-    QVERIFY2(r.warnings[0].contains(QStringLiteral("line 4 skipped")) && r.warnings[0].contains(QStringLiteral("Beijing exchange: not counted")),
-             qPrintable(r.warnings[0]));
-    QVERIFY2(r.warnings[1].contains(QStringLiteral("line 5 skipped")), qPrintable(r.warnings[1]));
+    QVERIFY2(r.warnings[0].contains(QStringLiteral("line 5 skipped")), qPrintable(r.warnings[0]));
+    QVERIFY2(r.warnings[1].endsWith(QStringLiteral(": 1 Beijing exchange row not counted")), qPrintable(r.warnings[1]));
+}
+
+void TestSimSnapshotCsvReader::dayRangeIsChecked_data()
+{
+    QTest::addColumn<QByteArray>("line"); // code,market,name,pre_close,close,suspended,open,high,low
+    QTest::addColumn<QString>("warning"); // empty: none
+    QTest::newRow("a believable day") << QByteArray("600001,SH,甲,10.00,10.50,0,10.1,10.8,9.9") << QString();
+    QTest::newRow("no day given") << QByteArray("600001,SH,甲,10.00,10.50,0,,,") << QString();
+    QTest::newRow("suspended with zeros") << QByteArray("600001,SH,甲,10.00,10.00,1,0,0,0") << QString();
+    QTest::newRow("at the limit-up") << QByteArray("600001,SH,甲,10.00,11.00,0,10.1,11.00,9.9") << QString();
+    QTest::newRow("a cent beyond the limit-up") << QByteArray("600001,SH,甲,10.00,11.01,0,10.1,11.01,9.9") << QString();
+    QTest::newRow("ChiNext: +15 % is inside its limits") << QByteArray("300001,SZ,甲,10.00,11.50,0,10.1,11.9,9.9") << QString();
+    QTest::newRow("a new listing has no limit") << QByteArray("603284,SH,C林平,10.00,14.00,0,12,30,11") << QString();
+    QTest::newRow("no A-share") << QByteArray("510050,SH,基金,10.00,10.50,0,10.1,9.0,11.0") << QString();
+    QTest::newRow("low above high") << QByteArray("600001,SH,甲,10.00,10.50,0,10.1,9.9,10.8") << "low 10.8 is above high 9.9";
+    QTest::newRow("close above the high") << QByteArray("600001,SH,甲,10.00,10.50,0,10.1,10.4,9.9") << "close 10.5 lies outside";
+    QTest::newRow("open below the low") << QByteArray("600001,SH,甲,10.00,10.50,0,9.8,10.8,9.9") << "open 9.8 lies outside";
+    QTest::newRow("an open of 0") << QByteArray("600001,SH,甲,10.00,10.50,0,0,10.8,9.9") << "open 0 lies outside";
+    QTest::newRow("a low of 0") << QByteArray("600001,SH,甲,10.00,10.50,0,10.1,10.8,0") << "no range of a traded day";
+    QTest::newRow("a blank high") << QByteArray("600001,SH,甲,10.00,10.50,0,10.1,,9.9") << "no range of a traded day";
+    QTest::newRow("a low of 1e308") << QByteArray("600001,SH,甲,10.00,10.50,0,10.1,10.8,1e308") << "no range of a traded day";
+    QTest::newRow("high beyond the limit-up") << QByteArray("600001,SH,甲,10.00,10.50,0,10.1,11.5,9.9") << "above the limit-up price 11";
+    QTest::newRow("low beyond the limit-down") << QByteArray("000002,SZ,甲,10.00,9.50,0,9.6,9.9,8.5") << "below the limit-down price 9";
+    QTest::newRow("ST: 10 % is beyond its 5 %") << QByteArray("600001,SH,*ST甲,10.00,10.20,0,10.1,11.0,9.9") << "above the limit-up price 10.5";
+    QTest::newRow("close beyond its limit") << QByteArray("600001,SH,甲,10.00,12.00,0,,,") << "close 12 lies beyond its limit prices 9 to 11";
+}
+
+void TestSimSnapshotCsvReader::dayRangeIsChecked()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, warning);
+    const QByteArray good = "600000,SH,浦发银行,10.00,10.50,0,10.1,10.8,9.9\n"
+                            "600004,SH,白云机场,9.37,9.40,0,9.37,9.5,9.3\n"
+                            "000001,SZ,平安银行,11.20,11.30,0,11.2,11.35,11.1\n";
+    const Read r = readBytes(QStringLiteral("reader_range.csv"),
+                             "code,market,name,pre_close,close,suspended,open,high,low\n" + good + line + '\n');
+    QVERIFY2(r.ok, qPrintable(r.error));
+    // Kept, so that the statistics leave it out by the same rules.
+    QCOMPARE(int(r.rows.size()), 4);
+    QCOMPARE(r.warnings.size(), warning.isEmpty() ? 0 : 1);
+    if (!warning.isEmpty())
+        QVERIFY2(r.warnings.last().contains(QStringLiteral("line 5: ")) && r.warnings.last().contains(warning),
+                 qPrintable(r.warnings.last()));
+}
+
+void TestSimSnapshotCsvReader::mostRowsBreakingTheRangeIsRefused_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("named"); // in the error; empty: read
+    QTest::newRow("the real day") << "none" << QString();
+    QTest::newRow("最高 and 最低 swapped in the header") << "swap" << "high (最高) and low (最低) swapped";
+    QTest::newRow("high and low in fen (x 100)") << "fen" << "high (最高) and low (最低) of another day or unit";
+    QTest::newRow("a third of the rows swapped") << "swapThird" << QString();
+}
+
+void TestSimSnapshotCsvReader::mostRowsBreakingTheRangeIsRefused()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, named);
+    const QString source = TestPaths::sharedDataFile(QStringLiteral("a-share-day-spot.csv"));
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        QSKIP("no shared market snapshot");
+    QList<QByteArray> lines = in.readAll().split('\n');
+    // ,代码,名称,最新价,涨跌额,涨跌幅,买入,卖出,昨收,今开,最高,最低,...
+    constexpr int high = 10, low = 11;
+    for (int i = 0; i < lines.size(); ++i) {
+        QList<QByteArray> fields = lines[i].split(',');
+        if (fields.size() <= low)
+            continue;
+        if (i == 0 && change == QLatin1String("swap"))
+            std::swap(fields[high], fields[low]);
+        if (i > 0 && change == QLatin1String("swapThird") && i % 3 == 0)
+            std::swap(fields[high], fields[low]);
+        if (i > 0 && change == QLatin1String("fen")) {
+            fields[high] = QByteArray::number(fields[high].toDouble() * 100);
+            fields[low] = QByteArray::number(fields[low].toDouble() * 100);
+        }
+        lines[i] = fields.join(',');
+    }
+    const Read r = readBytes(QStringLiteral("reader_range_real.csv"), lines.join('\n'));
+    QCOMPARE(r.ok, named.isEmpty());
+    if (!r.ok) {
+        QVERIFY(r.rows.empty());
+        QVERIFY2(r.error.contains(QStringLiteral("reader_range_real.csv")) && r.error.contains(named), qPrintable(r.error));
+    } else if (change == QLatin1String("none")) {
+        // The real day keeps every rule; its Beijing rows are one line.
+        QCOMPARE(r.warnings, QStringList{TestPaths::outputFile(QStringLiteral("reader_range_real.csv"))
+                                         + QStringLiteral(": 294 Beijing exchange rows not counted")});
+    }
+}
+
+void TestSimSnapshotCsvReader::cutFileSaysWhereItWasCut_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("cutLine"); // 0: none
+    QFile in(TestPaths::sharedDataFile(QStringLiteral("a-share-day-spot.csv")));
+    if (in.open(QIODevice::ReadOnly)) {
+        const QByteArray real = in.readAll();
+        // Within the Beijing rows' 294 warnings of old, a cut line's warning was lost.
+        QTest::newRow("the real file cut at byte 32,080") << real.left(32080) << 7 << 303;
+        QTest::newRow("the real file whole") << real << 5189 << 0;
+    }
+    const QByteArray own = header.toUtf8() + "600000,SH,浦发银行,10.00,10.50,0\n600004,SH,白云机场,9.37,9.4,1";
+    QTest::newRow("cut inside the last field") << own.left(own.size() - 1) << 1 << 3;
+    QTest::newRow("cut at the end of the last field") << own << 1 << 3;
+    QTest::newRow("whole, CRLF") << own + "\r\n" << 2 << 0;
+}
+
+void TestSimSnapshotCsvReader::cutFileSaysWhereItWasCut()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, rows);
+    QFETCH(int, cutLine);
+    const Read r = readBytes(QStringLiteral("reader_cut.csv"), bytes);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(int(r.rows.size()), rows);
+    const QStringList cut = r.warnings.filter(QStringLiteral("looks cut off"));
+    QCOMPARE(cut.size(), cutLine > 0 ? 1 : 0);
+    if (cutLine > 0)
+        QVERIFY2(cut.first().contains(QStringLiteral("line %1 skipped").arg(cutLine)), qPrintable(cut.first()));
+    QVERIFY(r.warnings.filter(QStringLiteral("malformed")).isEmpty());
 }
 
 void TestSimSnapshotCsvReader::gbkFileIsReadAsGb18030_data()
