@@ -60,6 +60,14 @@ QDate lastTradingWeekday(QDate day)
         day = day.addDays(-1);
     return day;
 }
+// What went to standard output reached it: a full disk or closed pipe is no success.
+int flushedOutput(const char* option)
+{
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return 0;
+    std::fprintf(stderr, "widedata-demo: %s: cannot write to standard output\n", option);
+    return exitUnreadable;
+}
 bool loadSnapshot(const char* option, const QString& path, std::vector<SimSnapshotRow>& rows)
 {
     SimSnapshotCsvReader reader;
@@ -124,11 +132,11 @@ int main(int argc, char** argv)
         // The parser's help text names the program from the application.
         QCoreApplication core(argc, argv);
         std::printf("%s", qPrintable(DemoOptions::usage()));
-        return 0;
+        return flushedOutput("--help");
     }
     if (options.version) {
         std::printf("%s", qPrintable(DemoOptions::versionText()));
-        return 0;
+        return flushedOutput("--version");
     }
 
     if (!platformGiven(args) && !hasDisplay()) {
