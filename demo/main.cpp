@@ -76,10 +76,11 @@ bool loadSnapshot(const char* option, const QString& path, std::vector<SimSnapsh
     std::fprintf(stderr, "widedata-demo: %s: %s\n", option, qPrintable(reader.errorText()));
     return false;
 }
-bool loadMembers(const QString& path, std::vector<SimMemberListReader::Member>& members)
+bool loadMembers(const QString& path, std::vector<SimMemberListReader::Member>& members,
+                 const std::vector<const SimMemberListReader::Rows*>& days)
 {
     SimMemberListReader reader;
-    const bool ok = reader.read(path, members);
+    const bool ok = reader.read(path, members) && reader.checkAgainst(path, members, days);
     for (const QString& warning : reader.warnings())
         std::fprintf(stderr, "widedata-demo: --hs300: %s\n", qPrintable(warning));
     if (!ok)
@@ -163,7 +164,9 @@ int main(int argc, char** argv)
     if (!options.previous.isEmpty() && !loadSnapshot("--previous", options.previous, previous))
         return exitUnreadable;
     std::vector<SimMemberListReader::Member> hs300;
-    if (!options.hs300.isEmpty() && !loadMembers(options.hs300, hs300))
+    if (!options.hs300.isEmpty()
+        && !loadMembers(options.hs300, hs300,
+                        {options.snapshot.isEmpty() ? nullptr : &current, options.previous.isEmpty() ? nullptr : &previous}))
         return exitUnreadable;
 
     CSingletonT<CUiResource>::instance()->setTheme(options.lightTheme ? CUiResource::ThemeLight : CUiResource::ThemeDark);

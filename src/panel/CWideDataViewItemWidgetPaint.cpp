@@ -42,7 +42,6 @@ constexpr double crossTickStep = 0.01;
 constexpr int maxCrossDecimals = 6;
 constexpr int pixelLimit = 1 << 24;    // far beyond any screen
 constexpr int maxKeptCrossTexts = 4096; // rows or bars: far more than a screen has
-const char* const clockFormat = "hh:mm";
 
 QColor themeColor(const char* key)
 {

@@ -803,6 +803,9 @@ void TestDemoReport::badOptionIsRefusedByName_data()
     QTest::newRow("--hs300 line 2 no code") << (withSnapshot + QStringList{"--hs300", badList}) << "line 2";
     const QString beijing = writeFile(QStringLiteral("bj_members.txt"), QStringLiteral("830799\n"));
     QTest::newRow("--hs300 Beijing code") << (withSnapshot + QStringList{"--hs300", beijing}) << "line 1";
+    const QString otherMarket = writeFile(QStringLiteral("other_market_members.txt"), QStringLiteral("600001.SZ\n"));
+    QTest::newRow("--hs300 of which no member is in the snapshot") << (withSnapshot + QStringList{"--hs300", otherMarket})
+                                                                   << "its suffix names the other market";
     const QString empty = writeFile(QStringLiteral("empty_members.txt"), QStringLiteral("# none\n\n"));
     QTest::newRow("--hs300 without a code") << (withSnapshot + QStringList{"--hs300", empty}) << "names no code";
 }
