@@ -121,6 +121,8 @@ private Q_SLOTS:
     void gbkFileIsReadAsGb18030_data();
     void gbkFileIsReadAsGb18030();
     void neitherUtf8NorGb18030IsRefused();
+    void unreadTextIsNamed_data();
+    void unreadTextIsNamed();
     void warningsAreCappedWithACount_data();
     void warningsAreCappedWithACount();
     void memoryStaysBounded_data();
@@ -550,6 +552,28 @@ void TestSimSnapshotCsvReader::neitherUtf8NorGb18030IsRefused()
     QVERIFY(r.rows.empty());
     QVERIFY2(r.error.contains(path) && r.error.contains(QStringLiteral("looks like GBK/GB18030")) && r.error.contains(QStringLiteral("line 3")),
              qPrintable(r.error));
+}
+
+void TestSimSnapshotCsvReader::unreadTextIsNamed_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("named");
+    QString text = header + QStringLiteral("600000,SH,浦发银行,10.00,10.50,0\n");
+    const QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    QTest::newRow("UTF-16 with its byte-order mark") << QByteArray("\xFF\xFE") + utf16 << "looks like UTF-16";
+    QTest::newRow("UTF-16 without one") << utf16 << "looks like UTF-16";
+    // Qt 5 ended a header name at the NUL: "high\0x" was the column high there, none under Qt 6.
+    QTest::newRow("a NUL byte in a header name") << bytes("code,market,name,pre_close,close,suspended,high\0x\n600000,SH,甲,10,10.5,0,10.6\n")
+                                                 << "its first line holds a NUL byte";
+}
+
+void TestSimSnapshotCsvReader::unreadTextIsNamed()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, named);
+    const Read r = readBytes(QStringLiteral("reader_unread_text.csv"), bytes);
+    QVERIFY(!r.ok);
+    QVERIFY2(r.error.contains(QStringLiteral("reader_unread_text.csv")) && r.error.contains(named), qPrintable(r.error));
 }
 
 void TestSimSnapshotCsvReader::warningsAreCappedWithACount_data()
