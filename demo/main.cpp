@@ -90,13 +90,17 @@ bool loadMembers(const QString& path, std::vector<SimMemberListReader::Member>& 
 // How many of the simulated "沪深300" members a real file holds.
 int simulatedMembersIn(const SimUniverse& universe, const std::vector<SimSnapshotRow>& rows)
 {
-    std::set<std::string> keys;
-    for (const SimSnapshotRow& row : rows)
-        keys.insert(row.market + row.code);
-    int found = 0;
+    // The members as keys, not the rows: a file may hold millions.
+    std::set<std::string> members;
     for (int i : universe.hs300())
-        found += keys.count(universe.stocks()[i].market + universe.stocks()[i].code) > 0 ? 1 : 0;
-    return found;
+        members.insert(universe.stocks()[i].market + universe.stocks()[i].code);
+    std::set<std::string> found;
+    for (const SimSnapshotRow& row : rows) {
+        const std::string key = row.market + row.code;
+        if (members.count(key) > 0)
+            found.insert(key);
+    }
+    return int(found.size());
 }
 // Says on standard error what a real snapshot is shown as: its date and its 沪深300 members.
 void describeSnapshot(const DemoOptions& options, SimHost& host, const std::vector<SimSnapshotRow>& current,
@@ -186,15 +190,16 @@ int main(int argc, char** argv)
         hostOptions.stop = shown;
     }
     SimHost host(hostOptions);
+    describeSnapshot(options, host, current, previous);
+    // Taken over by the host: the rows are not copied again.
     if (!options.snapshot.isEmpty())
-        host.useCurrentSnapshot(current);
+        host.useCurrentSnapshot(std::move(current));
     if (!options.previous.isEmpty())
-        host.usePreviousSnapshot(previous);
+        host.usePreviousSnapshot(std::move(previous));
     if (options.snapshotDate.isValid())
         host.useSnapshotDate(options.snapshotDate);
     if (!hs300.empty())
         host.useHs300Members(hs300);
-    describeSnapshot(options, host, current, previous);
 
     if (options.report != DemoOptions::NoReport)
         return DemoReport(host, options).run();

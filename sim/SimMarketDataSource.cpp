@@ -188,16 +188,16 @@ void SimMarketDataSource::setTradeDate(const QDate& date)
     m_tradeDate = date;
 }
 
-void SimMarketDataSource::setCurrentSnapshot(const std::vector<SimSnapshotRow>& rows, bool use)
+void SimMarketDataSource::setCurrentSnapshot(std::vector<SimSnapshotRow> rows, bool use)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_current = rows;
+    m_current = std::move(rows);
     m_useCurrent = use;
 }
 
-void SimMarketDataSource::setPreviousSnapshot(const std::vector<SimSnapshotRow>& rows, bool use)
+void SimMarketDataSource::setPreviousSnapshot(std::vector<SimSnapshotRow> rows, bool use)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_previous = rows;
+    m_previous = std::move(rows);
     m_usePrevious = use;
 }

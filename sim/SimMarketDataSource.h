@@ -35,8 +35,8 @@ public:
     long long getMarketPreviousTradeDate(const std::string& market, unsigned n) override;
 
     // Replace the simulated quotes; an empty list with `use` false goes back to the simulation.
-    void setCurrentSnapshot(const std::vector<SimSnapshotRow>& rows, bool use = true);
-    void setPreviousSnapshot(const std::vector<SimSnapshotRow>& rows, bool use = true);
+    void setCurrentSnapshot(std::vector<SimSnapshotRow> rows, bool use = true);
+    void setPreviousSnapshot(std::vector<SimSnapshotRow> rows, bool use = true);
     // The trading date of a loaded snapshot, answered as the last trading
     // date (the previous one counts back from it); invalid: the simulated day.
     void setTradeDate(const QDate& date);
