@@ -96,7 +96,7 @@ int simulatedMembersIn(const SimUniverse& universe, const std::vector<SimSnapsho
         members.insert(universe.stocks()[i].market + universe.stocks()[i].code);
     std::set<std::string> found;
     for (const SimSnapshotRow& row : rows) {
-        const std::string key = row.market + row.code;
+        const std::string key = row.market() + row.code();
         if (members.count(key) > 0)
             found.insert(key);
     }

@@ -75,8 +75,8 @@ std::map<std::string, std::string> namesOf(const std::vector<SimSnapshotRow>& ro
     StockTypeCenter codes;
     std::map<std::string, std::string> names;
     for (const SimSnapshotRow& r : rows) {
-        if (codes.isTypedStock(StockTypeCenter::TypeAShare, r.market, r.code))
-            names[r.market + r.code] = r.name;
+        if (codes.isTypedStock(StockTypeCenter::TypeAShare, r.market(), r.code()))
+            names[r.market() + r.code()] = r.name();
     }
     return names;
 }

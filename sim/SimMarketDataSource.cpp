@@ -22,12 +22,12 @@ std::shared_ptr<QuoterAllData> makeQuote(const std::string& market, const std::s
 }
 std::shared_ptr<QuoterAllData> quoteOf(const SimSnapshotRow& r)
 {
-    auto q = makeQuote(r.market, r.code, r.name, r.preClose, r.close, r.suspended);
-    q->open = r.open;
-    q->high = r.high;
-    q->low = r.low;
-    q->volume = r.volume;
-    q->amount = r.amount;
+    auto q = makeQuote(r.market(), r.code(), r.name(), r.preClose, r.close, r.suspended());
+    q->open = r.open();
+    q->high = r.high();
+    q->low = r.low();
+    q->volume = r.volume();
+    q->amount = r.amount();
     return q;
 }
 std::shared_ptr<QuoterAllData> withRange(std::shared_ptr<QuoterAllData> q, const SimMarketDay::DayRange& range)
@@ -114,8 +114,8 @@ CMarketDataSource::QuoteMap SimMarketDataSource::previousDayQuotes(const std::st
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_usePrevious) {
             for (const SimSnapshotRow& r : m_previous) {
-                if (r.market == market)
-                    quotes[r.code].push_back(quoteOf(r));
+                if (r.market() == market)
+                    quotes[r.code()].push_back(quoteOf(r));
             }
             return quotes;
         }
@@ -140,8 +140,8 @@ void SimMarketDataSource::getWholeQuoter(const MarketCodes& markets, WholeQuote&
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_useCurrent) {
             for (const SimSnapshotRow& r : m_current) {
-                if (wanted(markets, r.market, r.code))
-                    quotes.emplace_back(r.code + "." + r.market, quoteOf(r));
+                if (wanted(markets, r.market(), r.code()))
+                    quotes.emplace_back(r.code() + "." + r.market(), quoteOf(r));
             }
             return;
         }

@@ -110,7 +110,7 @@ bool SimMemberListReader::checkAgainst(const QString& path, const std::vector<Me
             continue;
         anyDay = true;
         for (const SimSnapshotRow& row : *rows)
-            held.insert(QString::fromStdString(row.market + row.code));
+            held.insert(QString::fromStdString(row.market() + row.code()));
     }
     if (!anyDay)
         return true;

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -126,7 +127,8 @@ bool isBeijing(const QString& market)
     return market == QLatin1String("BJ");
 }
 
-bool parseCode(const QString& field, const QString& marketField, bool hasMarketColumn, SimSnapshotRow& row, QString& why)
+bool parseCode(const QString& field, const QString& marketField, bool hasMarketColumn, SimSnapshotRow& row, bool& beijing,
+               QString& why)
 {
     static const QRegularExpression codePattern(QStringLiteral("^([A-Za-z]{2})?(\\d{6})$"));
     const QRegularExpressionMatch m = codePattern.match(field);
@@ -137,7 +139,7 @@ bool parseCode(const QString& field, const QString& marketField, bool hasMarketC
     const QString prefix = m.captured(1).toUpper();
     const QString column = marketField.toUpper();
     if (isBeijing(prefix) || (hasMarketColumn && isBeijing(column))) {
-        row.market = "BJ";
+        beijing = true;
         return false;
     }
     QString market = prefix;
@@ -155,20 +157,19 @@ bool parseCode(const QString& field, const QString& marketField, bool hasMarketC
         why = QStringLiteral("market \"%1\" is neither SH nor SZ").arg(quoted(market));
         return false;
     }
-    row.code = m.captured(2).toStdString();
-    row.market = market.toStdString();
+    row.setInstrument(m.captured(2).toInt(), market == QLatin1String("SZ"));
     return true;
 }
 
 bool parseRow(const SimTextDecoder& decoder, const QList<QByteArray>& fields, const Layout& layout, SimSnapshotRow& row,
-              QString& why)
+              bool& beijing, QString& why)
 {
     if (fields.size() != layout.fieldCount) {
         why = QStringLiteral("expected %1 fields, found %2").arg(layout.fieldCount).arg(fields.size());
         return false;
     }
     auto field = [&](Column c) { return layout.has(c) ? fieldText(decoder, fields[layout.index[c]]) : Field(); };
-    if (!parseCode(field(Code).text, field(Market).text, layout.has(Market), row, why))
+    if (!parseCode(field(Code).text, field(Market).text, layout.has(Market), row, beijing, why))
         return false;
     bool preOk = false, closeOk = false;
     const QString preText = field(PreClose).text, closeText = field(Close).text;
@@ -184,7 +185,7 @@ bool parseRow(const SimTextDecoder& decoder, const QList<QByteArray>& fields, co
             why = QStringLiteral("suspended \"%1\" is not 1, 0 or empty").arg(quoted(suspended));
             return false;
         }
-        row.suspended = suspended == QLatin1String("1");
+        row.setSuspended(suspended == QLatin1String("1"));
     } else {
         bool volumeOk = false;
         const QString volumeText = field(Volume).text;
@@ -193,7 +194,7 @@ bool parseRow(const SimTextDecoder& decoder, const QList<QByteArray>& fields, co
             why = QStringLiteral("volume \"%1\" is not a number of zero or more").arg(quoted(volumeText));
             return false;
         }
-        row.suspended = volume == 0;
+        row.setSuspended(volume == 0);
     }
     // A name decoded wrongly would hide its risk-warning mark.
     const Field name = field(Name);
@@ -201,7 +202,7 @@ bool parseRow(const SimTextDecoder& decoder, const QList<QByteArray>& fields, co
         why = QStringLiteral("name is not %1 text").arg(decoder.name());
         return false;
     }
-    row.name = name.text.toStdString();
+    row.setName(name.text.toStdString());
     row.preClose = preClose;
     row.close = close;
     return true;
@@ -241,8 +242,7 @@ public:
     // The row index plus one; 0 for none yet.
     int& at(const SimSnapshotRow& row)
     {
-        const int market = row.market == "SZ" ? 1 : 0;
-        const int slot = market * codesPerMarket + std::atoi(row.code.c_str());
+        const int slot = (row.shenzhen() ? codesPerMarket : 0) + row.codeNumber();
         std::unique_ptr<int[]>& block = m_blocks[std::size_t(slot / blockSize)];
         if (!block)
             block.reset(new int[blockSize]());
@@ -254,6 +254,55 @@ private:
     std::vector<std::unique_ptr<int[]>> m_blocks;
 };
 } // namespace
+
+static_assert(sizeof(SimSnapshotRow) <= 56, "a row stays packed");
+
+std::string SimSnapshotRow::code() const
+{
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%06d", codeNumber());
+    return digits;
+}
+
+std::string SimSnapshotRow::market() const
+{
+    return shenzhen() ? "SZ" : "SH";
+}
+
+void SimSnapshotRow::setInstrument(int code, bool shenzhen)
+{
+    m_instrument = (m_instrument & suspendedBit) | (std::uint32_t(code) & codeMask) | (shenzhen ? shenzhenBit : 0);
+}
+
+bool SimSnapshotRow::setInstrument(const std::string& code, const std::string& market)
+{
+    if (code.size() != 6 || !std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; })
+        || (market != "SH" && market != "SZ"))
+        return false;
+    setInstrument(std::atoi(code.c_str()), market == "SZ");
+    return true;
+}
+
+void SimSnapshotRow::setSuspended(bool suspended)
+{
+    m_instrument = suspended ? m_instrument | suspendedBit : m_instrument & ~suspendedBit;
+}
+
+double SimSnapshotRow::day(DayField field) const
+{
+    const float value = m_day[field];
+    if (value != value)
+        return DBL_MAX;
+    // The cent the float was made from, where it is one: 10.87f is 10.8700008, and a limit
+    // price is matched to a millionth.
+    const double cents = std::round(double(value) * 100) / 100;
+    return float(cents) == value ? cents : double(value);
+}
+
+void SimSnapshotRow::setDay(DayField field, double value)
+{
+    m_day[field] = value >= DBL_MAX ? missingDay : float(value);
+}
 
 SimSnapshotCsvReader::SimSnapshotCsvReader(Progress progress)
     : m_progress(std::move(progress))
@@ -433,13 +482,14 @@ bool SimSnapshotCsvReader::read(const QString& path, std::vector<SimSnapshotRow>
         }
         SimSnapshotRow row;
         bool good = false;
+        bool inBeijing = false;
         if (record.fault != SimCsvRecords::NoFault)
             why = faultText(record.fault);
         else if (holdsNul(record.fields))
             why = QStringLiteral("holds a NUL byte");
         else
-            good = parseRow(decoder, record.fields, layout, row, why) && dayColumns.parse(record.fields, row, why);
-        if (!good && row.market == "BJ") {
+            good = parseRow(decoder, record.fields, layout, row, inBeijing, why) && dayColumns.parse(record.fields, row, why);
+        if (!good && inBeijing) {
             ++beijing;
             continue;
         }
@@ -448,8 +498,8 @@ bool SimSnapshotCsvReader::read(const QString& path, std::vector<SimSnapshotRow>
             ++rejected;
             continue;
         }
-        const QString key = QStringLiteral("%1.%2").arg(QString::fromStdString(row.code), QString::fromStdString(row.market));
-        if (!row.suspended && (!usablePrice(row.preClose) || !usablePrice(row.close))) {
+        const QString key = QStringLiteral("%1.%2").arg(QString::fromStdString(row.code()), QString::fromStdString(row.market()));
+        if (!row.suspended() && (!usablePrice(row.preClose) || !usablePrice(row.close))) {
             warn(NoPrice, QStringLiteral("%1: line %2: %3 has no usable price (previous close %4, close %5); the statistics leave it out")
                               .arg(path).arg(record.line).arg(key).arg(row.preClose).arg(row.close));
         } else {
@@ -518,7 +568,7 @@ bool SimSnapshotCsvReader::checkUsable(const QString& path, const std::vector<Si
     StockTypeCenter classifier;
     int aShares = 0;
     for (const SimSnapshotRow& row : rows) {
-        if (!classifier.isTypedStock(StockTypeCenter::TypeAShare, row.market, row.code))
+        if (!classifier.isTypedStock(StockTypeCenter::TypeAShare, row.market(), row.code()))
             continue;
         if (usablePrice(row.preClose) && usablePrice(row.close))
             return true;

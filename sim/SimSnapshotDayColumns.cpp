@@ -9,6 +9,9 @@
 
 static_assert(SimSnapshotDayColumns::LastBeyondLimit == int(QV::RiseDown::DayRange::LowBeyondLimit) + 1,
               "the last price's rule follows the range rules");
+static_assert(int(SimSnapshotDayColumns::Open) == int(SimSnapshotRow::Open) && int(SimSnapshotDayColumns::Amount) == int(SimSnapshotRow::Amount)
+                  && int(SimSnapshotDayColumns::FieldCount) == int(SimSnapshotRow::DayFieldCount),
+              "the day's columns fill the row's day fields in order");
 
 namespace {
 struct Names
@@ -21,16 +24,6 @@ const Names names[SimSnapshotDayColumns::FieldCount] = {
     {"open", "今开"}, {"high", "最高"}, {"low", "最低"}, {"volume", "成交量"}, {"amount", "成交额"},
 };
 
-double* target(SimSnapshotRow& row, SimSnapshotDayColumns::Field field)
-{
-    switch (field) {
-    case SimSnapshotDayColumns::Open: return &row.open;
-    case SimSnapshotDayColumns::High: return &row.high;
-    case SimSnapshotDayColumns::Low: return &row.low;
-    case SimSnapshotDayColumns::Volume: return &row.volume;
-    default: return &row.amount;
-    }
-}
 } // namespace
 
 QString SimSnapshotDayColumns::fieldName(Field field)
@@ -82,7 +75,7 @@ bool SimSnapshotDayColumns::parse(const QList<QByteArray>& fields, SimSnapshotRo
             why = QStringLiteral("%1 \"%2\" is not a number of zero or more").arg(fieldName(Field(f)), text);
             return false;
         }
-        *target(row, Field(f)) = value;
+        row.setDay(SimSnapshotRow::DayField(f), value);
     }
     return true;
 }
@@ -91,24 +84,24 @@ int SimSnapshotDayColumns::limitOf(const SimSnapshotRow& row)
 {
     StockTypeCenter codes;
     return QV::RiseDown::limitPercentOf(
-        SimStockTypeCenter::isNoPriceLimitName(row.name),
-        codes.isTypedStock(StockTypeCenter::TypeChiNext, "SZ", row.code)
-            || codes.isTypedStock(StockTypeCenter::TypeStarBoard, row.market, row.code),
-        SimStockTypeCenter::isRiskWarningName(row.name));
+        SimStockTypeCenter::isNoPriceLimitName(row.name()),
+        codes.isTypedStock(StockTypeCenter::TypeChiNext, "SZ", row.code())
+            || codes.isTypedStock(StockTypeCenter::TypeStarBoard, row.market(), row.code()),
+        SimStockTypeCenter::isRiskWarningName(row.name()));
 }
 
 int SimSnapshotDayColumns::brokenRule(const SimSnapshotRow& row, bool& checked)
 {
     using namespace QV::RiseDown;
     StockTypeCenter codes;
-    checked = !row.suspended && usableDayPrice(row.preClose) && usableDayPrice(row.close)
-        && codes.isTypedStock(StockTypeCenter::TypeAShare, row.market, row.code);
+    checked = !row.suspended() && usableDayPrice(row.preClose) && usableDayPrice(row.close)
+        && codes.isTypedStock(StockTypeCenter::TypeAShare, row.market(), row.code());
     if (!checked)
         return -1;
     const int limit = limitOf(row);
     if (lastBeyondLimit(row.preClose, row.close, limit))
         return LastBeyondLimit;
-    const DayRange range = dayRangeOf(row.preClose, row.close, row.open, row.high, row.low, limit);
+    const DayRange range = dayRangeOf(row.preClose, row.close, row.open(), row.high(), row.low(), limit);
     return range == DayRange::Believed || range == DayRange::NoRange ? -1 : int(range);
 }
 
@@ -125,20 +118,20 @@ QString SimSnapshotDayColumns::ruleText(int rule, const SimSnapshotRow& row)
     QString text;
     switch (DayRange(rule)) {
     case DayRange::Unusable:
-        text = QStringLiteral("high %1 and low %2 are no range of a traded day").arg(n(row.high), n(row.low));
+        text = QStringLiteral("high %1 and low %2 are no range of a traded day").arg(n(row.high()), n(row.low()));
         break;
-    case DayRange::LowAboveHigh: text = QStringLiteral("low %1 is above high %2").arg(n(row.low), n(row.high)); break;
+    case DayRange::LowAboveHigh: text = QStringLiteral("low %1 is above high %2").arg(n(row.low()), n(row.high())); break;
     case DayRange::LastOutside:
-        text = QStringLiteral("close %1 lies outside low %2 .. high %3").arg(n(row.close), n(row.low), n(row.high));
+        text = QStringLiteral("close %1 lies outside low %2 .. high %3").arg(n(row.close), n(row.low()), n(row.high()));
         break;
     case DayRange::OpenOutside:
-        text = QStringLiteral("open %1 lies outside low %2 .. high %3").arg(n(row.open), n(row.low), n(row.high));
+        text = QStringLiteral("open %1 lies outside low %2 .. high %3").arg(n(row.open()), n(row.low()), n(row.high()));
         break;
     case DayRange::HighBeyondLimit:
-        text = QStringLiteral("high %1 is above the limit-up price %2 (%3 %)").arg(n(row.high), up).arg(limit);
+        text = QStringLiteral("high %1 is above the limit-up price %2 (%3 %)").arg(n(row.high()), up).arg(limit);
         break;
     default:
-        text = QStringLiteral("low %1 is below the limit-down price %2 (%3 %)").arg(n(row.low), down).arg(limit);
+        text = QStringLiteral("low %1 is below the limit-down price %2 (%3 %)").arg(n(row.low()), down).arg(limit);
         break;
     }
     return text + QStringLiteral("; it takes no part in the limit board");

@@ -21,8 +21,7 @@ QString writeFile(const QString& name, const QByteArray& bytes)
 SimSnapshotRow row(const char* code, const char* market)
 {
     SimSnapshotRow r;
-    r.code = code;
-    r.market = market;
+    r.setInstrument(code, market);
     r.preClose = 10;
     r.close = 10.5;
     return r;

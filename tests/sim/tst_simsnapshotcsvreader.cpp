@@ -142,7 +142,7 @@ void TestSimSnapshotCsvReader::readsRows()
     const QByteArray text = QByteArray("\xEF\xBB\xBF") + header.toUtf8()
         + "600000,SH,浦发银行,10.00,10.50,0\n"
           "\n"
-          "300750,SZ,*ST甲,200.5,180.45,\n"
+          "300750,SZ,*ST甲乙丙丁戊,200.5,180.45,\n"   // 18 bytes: a name too long to keep in place
           "000001,SZ,平安银行, 11.2 ,11.2,1\r\n";
     const QString path = writeFile(QStringLiteral("reader_rows.csv"), text);
     SimSnapshotCsvReader reader;
@@ -150,16 +150,24 @@ void TestSimSnapshotCsvReader::readsRows()
     QVERIFY(reader.read(path, rows));
     QVERIFY(reader.warnings().isEmpty());
     QCOMPARE(int(rows.size()), 3);
-    QCOMPARE(rows[0].code, std::string("600000"));
-    QCOMPARE(rows[0].market, std::string("SH"));
-    QCOMPARE(QString::fromStdString(rows[0].name), QStringLiteral("浦发银行"));
+    QCOMPARE(rows[0].code(), std::string("600000"));
+    QCOMPARE(rows[0].market(), std::string("SH"));
+    QCOMPARE(QString::fromStdString(rows[0].name()), QStringLiteral("浦发银行"));
     QCOMPARE(rows[0].preClose, 10.0);
     QCOMPARE(rows[0].close, 10.5);
-    QVERIFY(!rows[0].suspended);
-    QCOMPARE(QString::fromStdString(rows[1].name), QStringLiteral("*ST甲"));
-    QVERIFY(!rows[1].suspended);   // empty means trading
+    QVERIFY(!rows[0].suspended());
+    QCOMPARE(QString::fromStdString(rows[1].name()), QStringLiteral("*ST甲乙丙丁戊"));
+    // Copied and moved, every name stays its own.
+    std::vector<SimSnapshotRow> copy = rows;
+    const std::vector<SimSnapshotRow> moved = std::move(rows);
+    QCOMPARE(QString::fromStdString(copy[1].name()), QStringLiteral("*ST甲乙丙丁戊"));
+    QCOMPARE(QString::fromStdString(moved[1].name()), QStringLiteral("*ST甲乙丙丁戊"));
+    copy[1] = copy[0];
+    QCOMPARE(QString::fromStdString(copy[1].name()), QStringLiteral("浦发银行"));
+    rows = moved;
+    QVERIFY(!rows[1].suspended());   // empty means trading
     QCOMPARE(rows[2].preClose, 11.2);
-    QVERIFY(rows[2].suspended);
+    QVERIFY(rows[2].suspended());
 }
 
 void TestSimSnapshotCsvReader::malformedLineIsSkippedWithItsNumber_data()
@@ -198,7 +206,7 @@ void TestSimSnapshotCsvReader::malformedLineIsSkippedWithItsNumber()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("line 3 skipped")));
     QVERIFY(reader.read(path, rows));
     QCOMPARE(int(rows.size()), 2);
-    QCOMPARE(rows[1].code, std::string("000001"));
+    QCOMPARE(rows[1].code(), std::string("000001"));
     QCOMPARE(reader.warnings().size(), 1);
     QVERIFY2(reader.warnings().first().contains(QStringLiteral("line 3 skipped")), qPrintable(reader.warnings().first()));
 }
@@ -268,7 +276,7 @@ void TestSimSnapshotCsvReader::overlongLineIsMalformed()
                                  + "000001,SZ,乙,11.20,11.30,0\n");
     QVERIFY(r.ok);
     QCOMPARE(int(r.rows.size()), excess > 0 ? 2 : 3);
-    QCOMPARE(r.rows.back().code, std::string("000001"));
+    QCOMPARE(r.rows.back().code(), std::string("000001"));
     QCOMPARE(r.warnings.size(), excess > 0 ? 1 : 0);
     if (excess > 0)
         QVERIFY2(r.warnings.first().contains(QStringLiteral("line 3 skipped")) && r.warnings.first().contains(QStringLiteral("64 KiB")),
@@ -345,16 +353,16 @@ void TestSimSnapshotCsvReader::columnsAreFoundByName()
     QVERIFY2(r.ok, qPrintable(r.error));
     QVERIFY2(r.warnings.isEmpty(), qPrintable(r.warnings.join(QLatin1Char('\n'))));
     QCOMPARE(int(r.rows.size()), 2);
-    QCOMPARE(r.rows[0].code, std::string("600000"));
-    QCOMPARE(r.rows[0].market, std::string("SH"));
-    QCOMPARE(QString::fromStdString(r.rows[0].name), QStringLiteral("浦发银行"));
+    QCOMPARE(r.rows[0].code(), std::string("600000"));
+    QCOMPARE(r.rows[0].market(), std::string("SH"));
+    QCOMPARE(QString::fromStdString(r.rows[0].name()), QStringLiteral("浦发银行"));
     QCOMPARE(r.rows[0].preClose, 10.0);
     QCOMPARE(r.rows[0].close, 10.5);
-    QVERIFY(!r.rows[0].suspended);
-    QCOMPARE(r.rows[1].code, std::string("000001"));
-    QCOMPARE(r.rows[1].market, std::string("SZ"));
+    QVERIFY(!r.rows[0].suspended());
+    QCOMPARE(r.rows[1].code(), std::string("000001"));
+    QCOMPARE(r.rows[1].market(), std::string("SZ"));
     QCOMPARE(r.rows[1].close, 11.3);
-    QVERIFY(r.rows[1].suspended);
+    QVERIFY(r.rows[1].suspended());
 }
 
 void TestSimSnapshotCsvReader::akshareSpotQuote()
@@ -369,14 +377,14 @@ void TestSimSnapshotCsvReader::akshareSpotQuote()
     const Read r = readBytes(QStringLiteral("reader_akshare.csv"), bytes);
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(int(r.rows.size()), 3);
-    QCOMPARE(r.rows[0].code, std::string("600000"));
-    QCOMPARE(r.rows[0].market, std::string("SH"));
+    QCOMPARE(r.rows[0].code(), std::string("600000"));
+    QCOMPARE(r.rows[0].market(), std::string("SH"));
     QCOMPARE(r.rows[0].preClose, 10.0);
     QCOMPARE(r.rows[0].close, 10.5);
-    QVERIFY(!r.rows[0].suspended);
-    QCOMPARE(r.rows[1].market, std::string("SZ"));
-    QVERIFY(r.rows[1].suspended);   // no volume
-    QCOMPARE(QString::fromStdString(r.rows[2].name), QStringLiteral("*ST甲"));
+    QVERIFY(!r.rows[0].suspended());
+    QCOMPARE(r.rows[1].market(), std::string("SZ"));
+    QVERIFY(r.rows[1].suspended());   // no volume
+    QCOMPARE(QString::fromStdString(r.rows[2].name()), QStringLiteral("*ST甲"));
     QCOMPARE(r.rows[2].preClose, 200.5);
     // A bare code names no market: none is guessed. Beijing is no market of the dashboard: its
     // rows are counted in one line, not warned one by one.
@@ -532,10 +540,10 @@ void TestSimSnapshotCsvReader::gbkFileIsReadAsGb18030()
     // Every name as in the UTF-8 original: none garbled, no risk-warning mark lost.
     QCOMPARE(r.rows.size(), utf8.rows.size());
     for (std::size_t i = 0; i < r.rows.size(); ++i) {
-        QCOMPARE(r.rows[i].code, utf8.rows[i].code);
-        QCOMPARE(QString::fromStdString(r.rows[i].name), QString::fromStdString(utf8.rows[i].name));
+        QCOMPARE(r.rows[i].code(), utf8.rows[i].code());
+        QCOMPARE(QString::fromStdString(r.rows[i].name()), QString::fromStdString(utf8.rows[i].name()));
         QCOMPARE(r.rows[i].close, utf8.rows[i].close);
-        QCOMPARE(r.rows[i].high, utf8.rows[i].high);   // the day's columns found by their Chinese names too
+        QCOMPARE(r.rows[i].high(), utf8.rows[i].high());   // the day's columns found by their Chinese names too
     }
     QCOMPARE(r.warnings.size(), utf8.warnings.size() + 1);
     QVERIFY2(r.warnings.first().contains(QStringLiteral("read as GB18030")) && r.warnings.first().contains(gbk),
@@ -609,7 +617,7 @@ void TestSimSnapshotCsvReader::memoryStaysBounded_data()
     QTest::newRow("40 MB of malformed lines") << 0 << 40 * 1000 * 1000;
 }
 
-// The reader's own memory, besides the rows it returns, stays under twice the file and 64 MiB.
+// The reader's memory, the rows it returns included, stays under twice the file and 64 MiB.
 void TestSimSnapshotCsvReader::memoryStaysBounded()
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -649,7 +657,8 @@ void TestSimSnapshotCsvReader::memoryStaysBounded()
     const qint64 bound = 2 * size + qint64(64) * 1024 * 1024;
     qInfo("file %lld bytes: peak %lld MiB above the start, of which %lld MiB the rows returned; bound %lld MiB",
           size, (peak - before) >> 20, result >> 20, bound >> 20);
-    QVERIFY2(peak - before - result < bound, qPrintable(QStringLiteral("%1 MiB").arg((peak - before - result) >> 20)));
+    // The rows returned included: 160 bytes a row made 382 MiB.
+    QVERIFY2(peak - before < bound, qPrintable(QStringLiteral("%1 MiB").arg((peak - before) >> 20)));
 }
 
 void TestSimSnapshotCsvReader::fileChangedWhileReadIsRefused_data()
@@ -732,6 +741,10 @@ void TestSimSnapshotCsvReader::dayColumns_data()
     QTest::newRow("empty fields stay missing") << QByteArray("code,market,name,pre_close,close,suspended,open,high,low,volume,amount\n"
                                                              "600000,SH,浦发银行,10.00,10.50,0,,10.6,9.98,,\n")
                                                << QVector<double>{DBL_MAX, 10.6, 9.98, DBL_MAX, DBL_MAX};
+    // Kept as float, a cent reads back as that cent; what is no cent keeps seven digits.
+    QTest::newRow("no cents: seven digits") << QByteArray("code,market,name,pre_close,close,suspended,open,high,low,volume,amount\n"
+                                                         "600000,SH,浦发银行,10.00,10.50,0,10.125,10.6125,9.98,123456789,1.5e10\n")
+                                            << QVector<double>{10.125, double(10.6125f), 9.98, double(123456789.0f), double(1.5e10f)};
     QTest::newRow("a suspended row's zeros stay zeros") << QByteArray(",代码,名称,最新价,昨收,今开,最高,最低,成交量,成交额\n"
                                                                       "0,sh600000,浦发银行,10.0,10.0,0.0,0.0,0.0,0.0,0.0\n")
                                                         << QVector<double>{0, 0, 0, 0, 0};
@@ -746,7 +759,7 @@ void TestSimSnapshotCsvReader::dayColumns()
     QVERIFY2(r.warnings.isEmpty(), qPrintable(r.warnings.join(QLatin1Char('\n'))));
     QCOMPARE(int(r.rows.size()), 1);
     const SimSnapshotRow& row = r.rows[0];
-    QCOMPARE((QVector<double>{row.open, row.high, row.low, row.volume, row.amount}), day);
+    QCOMPARE((QVector<double>{row.open(), row.high(), row.low(), row.volume(), row.amount()}), day);
     QCOMPARE(row.close, 10.5 - (day[0] == 0 ? 0.5 : 0));
 }
 
