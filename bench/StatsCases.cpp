@@ -69,7 +69,7 @@ PreviousDays fileDays(const SimHistoryReader::Days& files)
     for (auto day = files.rbegin(); day != files.rend(); ++day) {
         std::map<std::string, CMarketDataSource::QuoteMap> answer;
         for (const SimSnapshotRow& row : day->second)
-            answer[row.market][row.code].push_back(closeQuote(row.preClose, row.close, row.suspended));
+            answer[row.market()][row.code()].push_back(closeQuote(row.preClose, row.close, row.suspended()));
         out.days.push_back(std::move(answer));
     }
     return out;

@@ -5,8 +5,13 @@
 // Where the bytes are plain (the project's header, UTF-8, no quotes, no line
 // over the cap) an independent parse of the same bytes says which rows the
 // file holds; the reader must keep exactly those, field for field, so a field
-// cut short (at a NUL byte, say) cannot pass as a good row.
+// cut short (at a NUL byte, say) cannot pass as a good row. The reference also
+// leaves out a last line without a line end (the file may be cut there) and
+// refuses a file where most traded A-share rows have a close beyond their
+// limit prices, as the range rules say.
 #include "SimSnapshotCsvReader.h"
+
+#include "risedown/RiseDownDayRange.h"
 
 #include "StockTypeCenter.h"
 
@@ -41,7 +46,7 @@ void quiet(QtMsgType type, const QMessageLogContext&, const QString& message)
 bool wellFormed(const SimSnapshotRow& row)
 {
     static const QRegularExpression code(QStringLiteral("^\\d{6}$"));
-    return code.match(QString::fromStdString(row.code)).hasMatch() && (row.market == "SH" || row.market == "SZ")
+    return code.match(QString::fromStdString(row.code())).hasMatch() && (row.market() == "SH" || row.market() == "SZ")
            && std::isfinite(row.preClose) && std::isfinite(row.close) && row.preClose >= 0 && row.close >= 0;
 }
 
@@ -148,12 +153,11 @@ bool referenceRow(const QByteArray& line, SimSnapshotRow& row)
     const QString suspended = trimmedText(fields[5]);
     if (!suspended.isEmpty() && suspended != QLatin1String("0") && suspended != QLatin1String("1"))
         return false;
-    row.code = digits.toStdString();
-    row.market = market.toStdString();
-    row.name = trimmedText(fields[2]).toStdString();
+    row.setInstrument(digits.toStdString(), market.toStdString());
+    row.setName(trimmedText(fields[2]).toStdString());
     row.preClose = preClose;
     row.close = close;
-    row.suspended = suspended == QLatin1String("1");
+    row.setSuspended(suspended == QLatin1String("1"));
     return true;
 }
 
@@ -176,27 +180,43 @@ bool referenceRead(QByteArray bytes, std::vector<SimSnapshotRow>& rows)
     bytes.replace("\r\n", "\n");
     bytes.replace('\r', '\n');
     QList<QByteArray> lines = bytes.split('\n');
-    if (bytes.endsWith('\n'))
-        lines.removeLast();
-    lines.removeFirst();   // the header
+    // Empty when the bytes end with a line end; else the last line, which may be cut anywhere.
+    lines.removeLast();
+    if (!lines.isEmpty())
+        lines.removeFirst();   // the header
     std::map<std::string, std::size_t> where;
+    StockTypeCenter classifier;
+    int traded = 0, beyondLimit = 0;
     for (const QByteArray& line : lines) {
         if (line.split(',').size() == 1 && trimmedText(line).isEmpty() && !line.contains('\0'))
             continue;
         SimSnapshotRow row;
         if (!referenceRow(line, row))
             continue;
-        const auto it = where.find(row.market + row.code);
+        if (!row.suspended() && usable(row.preClose) && usable(row.close)
+            && classifier.isTypedStock(StockTypeCenter::TypeAShare, row.market(), row.code())) {
+            ++traded;
+            // The limit by the exchanges' rules: none for a new listing's "N" or "C", 20 % on the
+            // growth boards, 5 % for a risk warning, else 10 %.
+            const bool growth = (row.market() == "SZ" && (row.code().rfind("300", 0) == 0 || row.code().rfind("301", 0) == 0
+                                                       || row.code().rfind("302", 0) == 0))
+                || (row.market() == "SH" && (row.code().rfind("688", 0) == 0 || row.code().rfind("689", 0) == 0));
+            const bool noLimit = !row.name().empty() && (row.name()[0] == 'N' || row.name()[0] == 'C');
+            const int limit = noLimit ? 0 : growth ? 20 : row.name().find("ST") != std::string::npos ? 5 : 10;
+            beyondLimit += QV::RiseDown::lastBeyondLimit(row.preClose, row.close, limit) ? 1 : 0;
+        }
+        const auto it = where.find(row.market() + row.code());
         if (it != where.end()) {
             rows[it->second] = row;
         } else {
-            where.emplace(row.market + row.code, rows.size());
+            where.emplace(row.market() + row.code(), rows.size());
             rows.push_back(row);
         }
     }
-    StockTypeCenter classifier;
+    if (beyondLimit * 2 > traded)
+        return false;
     for (const SimSnapshotRow& row : rows) {
-        if (classifier.isTypedStock(StockTypeCenter::TypeAShare, row.market, row.code) && usable(row.preClose) && usable(row.close))
+        if (classifier.isTypedStock(StockTypeCenter::TypeAShare, row.market(), row.code()) && usable(row.preClose) && usable(row.close))
             return true;
     }
     return false;
@@ -204,16 +224,16 @@ bool referenceRead(QByteArray bytes, std::vector<SimSnapshotRow>& rows)
 
 QByteArray describe(const SimSnapshotRow& row)
 {
-    return QByteArray::fromStdString(row.code + "," + row.market + "," + row.name) + ","
+    return QByteArray::fromStdString(row.code() + "," + row.market() + "," + row.name()) + ","
            + QByteArray::number(row.preClose, 'g', 17) + "," + QByteArray::number(row.close, 'g', 17) + ","
-           + (row.suspended ? "1" : "0");
+           + (row.suspended() ? "1" : "0");
 }
 
 bool same(const SimSnapshotRow& a, const SimSnapshotRow& b)
 {
-    return a.code == b.code && a.market == b.market && a.name == b.name && a.suspended == b.suspended
+    return a.code() == b.code() && a.market() == b.market() && a.name() == b.name() && a.suspended() == b.suspended()
            && std::memcmp(&a.preClose, &b.preClose, sizeof(double)) == 0 && std::memcmp(&a.close, &b.close, sizeof(double)) == 0
-           && a.open == b.open && a.high == b.high && a.low == b.low && a.volume == b.volume && a.amount == b.amount;
+           && a.open() == b.open() && a.high() == b.high() && a.low() == b.low() && a.volume() == b.volume() && a.amount() == b.amount();
 }
 
 void compareWithReference(const QByteArray& bytes, bool read, const std::vector<SimSnapshotRow>& rows)
@@ -262,7 +282,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         qFatal("a refused snapshot gives no reason");
     for (const SimSnapshotRow& row : rows) {
         if (!wellFormed(row))
-            qFatal("kept a malformed row: %s", row.code.c_str());
+            qFatal("kept a malformed row: %s", row.code().c_str());
     }
     if (withHeader && plain(bytes))
         compareWithReference(bytes, read, rows);

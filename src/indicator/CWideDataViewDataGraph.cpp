@@ -25,7 +25,6 @@ namespace QV {
 namespace {
 using Lock = boost::lock_guard<boost::recursive_mutex>;
 
-constexpr double epsilon = valueTolerance;
 constexpr double tickSpacingInFonts = 3.2;
 const QString keyAxisFont = QStringLiteral("fnt_graph_axis_text");
 
@@ -449,6 +448,11 @@ QString CWideDataViewData::clockTextAtIndex(int index) const
 
 QList<CWideDataViewData::LegendItem> CWideDataViewData::legendItems() const
 {
+    return legendItems(crossIndex);
+}
+
+QList<CWideDataViewData::LegendItem> CWideDataViewData::legendItems(int bar) const
+{
     Lock lock(mutex);
     QList<LegendItem> items;
     const auto& results = series.results();
@@ -465,7 +469,7 @@ QList<CWideDataViewData::LegendItem> CWideDataViewData::legendItems() const
             const int s = r.columnSeries[c];
             if (s < 0 || s >= r.values.size())
                 continue;
-            int idx = crossIndex;
+            int idx = bar;
             if (idx < 0 || idx >= r.times.size())
                 idx = r.times.size() - 1;
             if (idx < 0 || r.values[s].size() <= idx)

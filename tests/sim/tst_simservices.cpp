@@ -241,8 +241,16 @@ void TestSimServices::loadedSnapshotsReplaceTheSimulation()
     SimTradingClock clock(ExchangeTime::at(tuesday, QTime(10, 0)), 0);
     SimMarketDataSource source(m, clock);
     std::vector<SimSnapshotRow> rows(2);
-    rows[0] = {"600000", "SH", "甲", 10.0, 10.5, false};
-    rows[1] = {"000001", "SZ", "乙", 11.0, 11.0, true};
+    const auto fill = [](SimSnapshotRow& row, const char* code, const char* market, const char* name, double preClose, double close,
+                         bool suspended) {
+        row.setInstrument(code, market);
+        row.setName(name);
+        row.preClose = preClose;
+        row.close = close;
+        row.setSuspended(suspended);
+    };
+    fill(rows[0], "600000", "SH", "甲", 10.0, 10.5, false);
+    fill(rows[1], "000001", "SZ", "乙", 11.0, 11.0, true);
     source.setCurrentSnapshot(rows);
     source.setPreviousSnapshot(rows);
     CMarketDataSource::WholeQuote quotes;
