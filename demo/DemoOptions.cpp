@@ -279,12 +279,21 @@ bool DemoOptions::parse(const QStringList& rawArgs, QString& error)
         error = QStringLiteral("--log %1 is not a regular file (a device, pipe or folder): give a file, or - for standard error").arg(log);
         return false;
     }
-    if (!distinctFiles({{"snapshot", snapshot, false},
+    if (parser.isSet(p.history)) {
+        history = parser.values(p.history);
+        if (history.contains(QString())) {
+            error = QStringLiteral("--history needs a folder or file name, not an empty value");
+            return false;
+        }
+    }
+    QList<FileJob> jobs{{"snapshot", snapshot, false},
                         {"previous", previous, false},
                         {"hs300", hs300, false},
                         {"log", log == QLatin1String("-") ? QString() : log, true},
-                        {"screenshot", screenshot, true}},
-                       error))
+                        {"screenshot", screenshot, true}};
+    for (const QString& path : history)
+        jobs.append({"history", path, false});
+    if (!distinctFiles(jobs, error))
         return false;
     if (parser.isSet(p.date)) {
         const QString value = parser.value(p.date);
@@ -301,12 +310,7 @@ bool DemoOptions::parse(const QStringList& rawArgs, QString& error)
             return false;
         }
     }
-    if (parser.isSet(p.history)) {
-        history = parser.values(p.history);
-        if (history.contains(QString())) {
-            error = QStringLiteral("--history needs a folder or file name, not an empty value");
-            return false;
-        }
+    if (!history.isEmpty()) {
         if (snapshot.isEmpty()) {
             error = QStringLiteral("--history gives the days before a --snapshot file; give --snapshot FILE too");
             return false;

@@ -207,6 +207,8 @@ private Q_SLOTS:
     void historyFiles();
     void refusedHistory_data();
     void refusedHistory();
+    void uncoveredYearIsSaidOnce_data();
+    void uncoveredYearIsSaidOnce();
 };
 
 void TestDemoLadder::realDayAgainstOwnCount()
@@ -353,6 +355,24 @@ void TestDemoLadder::refusedHistory()
         QVERIFY(!all.contains(QStringLiteral("ladder")));
         QVERIFY(!all.contains(QStringLiteral("previousLimitUp")));
     }
+}
+
+void TestDemoLadder::uncoveredYearIsSaidOnce_data()
+{
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<int>("said");
+    QTest::newRow("a day of a year in the table") << "2026-02-24" << 0;
+    QTest::newRow("a day of a year not in it") << "2027-03-02" << 1;
+}
+
+void TestDemoLadder::uncoveredYearIsSaidOnce()
+{
+    QFETCH(QString, date);
+    QFETCH(int, said);
+    const Run run = runDemo({QStringLiteral("--snapshot"), writeFile(QStringLiteral("ladder_today.csv"), QString::fromUtf8(todayCsv)),
+                             QStringLiteral("--date"), date, QStringLiteral("--report"), QStringLiteral("json")});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QCOMPARE(QString::fromUtf8(run.err).count(QStringLiteral("holds no published closures")), said);
 }
 
 QTEST_GUILESS_MAIN(TestDemoLadder)
