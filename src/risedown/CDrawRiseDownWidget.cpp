@@ -339,7 +339,6 @@ void CDrawRiseDownWidget::slotUpdateData(bool isYesterday, int group, QMap<int, 
 {
     const int values[RiseDown::CountTotal] = {rise, limitUp, fall, limitDown, flat, suspended, maxBar};
     RiseDownFigures figures;
-    bool published = false;
     {
         boost::lock_guard<boost::recursive_mutex> lock(resultMutex);
         if (!pendingFigures.empty() && pendingFigures.front().figures.isYesterday == isYesterday
@@ -350,24 +349,35 @@ void CDrawRiseDownWidget::slotUpdateData(bool isYesterday, int group, QMap<int, 
             if (pending.generation != (isYesterday ? yesterdayGeneration : todayGeneration))
                 return;
             figures = std::move(pending.figures);
-            published = true;
         }
     }
-    if (!published) {
-        // Emitted by hand: figures without lists.
-        figures.group = group;
-        for (int bar = 0; bar < RiseDown::BarCount; ++bar)
-            figures.bars[bar] = bars.value(bar);
-        std::copy(std::begin(values), std::end(values), figures.counts.begin());
-    }
+    // Emitted by hand (nothing pending): figures without lists. Either way
+    // the bars and counts are the ones the signal carried.
     figures.isYesterday = isYesterday;
+    figures.group = group;
+    for (int bar = 0; bar < RiseDown::BarCount; ++bar)
+        figures.bars[bar] = bars.value(bar);
+    std::copy(std::begin(values), std::end(values), figures.counts.begin());
+    storeFigures(std::move(figures), bars);
+}
+
+void CDrawRiseDownWidget::storeFigures(RiseDownFigures figures)
+{
+    const BarMap bars = figures.barMap();
+    storeFigures(std::move(figures), bars);
+}
+
+void CDrawRiseDownWidget::storeFigures(RiseDownFigures figures, const BarMap& bars)
+{
+    const bool isYesterday = figures.isYesterday;
+    const int group = figures.group;
     figures.date = isYesterday ? previousTradeDate : lastTradeDate;
 
     QMap<int, BarMap>& barSet = isYesterday ? yesterdayBars : todayBars;
     CountMaps& countSet = isYesterday ? yesterdayCounts : todayCounts;
     barSet[group] = bars;
     for (int i = 0; i < RiseDown::CountTotal; ++i)
-        countSet[i][group] = values[i];
+        countSet[i][group] = figures.counts[i];
     (isYesterday ? yesterdayFigures : todayFigures)[group] = std::move(figures);
     Q_EMIT sigFiguresChanged(isYesterday, group);
     if (group == currentGroup)

@@ -74,6 +74,10 @@ public:
     // The "沪深300" members as market + code, fetched once per run.
     static QSet<QString> hs300MemberSet();
 
+    // Stores a group's figures of a day as a run delivers them (GUI thread):
+    // the shown fields, the lists and ladder that follow them, the repaint.
+    void storeFigures(RiseDownFigures figures);
+
     // Read-only views of the shown fields and the data sets.
     const QStringList& labels() const { return axisLabels; }
     const QFont& labelFont() const { return textFont; }
@@ -114,6 +118,8 @@ Q_SIGNALS:
     void sigFiguresChanged(bool isYesterday, int group);
     // A click on a bar or a header count (RiseDownBucket kind and index).
     void sigBucketClicked(int kind, int index);
+    // A click on 最高 in the header: the ladder of the shown group and day.
+    void sigLadderClicked();
 
 protected Q_SLOTS:
     void slotUpdateData(bool isYesterday, int group, QMap<int, int> bars, int rise, int limitUp, int fall, int limitDown,
@@ -158,8 +164,15 @@ private:
     int generationOf(bool yesterday) const;
     void startWait(std::chrono::milliseconds delay);
     void refreshShown();
+    // bars: the bar map as delivered, which keeps the keys it was given.
+    void storeFigures(RiseDownFigures figures, const BarMap& bars);
 
-    QString sealRateToolTipAt(const QPoint& pos) const;
+    // Tooltips of the header figures that open no list.
+    QString figureToolTipAt(const QPoint& pos) const;
+    QString sealRateToolTip() const;
+    QString highestToolTip() const;
+    QString previousLimitUpToolTip() const;
+    bool isLadderAt(const QPoint& pos) const;
 
     // Painting helpers.
     void paintHeader(QPainter& painter, const CRiseDownHistogramLayout& layout);

@@ -29,6 +29,12 @@ list(APPEND WDV_MODULE_SOURCES
   risedown/CSortArrowStyle.cpp
   risedown/CRiseDownStockListWindow.h
   risedown/CRiseDownStockListWindow.cpp
+  risedown/RiseDownListTheme.h
+  risedown/RiseDownListTheme.cpp
+  risedown/CRiseDownLadderModel.h
+  risedown/CRiseDownLadderModel.cpp
+  risedown/CRiseDownLadderWindow.h
+  risedown/CRiseDownLadderWindow.cpp
   risedown/CRiseDownWidget.h
   risedown/CRiseDownWidget.cpp
 )
