@@ -82,6 +82,21 @@ void SimHistoryReader::warn(const QString& text)
     m_warnings.append(text);
 }
 
+void SimHistoryReader::warnLine(const QString& text)
+{
+    // As the snapshot reader: the first warnings of a file, then a count.
+    if (m_lineWarnings++ < SimSnapshotCsvReader::keptWarnings)
+        warn(text);
+}
+
+void SimHistoryReader::countLineWarnings(const QString& path)
+{
+    const int dropped = m_lineWarnings - SimSnapshotCsvReader::keptWarnings;
+    if (dropped > 0)
+        warn(QStringLiteral("%1: … and %2 more line %3").arg(path).arg(dropped).arg(dropped == 1 ? QStringLiteral("warning") : QStringLiteral("warnings")));
+    m_lineWarnings = 0;
+}
+
 bool SimHistoryReader::read(const QStringList& paths, const QDate& before, Days& days)
 {
     days.clear();
@@ -198,7 +213,7 @@ bool SimHistoryReader::readDaily(const QString& path, const QByteArray& data, QD
     while (records.next(record)) {
         if (record.fields.size() == 1 && record.fields[0].trimmed().isEmpty())
             continue;
-        const auto skip = [&](const QString& why) { warn(QStringLiteral("%1: line %2 skipped: %3").arg(path).arg(record.line).arg(why)); };
+        const auto skip = [&](const QString& why) { warnLine(QStringLiteral("%1: line %2 skipped: %3").arg(path).arg(record.line).arg(why)); };
         if (record.fault != SimCsvRecords::NoFault) {
             skip(record.fault == SimCsvRecords::TooLong ? QStringLiteral("too long") : QStringLiteral("a quote is not closed"));
             continue;
@@ -255,7 +270,7 @@ bool SimHistoryReader::readDaily(const QString& path, const QByteArray& data, QD
         const QString key = QString::fromStdString(market) + code;
         const auto seen = placeOf.find(key);
         if (seen != placeOf.end()) {
-            warn(QStringLiteral("%1: line %2: %3 repeats line %4; the later line is kept")
+            warnLine(QStringLiteral("%1: line %2: %3 repeats line %4; the later line is kept")
                      .arg(path).arg(record.line).arg(code).arg(seen->first));
             rows[std::size_t(seen->second)] = std::move(row);
             seen->first = record.line;
@@ -264,6 +279,7 @@ bool SimHistoryReader::readDaily(const QString& path, const QByteArray& data, QD
         placeOf.insert(key, {record.line, int(rows.size())});
         rows.push_back(std::move(row));
     }
+    countLineWarnings(path);
     if (!date.isValid())
         date = named;
     if (!date.isValid()) {
@@ -306,15 +322,16 @@ bool SimHistoryReader::readOther(const QString& path, const QByteArray& data, QD
             continue;
         const QDate rowDate = parseDate(text);
         if (!rowDate.isValid()) {
-            warn(QStringLiteral("%1: line %2: date \"%3\" is neither yyyyMMdd nor yyyy-MM-dd").arg(path).arg(record.line).arg(text.left(40)));
+            warnLine(QStringLiteral("%1: line %2: date \"%3\" is neither yyyyMMdd nor yyyy-MM-dd").arg(path).arg(record.line).arg(text.left(40)));
             continue;
         }
         if (!date.isValid())
             date = rowDate;
         else if (rowDate != date)
-            warn(QStringLiteral("%1: line %2: its date %3 is not the file's %4")
+            warnLine(QStringLiteral("%1: line %2: its date %3 is not the file's %4")
                      .arg(path).arg(record.line).arg(rowDate.toString(Qt::ISODate), date.toString(Qt::ISODate)));
     }
+    countLineWarnings(path);
     const QDate named = dateOfName(path);
     if (!date.isValid())
         date = named;
