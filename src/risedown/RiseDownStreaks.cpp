@@ -2,7 +2,6 @@
 #include "risedown/RiseDownStreaks.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace QV {
 
@@ -56,9 +55,14 @@ RiseDownStreaks::RiseDownStreaks(std::vector<Entry> entries)
     m_entries.shrink_to_fit();
     for (const Entry& entry : m_entries) {
         m_filter.set(filterBit(entry.key));
-        char text[keyTextSize + 1];
-        std::snprintf(text, sizeof(text), "%06u.%s", unsigned(entry.key & ((1u << marketShift) - 1)),
-                      (entry.key >> marketShift) == shanghai ? "SH" : "SZ");
+        // The key's text as the snapshot spells it: "600000.SH".
+        char text[keyTextSize];
+        std::uint32_t number = entry.key & ((1u << marketShift) - 1);
+        for (int digit = codeDigits - 1; digit >= 0; --digit, number /= 10)
+            text[digit] = char('0' + number % 10);
+        text[codeDigits] = '.';
+        text[codeDigits + 1] = 'S';
+        text[codeDigits + 2] = (entry.key >> marketShift) == shanghai ? 'H' : 'Z';
         m_textFilter.set(textBit(std::string_view(text, keyTextSize)));
     }
 }
