@@ -6,9 +6,9 @@
 // over the cap) an independent parse of the same bytes says which rows the
 // file holds; the reader must keep exactly those, field for field, so a field
 // cut short (at a NUL byte, say) cannot pass as a good row. The reference also
-// leaves out a last line without a line end (the file may be cut there) and
-// refuses a file where most traded A-share rows have a close beyond their
-// limit prices, as the range rules say.
+// leaves out a last line without a line end (the file may be cut there) and,
+// with the day's open, high and low after the header, refuses a file where
+// most traded A-share rows break the range rules, each written out here.
 #include "SimSnapshotCsvReader.h"
 
 #include "risedown/RiseDownDayRange.h"
@@ -124,14 +124,27 @@ bool price(const QString& text, double& value)
     return std::isfinite(value) && value >= 0;
 }
 
-// One line of the project's layout; false when it is malformed.
-bool referenceRow(const QByteArray& line, SimSnapshotRow& row)
+// The header of the project's layout with the day's open, high and low after it.
+const char* const dayHeader = "code,market,name,pre_close,close,suspended,open,high,low";
+
+// One line of the project's layout (with the day's columns when `day`); false when it is malformed.
+bool referenceRow(const QByteArray& line, bool day, SimSnapshotRow& row)
 {
     if (line.contains('\0'))
         return false;
     const QList<QByteArray> fields = line.split(',');
-    if (fields.size() != 6)
+    if (fields.size() != (day ? 9 : 6))
         return false;
+    for (int f = 6; f < fields.size(); ++f) {
+        const QString text = trimmedText(fields[f]);
+        double value = 0;
+        if (text.isEmpty())
+            continue;
+        if (!price(text, value))
+            return false;
+        // Kept as the row keeps it, so that both judge the same values.
+        row.setDay(SimSnapshotRow::DayField(SimSnapshotRow::Open + f - 6), value);
+    }
     const QString code = trimmedText(fields[0]);
     const QString market = trimmedText(fields[1]).toUpper();
     QString digits = code, prefix;
@@ -175,8 +188,29 @@ bool plain(const QByteArray& bytes)
 
 // The rows the file holds, in the order of their first line, the last line of a repeat kept;
 // false when the file holds no A-share row with a usable price.
+// The day's range rules written out: false when the day of a traded row cannot be.
+bool dayBelievable(const SimSnapshotRow& row, int limit)
+{
+    const double open = row.open(), high = row.high(), low = row.low(), close = row.close;
+    if (high == DBL_MAX && low == DBL_MAX)
+        return true;
+    const auto price = [](double v) { return v > 0.00001 && v < 1e300; };
+    if (!price(high) || !price(low))
+        return false;
+    const double halfCent = 0.005;
+    if (low > high + halfCent || close < low - halfCent || close > high + halfCent)
+        return false;
+    if (open != DBL_MAX && (open < low - halfCent || open > high + halfCent))
+        return false;
+    const double cent = 0.01;
+    return limit == 0
+        || (high <= QV::RiseDown::limitPrice(row.preClose, limit) + cent + halfCent
+            && low >= QV::RiseDown::limitPrice(row.preClose, -limit) - cent - halfCent);
+}
+
 bool referenceRead(QByteArray bytes, std::vector<SimSnapshotRow>& rows)
 {
+    const bool day = bytes.startsWith(dayHeader);
     bytes.replace("\r\n", "\n");
     bytes.replace('\r', '\n');
     QList<QByteArray> lines = bytes.split('\n');
@@ -186,16 +220,18 @@ bool referenceRead(QByteArray bytes, std::vector<SimSnapshotRow>& rows)
         lines.removeFirst();   // the header
     std::map<std::string, std::size_t> where;
     StockTypeCenter classifier;
-    int traded = 0, beyondLimit = 0;
+    int checked = 0, broken = 0; // traded A-share rows, and those that break a rule
     for (const QByteArray& line : lines) {
         if (line.split(',').size() == 1 && trimmedText(line).isEmpty() && !line.contains('\0'))
             continue;
         SimSnapshotRow row;
-        if (!referenceRow(line, row))
+        if (!referenceRow(line, day, row))
             continue;
-        if (!row.suspended() && usable(row.preClose) && usable(row.close)
+        // The rules judge prices of a traded day, not absurd ones (1e305).
+        const auto traded = [](double v) { return v > 0.00001 && v < 1e300; };
+        if (!row.suspended() && traded(row.preClose) && traded(row.close)
             && classifier.isTypedStock(StockTypeCenter::TypeAShare, row.market(), row.code())) {
-            ++traded;
+            ++checked;
             // The limit by the exchanges' rules: none for a new listing's "N" or "C", 20 % on the
             // growth boards, 5 % for a risk warning, else 10 %.
             const bool growth = (row.market() == "SZ" && (row.code().rfind("300", 0) == 0 || row.code().rfind("301", 0) == 0
@@ -203,7 +239,7 @@ bool referenceRead(QByteArray bytes, std::vector<SimSnapshotRow>& rows)
                 || (row.market() == "SH" && (row.code().rfind("688", 0) == 0 || row.code().rfind("689", 0) == 0));
             const bool noLimit = !row.name().empty() && (row.name()[0] == 'N' || row.name()[0] == 'C');
             const int limit = noLimit ? 0 : growth ? 20 : row.name().find("ST") != std::string::npos ? 5 : 10;
-            beyondLimit += QV::RiseDown::lastBeyondLimit(row.preClose, row.close, limit) ? 1 : 0;
+            broken += QV::RiseDown::lastBeyondLimit(row.preClose, row.close, limit) || !dayBelievable(row, limit) ? 1 : 0;
         }
         const auto it = where.find(row.market() + row.code());
         if (it != where.end()) {
@@ -213,7 +249,7 @@ bool referenceRead(QByteArray bytes, std::vector<SimSnapshotRow>& rows)
             rows.push_back(row);
         }
     }
-    if (beyondLimit * 2 > traded)
+    if (broken * 2 > checked)
         return false;
     for (const SimSnapshotRow& row : rows) {
         if (classifier.isTypedStock(StockTypeCenter::TypeAShare, row.market(), row.code()) && usable(row.preClose) && usable(row.close))
@@ -267,7 +303,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QByteArray bytes;
     const bool withHeader = size > 0 && (data[0] & 1);
     if (withHeader)
-        bytes = QByteArray(SimSnapshotCsvReader::header()) + '\n';
+        bytes = QByteArray((data[0] & 2) ? dayHeader : SimSnapshotCsvReader::header()) + '\n';
     bytes.append(reinterpret_cast<const char*>(data) + (size > 0 ? 1 : 0), int(size > 0 ? size - 1 : 0));
     {
         QFile file(path);

@@ -15,7 +15,7 @@
 #include <QList>
 #include <QString>
 
-struct SimSnapshotRow;
+class SimSnapshotRow;
 
 class SimSnapshotDayColumns
 {

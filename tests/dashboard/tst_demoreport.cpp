@@ -696,6 +696,15 @@ void TestDemoReport::unreadableFileIsExitCodeTwo_data()
                                    << writeFile(QStringLiteral("b_shares.csv"), QStringLiteral("code,market,name,pre_close,close,suspended\n"
                                                                                                "900901,SH,云赛B股,0.5,0.51,0\n"
                                                                                                "200002,SZ,万科B,5.1,5.2,0\n"));
+    // A broken feed: its limit board read 炸板 0, 封板率 100 % with exit code 0.
+    QFile spot(TestPaths::sharedDataFile(QStringLiteral("a-share-day-spot.csv")));
+    if (spot.open(QIODevice::ReadOnly)) {
+        QByteArray bytes = spot.readAll();
+        const int headerEnd = bytes.indexOf('\n');
+        bytes.replace(0, headerEnd, bytes.left(headerEnd).replace("最高,最低", "最低,最高"));
+        QTest::newRow("high and low swapped in the header") << "--snapshot"
+                                                            << writeFile(QStringLiteral("swapped_spot.csv"), QString::fromUtf8(bytes));
+    }
     QTest::newRow("every price zero") << "--previous"
                                       << writeFile(QStringLiteral("zero_prices.csv"), QStringLiteral("code,market,name,pre_close,close,suspended\n"
                                                                                                      "600000,SH,浦发银行,0,0,0\n"
