@@ -56,6 +56,14 @@ bool platformGiven(const QStringList& args)
     }
     return false;
 }
+// What went to standard output reached it: a full disk or closed pipe is no success.
+int flushedOutput(const char* option)
+{
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return 0;
+    std::fprintf(stderr, "widedata-demo: %s: cannot write to standard output\n", option);
+    return exitUnreadable;
+}
 bool loadSnapshot(const char* option, const QString& path, std::vector<SimSnapshotRow>& rows)
 {
     SimSnapshotCsvReader reader;
@@ -88,10 +96,11 @@ void describeCalendar(const QDate& day)
         return;
     }
 }
-bool loadMembers(const QString& path, std::vector<SimMemberListReader::Member>& members)
+bool loadMembers(const QString& path, std::vector<SimMemberListReader::Member>& members,
+                 const std::vector<const SimMemberListReader::Rows*>& days)
 {
     SimMemberListReader reader;
-    const bool ok = reader.read(path, members);
+    const bool ok = reader.read(path, members) && reader.checkAgainst(path, members, days);
     for (const QString& warning : reader.warnings())
         std::fprintf(stderr, "widedata-demo: --hs300: %s\n", qPrintable(warning));
     if (!ok)
@@ -101,13 +110,17 @@ bool loadMembers(const QString& path, std::vector<SimMemberListReader::Member>& 
 // How many of the simulated "沪深300" members a real file holds.
 int simulatedMembersIn(const SimUniverse& universe, const std::vector<SimSnapshotRow>& rows)
 {
-    std::set<std::string> keys;
-    for (const SimSnapshotRow& row : rows)
-        keys.insert(row.market + row.code);
-    int found = 0;
+    // The members as keys, not the rows: a file may hold millions.
+    std::set<std::string> members;
     for (int i : universe.hs300())
-        found += keys.count(universe.stocks()[i].market + universe.stocks()[i].code) > 0 ? 1 : 0;
-    return found;
+        members.insert(universe.stocks()[i].market + universe.stocks()[i].code);
+    std::set<std::string> found;
+    for (const SimSnapshotRow& row : rows) {
+        const std::string key = row.market() + row.code();
+        if (members.count(key) > 0)
+            found.insert(key);
+    }
+    return int(found.size());
 }
 // Says on standard error what a real snapshot is shown as: its date and its 沪深300 members.
 void describeSnapshot(const DemoOptions& options, SimHost& host, const std::vector<SimSnapshotRow>& current,
@@ -144,11 +157,11 @@ int main(int argc, char** argv)
         // The parser's help text names the program from the application.
         QCoreApplication core(argc, argv);
         std::printf("%s", qPrintable(DemoOptions::usage()));
-        return 0;
+        return flushedOutput("--help");
     }
     if (options.version) {
         std::printf("%s", qPrintable(DemoOptions::versionText()));
-        return 0;
+        return flushedOutput("--version");
     }
 
     if (!platformGiven(args) && !hasDisplay()) {
@@ -178,7 +191,9 @@ int main(int argc, char** argv)
     if (!options.history.isEmpty() && !loadHistory(options, history))
         return exitUnreadable;
     std::vector<SimMemberListReader::Member> hs300;
-    if (!options.hs300.isEmpty() && !loadMembers(options.hs300, hs300))
+    if (!options.hs300.isEmpty()
+        && !loadMembers(options.hs300, hs300,
+                        {options.snapshot.isEmpty() ? nullptr : &current, options.previous.isEmpty() ? nullptr : &previous}))
         return exitUnreadable;
 
     CSingletonT<CUiResource>::instance()->setTheme(options.lightTheme ? CUiResource::ThemeLight : CUiResource::ThemeDark);
@@ -198,18 +213,19 @@ int main(int argc, char** argv)
         hostOptions.stop = shown;
     }
     SimHost host(hostOptions);
+    describeSnapshot(options, host, current, previous);
+    // Taken over by the host: the rows are not copied again.
     if (!options.snapshot.isEmpty())
-        host.useCurrentSnapshot(current);
+        host.useCurrentSnapshot(std::move(current));
     if (!options.previous.isEmpty())
-        host.usePreviousSnapshot(previous);
+        host.usePreviousSnapshot(std::move(previous));
     if (options.snapshotDate.isValid())
         host.useSnapshotDate(options.snapshotDate);
     if (!history.empty())
-        host.useHistory(history);
+        host.useHistory(std::move(history));
     describeCalendar(options.snapshotDate.isValid() ? options.snapshotDate : host.market().day()->date());
     if (!hs300.empty())
         host.useHs300Members(hs300);
-    describeSnapshot(options, host, current, previous);
 
     if (options.report != DemoOptions::NoReport)
         return DemoReport(host, options).run();

@@ -25,12 +25,12 @@ std::shared_ptr<QuoterAllData> makeQuote(const std::string& market, const std::s
 }
 std::shared_ptr<QuoterAllData> quoteOf(const SimSnapshotRow& r)
 {
-    auto q = makeQuote(r.market, r.code, r.name, r.preClose, r.close, r.suspended);
-    q->open = r.open;
-    q->high = r.high;
-    q->low = r.low;
-    q->volume = r.volume;
-    q->amount = r.amount;
+    auto q = makeQuote(r.market(), r.code(), r.name(), r.preClose, r.close, r.suspended());
+    q->open = r.open();
+    q->high = r.high();
+    q->low = r.low();
+    q->volume = r.volume();
+    q->amount = r.amount();
     return q;
 }
 std::shared_ptr<QuoterAllData> withRange(std::shared_ptr<QuoterAllData> q, const SimMarketDay::DayRange& range)
@@ -123,8 +123,8 @@ CMarketDataSource::QuoteMap SimMarketDataSource::quotesOf(const std::string& mar
             const auto day = m_history.find(date);
             if (day != m_history.end()) {
                 for (const SimSnapshotRow& r : day->second) {
-                    if (r.market == market)
-                        quotes[r.code].push_back(quoteOf(r));
+                    if (r.market() == market)
+                        quotes[r.code()].push_back(quoteOf(r));
                 }
             }
             return quotes;
@@ -161,8 +161,8 @@ CMarketDataSource::QuoteMap SimMarketDataSource::previousDayQuotes(const std::st
         }
         if (rows) {
             for (const SimSnapshotRow& r : *rows) {
-                if (r.market == market)
-                    quotes[r.code].push_back(quoteOf(r));
+                if (r.market() == market)
+                    quotes[r.code()].push_back(quoteOf(r));
             }
             return quotes;
         }
@@ -187,8 +187,8 @@ void SimMarketDataSource::getWholeQuoter(const MarketCodes& markets, WholeQuote&
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_useCurrent) {
             for (const SimSnapshotRow& r : m_current) {
-                if (wanted(markets, r.market, r.code))
-                    quotes.emplace_back(r.code + "." + r.market, quoteOf(r));
+                if (wanted(markets, r.market(), r.code()))
+                    quotes.emplace_back(r.code() + "." + r.market(), quoteOf(r));
             }
             return;
         }
@@ -252,10 +252,10 @@ long long SimMarketDataSource::getMarketPreviousTradeDate(const std::string&, un
     return SimTradingClock::midnightMs(previousTradeDate(n));
 }
 
-void SimMarketDataSource::setHistory(const std::map<QDate, std::vector<SimSnapshotRow>>& days)
+void SimMarketDataSource::setHistory(std::map<QDate, std::vector<SimSnapshotRow>> days)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_history = days;
+    m_history = std::move(days);
 }
 
 void SimMarketDataSource::setTradeDate(const QDate& date)
@@ -264,16 +264,16 @@ void SimMarketDataSource::setTradeDate(const QDate& date)
     m_tradeDate = date;
 }
 
-void SimMarketDataSource::setCurrentSnapshot(const std::vector<SimSnapshotRow>& rows, bool use)
+void SimMarketDataSource::setCurrentSnapshot(std::vector<SimSnapshotRow> rows, bool use)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_current = rows;
+    m_current = std::move(rows);
     m_useCurrent = use;
 }
 
-void SimMarketDataSource::setPreviousSnapshot(const std::vector<SimSnapshotRow>& rows, bool use)
+void SimMarketDataSource::setPreviousSnapshot(std::vector<SimSnapshotRow> rows, bool use)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_previous = rows;
+    m_previous = std::move(rows);
     m_usePrevious = use;
 }

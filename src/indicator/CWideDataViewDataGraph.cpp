@@ -25,7 +25,6 @@ namespace QV {
 namespace {
 using Lock = boost::lock_guard<boost::recursive_mutex>;
 
-constexpr double epsilon = valueTolerance;
 constexpr double tickSpacingInFonts = 3.2;
 const QString keyAxisFont = QStringLiteral("fnt_graph_axis_text");
 

@@ -42,7 +42,6 @@ constexpr double crossTickStep = 0.01;
 constexpr int maxCrossDecimals = 6;
 constexpr int pixelLimit = 1 << 24;    // far beyond any screen
 constexpr int maxKeptCrossTexts = 4096; // rows or bars: far more than a screen has
-const char* const clockFormat = "hh:mm";
 
 // What a label under the cross time tag is covered with: wide enough for any
 // glyph's overhang, never as far as the next label.
