@@ -52,7 +52,7 @@ public:
     }
 
 private:
-    ScopedPainterSave m_save;
+    UF::ScopedPainterSave m_save;
 };
 
 // Bars first ... last, both included; empty when last < first.

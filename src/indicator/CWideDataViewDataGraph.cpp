@@ -272,7 +272,7 @@ void CWideDataViewData::drawGraph(QPainter* painter, const QRect& area, const QR
     }
     if (n >= 2 && overlayMeets(region, area, overlayFrom(n))) {
         // The newest bars stay inside the chart, off the legend and time axis.
-        ScopedPainterSave state(painter);
+        UF::ScopedPainterSave state(painter);
         painter->setClipRect(area, Qt::IntersectClip);
         renderer.paintOverlay(painter, renderState(), area);
     }
