@@ -161,11 +161,11 @@ int main(int argc, char** argv)
     CSingletonT<CUiResource>::instance()->setTheme(options.lightTheme ? CUiResource::ThemeLight : CUiResource::ThemeDark);
 
     // The simulated day runs on exchange time, whatever this PC's timezone.
-    const QDateTime exchangeNow = ExchangeTime::toExchange(QDateTime::currentDateTime());
+    const QDateTime exchangeNow = UF::ExchangeTime::toExchange(QDateTime::currentDateTime());
     SimHost::Options hostOptions;
     hostOptions.seed = options.seed;
     hostOptions.speed = options.speed;
-    hostOptions.start = options.at.isValid() ? ExchangeTime::at(lastTradingWeekday(exchangeNow.date()), options.at) : exchangeNow;
+    hostOptions.start = options.at.isValid() ? UF::ExchangeTime::at(lastTradingWeekday(exchangeNow.date()), options.at) : exchangeNow;
     if (!options.screenshot.isEmpty()) {
         // The picture shows the market --after simulated seconds on: the clock ends there (a still one
         // stands there from the start), whatever the speed and however long the panels take to fill.

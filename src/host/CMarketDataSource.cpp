@@ -15,7 +15,7 @@ QDate previousWeekday(QDate day, unsigned n)
 }
 QDate lastWeekday()
 {
-    QDate day = ExchangeTime::today();
+    QDate day = UF::ExchangeTime::today();
     while (day.dayOfWeek() > 5)
         day = day.addDays(-1);
     return day;
@@ -36,10 +36,10 @@ void CMarketDataSource::getWholeQuoter(const MarketCodes&, WholeQuote& quotes)
 
 long long CMarketDataSource::getMarketLastTradeDate(const std::string&)
 {
-    return ExchangeTime::midnightMs(lastWeekday());
+    return UF::ExchangeTime::midnightMs(lastWeekday());
 }
 
 long long CMarketDataSource::getMarketPreviousTradeDate(const std::string&, unsigned n)
 {
-    return ExchangeTime::midnightMs(previousWeekday(lastWeekday(), n));
+    return UF::ExchangeTime::midnightMs(previousWeekday(lastWeekday(), n));
 }

@@ -48,7 +48,7 @@ void setPythonDir(const QString& dir)
 long long millisecondsToTime(long long ms)
 {
     // Exchange time, so a log line reads the same on any PC.
-    const QDateTime t = ExchangeTime::toExchange(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC));
+    const QDateTime t = UF::ExchangeTime::toExchange(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC));
     const QDate d = t.date();
     const QTime c = t.time();
     return ((d.year() * 100LL + d.month()) * 100 + d.day()) * 1000000LL + c.hour() * 10000LL + c.minute() * 100 + c.second();

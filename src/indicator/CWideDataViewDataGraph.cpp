@@ -411,19 +411,19 @@ int CWideDataViewData::maxBarCount() const
 QDateTime CWideDataViewData::timeAtIndex(int index) const
 {
     // The bar slots are the exchange's clock, on its trading date.
-    const QDate today = ExchangeTime::today();
+    const QDate today = UF::ExchangeTime::today();
     if (index < 0 || barCount <= 0)
-        return ExchangeTime::at(today, QTime(0, 0));
+        return UF::ExchangeTime::at(today, QTime(0, 0));
     int k = std::min(index, barCount - 1);
     for (const auto& session : sessions) {
         const int bars = session.second - session.first + 1;
         if (k < bars) {
             const int minute = session.first + k;
-            return ExchangeTime::at(today, QTime(minute / 60, minute % 60));
+            return UF::ExchangeTime::at(today, QTime(minute / 60, minute % 60));
         }
         k -= bars;
     }
-    return ExchangeTime::at(today, QTime(0, 0));
+    return UF::ExchangeTime::at(today, QTime(0, 0));
 }
 
 QString CWideDataViewData::clockTextAtIndex(int index) const

@@ -84,7 +84,7 @@ void CDrawRiseDownWidget::registerMetaTypes()
 QString CDrawRiseDownWidget::dateText(long long ms)
 {
     // Trading dates are the exchange's, whatever the PC's timezone.
-    return ExchangeTime::dateOf(ms).toString(QStringLiteral("yyyy-MM-dd"));
+    return UF::ExchangeTime::dateOf(ms).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 void CDrawRiseDownWidget::resetAxisLabels(bool twentyPercent)

@@ -28,7 +28,7 @@
 namespace {
 QDate lastWeekday()
 {
-    QDate day = ExchangeTime::today();
+    QDate day = UF::ExchangeTime::today();
     while (day.dayOfWeek() > 5)
         day = day.addDays(-1);
     return day;
@@ -38,7 +38,7 @@ SimHost::Options frozenAt(const QTime& time)
 {
     SimHost::Options options;
     options.seed = 1234;
-    options.start = ExchangeTime::at(lastWeekday(), time);
+    options.start = UF::ExchangeTime::at(lastWeekday(), time);
     options.speed = 0;
     options.liveIntervalMs = 100;
     return options;
@@ -78,7 +78,7 @@ void TestWideDataViewSim::panelsFillWithHistoryAndFollowLiveBars()
     for (auto* panel : panels)
         QTRY_COMPARE(panel->data()->maxBarCount(), 31);
 
-    host.clock().set(ExchangeTime::at(lastWeekday(), QTime(10, 5)));
+    host.clock().set(UF::ExchangeTime::at(lastWeekday(), QTime(10, 5)));
     for (auto* panel : panels)
         QTRY_COMPARE(panel->data()->maxBarCount(), 36);
 
@@ -169,7 +169,7 @@ void TestWideDataViewSim::riseFallCountsAgreeWithTheSnapshot()
     int sawLimitUp = 0;
     for (int slot = 0; slot < SimTradingClock::barSlots; ++slot) {
         const int minute = SimTradingClock::slotMinute(slot);
-        const QDateTime at = ExchangeTime::at(day, QTime(minute / 60, minute % 60).addSecs(-30));
+        const QDateTime at = UF::ExchangeTime::at(day, QTime(minute / 60, minute % 60).addSecs(-30));
         host.clock().set(at);
         QCOMPARE(SimTradingClock::slotAt(host.clock().now()), slot);
 
@@ -212,12 +212,12 @@ void TestWideDataViewSim::destroyingTheDashboardWhileDeliveringLeavesNothing()
         }
         // Bars keep arriving on the service threads while the dashboard goes.
         for (int m = 41; m < 60; ++m) {
-            host.clock().set(ExchangeTime::at(lastWeekday(), QTime(9, m)));
+            host.clock().set(UF::ExchangeTime::at(lastWeekday(), QTime(9, m)));
             QTest::qWait(3);
         }
         view.reset();
         for (int m = 0; m < 20; ++m) {
-            host.clock().set(ExchangeTime::at(lastWeekday(), QTime(10, m)));
+            host.clock().set(UF::ExchangeTime::at(lastWeekday(), QTime(10, m)));
             QTest::qWait(3);
         }
         QVERIFY(host.formulaService().deliveryCount() > 0);

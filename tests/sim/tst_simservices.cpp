@@ -95,8 +95,8 @@ void TestSimServices::sessionsOfTheTradingDay()
     int day = directory.getLastTradingDay(QStringLiteral("SH"));
     QCOMPARE(qint64(day) * 1000, SimTradingClock::midnightMs(tuesday));
     const auto window = directory.getStartEndTime(nullptr, day);
-    QCOMPARE(QDateTime::fromMSecsSinceEpoch(window.first, ExchangeTime::timeZone()), ExchangeTime::at(tuesday, QTime(9, 30)));
-    QCOMPARE(QDateTime::fromMSecsSinceEpoch(window.second, ExchangeTime::timeZone()), ExchangeTime::at(tuesday, QTime(15, 0)));
+    QCOMPARE(QDateTime::fromMSecsSinceEpoch(window.first, UF::ExchangeTime::timeZone()), UF::ExchangeTime::at(tuesday, QTime(9, 30)));
+    QCOMPARE(QDateTime::fromMSecsSinceEpoch(window.second, UF::ExchangeTime::timeZone()), UF::ExchangeTime::at(tuesday, QTime(15, 0)));
     // The module asks for live bars: the window ends after the day's midnight.
     QVERIFY(window.second > qint64(day) * 1000);
 }
@@ -166,7 +166,7 @@ void TestSimServices::hs300Sector()
 void TestSimServices::wholeQuoteIsTheCurrentMinute()
 {
     SimMarket m(seed, tuesday);
-    SimTradingClock clock(ExchangeTime::at(tuesday, QTime(13, 30)), 0);
+    SimTradingClock clock(UF::ExchangeTime::at(tuesday, QTime(13, 30)), 0);
     SimMarketDataSource source(m, clock);
     CMarketDataSource::WholeQuote quotes;
     source.getWholeQuoter({{"SH", {}}, {"SZ", {}}}, quotes);
@@ -193,7 +193,7 @@ void TestSimServices::wholeQuoteIsTheCurrentMinute()
 void TestSimServices::previousDayArrivesOnAnotherThread()
 {
     SimMarket m(seed, tuesday);
-    SimTradingClock clock(ExchangeTime::at(tuesday, QTime(10, 0)), 0);
+    SimTradingClock clock(UF::ExchangeTime::at(tuesday, QTime(10, 0)), 0);
     SimMarketDataSource source(m, clock);
     std::atomic<int> calls{0};
     std::atomic<bool> otherThread{false};
@@ -238,7 +238,7 @@ void TestSimServices::previousDayArrivesOnAnotherThread()
 void TestSimServices::loadedSnapshotsReplaceTheSimulation()
 {
     SimMarket m(seed, tuesday);
-    SimTradingClock clock(ExchangeTime::at(tuesday, QTime(10, 0)), 0);
+    SimTradingClock clock(UF::ExchangeTime::at(tuesday, QTime(10, 0)), 0);
     SimMarketDataSource source(m, clock);
     std::vector<SimSnapshotRow> rows(2);
     rows[0] = {"600000", "SH", "甲", 10.0, 10.5, false};
@@ -264,21 +264,21 @@ void TestSimServices::loadedSnapshotsReplaceTheSimulation()
 void TestSimServices::rolloverEmitsNewTradingDate()
 {
     SimMarket m(seed, tuesday);
-    SimTradingClock clock(ExchangeTime::at(tuesday, QTime(23, 59, 59)), 0);
+    SimTradingClock clock(UF::ExchangeTime::at(tuesday, QTime(23, 59, 59)), 0);
     CExchangeClient client;
     SimExchangeDriver driver(m, clock, client);
     SimMarketDataSource source(m, clock);
     QSignalSpy spy(&client, &CExchangeClient::sigNewTradingDate);
     QVERIFY(!driver.poll());
-    clock.set(ExchangeTime::at(tuesday.addDays(1), QTime(0, 0, 1)));
+    clock.set(UF::ExchangeTime::at(tuesday.addDays(1), QTime(0, 0, 1)));
     QTRY_COMPARE(spy.count(), 1);
     QCOMPARE(spy.first().first().value<std::string>(), std::string("20261223"));
     QCOMPARE(m.day()->date(), tuesday.addDays(1));
     QCOMPARE(source.getMarketPreviousTradeDate("SH", 1), SimTradingClock::midnightMs(tuesday));
     // A weekend passes without a new trading date.
-    clock.set(ExchangeTime::at(QDate(2026, 12, 26), QTime(12, 0)));
+    clock.set(UF::ExchangeTime::at(QDate(2026, 12, 26), QTime(12, 0)));
     QVERIFY(driver.poll());   // Friday the 25th
-    clock.set(ExchangeTime::at(QDate(2026, 12, 27), QTime(12, 0)));
+    clock.set(UF::ExchangeTime::at(QDate(2026, 12, 27), QTime(12, 0)));
     QVERIFY(!driver.poll());
 }
 
@@ -288,7 +288,7 @@ void TestSimServices::hostInstallsAndRemovesItsServices()
     CExchangeClient* builtInClient = CManualSingletonT<CExchangeClient>::instance();
     {
         SimHost::Options options;
-        options.start = ExchangeTime::at(tuesday, QTime(10, 0));
+        options.start = UF::ExchangeTime::at(tuesday, QTime(10, 0));
         options.speed = 0;
         SimHost host(options);
         QCOMPARE(CManualSingletonT<CExchangeClient>::instance(), &host.exchangeClient());

@@ -44,7 +44,7 @@ void TestSimTradingClock::slotOfTime()
     QFETCH(QTime, time);
     QFETCH(int, slot);
     QFETCH(double, progress);
-    const QDateTime at = ExchangeTime::at(tuesday, time);
+    const QDateTime at = UF::ExchangeTime::at(tuesday, time);
     QCOMPARE(SimTradingClock::slotAt(at), slot);
     QCOMPARE(SimTradingClock::slotProgressAt(at), progress);
 }
@@ -63,25 +63,25 @@ void TestSimTradingClock::slotLabels()
 {
     QFETCH(int, slot);
     QFETCH(QTime, label);
-    const QDateTime at = QDateTime::fromMSecsSinceEpoch(SimTradingClock::slotTimeMs(tuesday, slot), ExchangeTime::timeZone());
-    QCOMPARE(at, ExchangeTime::at(tuesday, label));
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(SimTradingClock::slotTimeMs(tuesday, slot), UF::ExchangeTime::timeZone());
+    QCOMPARE(at, UF::ExchangeTime::at(tuesday, label));
     // The label time itself completes that slot.
     QCOMPARE(SimTradingClock::slotAt(at), slot);
 }
 
 void TestSimTradingClock::weekendBelongsToFriday()
 {
-    const QDateTime saturday = ExchangeTime::at(QDate(2026, 12, 26), QTime(10, 0));
+    const QDateTime saturday = UF::ExchangeTime::at(QDate(2026, 12, 26), QTime(10, 0));
     QCOMPARE(SimTradingClock::tradingDateOf(saturday), QDate(2026, 12, 25));
     QCOMPARE(SimTradingClock::slotAt(saturday), 240);
     QCOMPARE(SimTradingClock::previousTradingDate(QDate(2026, 12, 28), 1), QDate(2026, 12, 25));
     QCOMPARE(SimTradingClock::previousTradingDate(tuesday, 2), QDate(2026, 12, 18));
-    QCOMPARE(SimTradingClock::midnightMs(tuesday), ExchangeTime::at(tuesday, QTime(0, 0)).toMSecsSinceEpoch());
+    QCOMPARE(SimTradingClock::midnightMs(tuesday), UF::ExchangeTime::at(tuesday, QTime(0, 0)).toMSecsSinceEpoch());
 }
 
 void TestSimTradingClock::frozenClockMovesOnlyWhenSet()
 {
-    const QDateTime start = ExchangeTime::at(tuesday, QTime(10, 0));
+    const QDateTime start = UF::ExchangeTime::at(tuesday, QTime(10, 0));
     SimTradingClock clock(start, 0);
     QTest::qWait(20);
     QCOMPARE(clock.now(), start);
@@ -95,8 +95,8 @@ void TestSimTradingClock::frozenClockMovesOnlyWhenSet()
 // Monday's opening call, not beyond, however long it is read after.
 void TestSimTradingClock::fastClockEndsAtItsStop()
 {
-    const QDateTime friday = ExchangeTime::at(QDate(2026, 12, 25), QTime(9, 25));
-    const QDateTime monday = ExchangeTime::at(QDate(2026, 12, 28), QTime(9, 25));
+    const QDateTime friday = UF::ExchangeTime::at(QDate(2026, 12, 25), QTime(9, 25));
+    const QDateTime monday = UF::ExchangeTime::at(QDate(2026, 12, 28), QTime(9, 25));
     SimTradingClock clock(friday, SimTradingClock::maxSpeed, friday.addSecs(3 * 24 * 60 * 60));
     QCOMPARE(clock.stopTime(), monday);
     QTRY_COMPARE(clock.now(), monday);
