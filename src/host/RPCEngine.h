@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 
+namespace UF {
+
 class RPCTimer;
 
 /// Runs jobs one at a time, in the order they were posted, on threads of the
@@ -46,12 +48,14 @@ public:
     virtual void cancel() = 0;
 };
 
+} // namespace UF
+
 /// The host's network engine: named strands on one event loop.
 class WDV_HOST_EXPORT RPCEngine
 {
 public:
     /// The strand type getStrand() hands out.
-    using Strand = RPCStrand;
+    using Strand = UF::RPCStrand;
     /// Threads of an engine made with the default constructor.
     static constexpr unsigned defaultThreadCount = 2;
 

@@ -102,7 +102,7 @@ void CWideDataViewData::updateYTicks(const QRect& rect)
     const double hi = axis.first;
     const double lo = axis.second;
     // An empty range has one zero line, not a column of equal labels.
-    if (CDrawStyleScale::isFlatRange(hi, lo)) {
+    if (UF::CDrawStyleScale::isFlatRange(hi, lo)) {
         yTicks.append(qMakePair(0.0, rect.height() / 2));
         return;
     }
@@ -370,7 +370,7 @@ double CWideDataViewData::valueAtY(int y, const QRect& area) const
     const double lo = axis.second;
     const double h = area.height();
     const double d = y - area.top();
-    if (CDrawStyleScale::isFlatRange(hi, lo) || h <= 0)
+    if (UF::CDrawStyleScale::isFlatRange(hi, lo) || h <= 0)
         return lo;
     return (h - d) * (hi - lo) / h + lo;
 }
@@ -395,7 +395,7 @@ int CWideDataViewData::yAtIndex(int index, const QRect& area) const
         if (isMissingValue(v))
             return -1;
         // A flat range draws its series at half height, as the painters do.
-        if (CDrawStyleScale::isFlatRange(hi, lo))
+        if (UF::CDrawStyleScale::isFlatRange(hi, lo))
             return area.top() + CChartRenderer::clampToInt(h / 2);
         return area.top() + CChartRenderer::clampToInt(h - h / (hi - lo) * (v - lo));
     }

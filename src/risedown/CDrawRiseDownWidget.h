@@ -158,7 +158,7 @@ private:
     QStringList axisLabels;
     QFont textFont;
     std::shared_ptr<RPCEngine::Strand> refreshStrand;
-    std::unique_ptr<RPCTimer> refreshTimer;
+    std::unique_ptr<UF::RPCTimer> refreshTimer;
     int currentGroup = RiseDown::GroupAllA;
     QMap<int, BarMap> todayBars;
     CountMaps todayCounts;
