@@ -42,7 +42,7 @@ std::shared_ptr<QuoterAllData> withRange(std::shared_ptr<QuoterAllData> q, const
     q->amount = range.amount;
     return q;
 }
-bool wanted(const CMarketDataSource::MarketCodes& markets, const std::string& market, const std::string& code)
+bool wanted(const UF::CMarketDataSource::MarketCodes& markets, const std::string& market, const std::string& code)
 {
     const auto it = markets.find(market);
     return it != markets.end() && (it->second.empty() || it->second.count(code) > 0);
@@ -107,7 +107,7 @@ int SimMarketDataSource::deliveredCount() const
     return m_delivered;
 }
 
-CMarketDataSource::QuoteMap SimMarketDataSource::previousDayQuotes(const std::string& market) const
+UF::CMarketDataSource::QuoteMap SimMarketDataSource::previousDayQuotes(const std::string& market) const
 {
     QuoteMap quotes;
     {

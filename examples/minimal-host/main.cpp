@@ -164,7 +164,7 @@ public:
 };
 
 // The market-data source: yesterday at noon prices, today at the close.
-class Quotes : public CMarketDataSource
+class Quotes : public UF::CMarketDataSource
 {
 public:
     long long requestTodayAsync(EProxyType, const TSMetaInfo& meta, const TRegionInfo&, const DataCallback& callback) override
@@ -232,7 +232,7 @@ int main(int argc, char** argv)
     CSingletonT<CFormulaOperateManager>::setInstance(&store);
     CSingletonT<CFormulaManager>::setInstance(&formulas);
     CSingletonT<CStockManager>::setInstance(&calendar);
-    CSingletonT<CMarketDataSource>::setInstance(&quotes);
+    CSingletonT<UF::CMarketDataSource>::setInstance(&quotes);
 
     int exitCode = 0;
     {
@@ -268,7 +268,7 @@ int main(int argc, char** argv)
         app.exec();
     }
 
-    CSingletonT<CMarketDataSource>::setInstance(nullptr);
+    CSingletonT<UF::CMarketDataSource>::setInstance(nullptr);
     CSingletonT<CStockManager>::setInstance(nullptr);
     CSingletonT<CFormulaManager>::setInstance(nullptr);
     CSingletonT<CFormulaOperateManager>::setInstance(nullptr);

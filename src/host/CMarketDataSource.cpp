@@ -22,6 +22,8 @@ QDate lastWeekday()
 }
 } // namespace
 
+namespace UF {
+
 CMarketDataSource::~CMarketDataSource() = default;
 
 long long CMarketDataSource::requestTodayAsync(EProxyType, const TSMetaInfo&, const TRegionInfo&, const DataCallback&)
@@ -43,3 +45,5 @@ long long CMarketDataSource::getMarketPreviousTradeDate(const std::string&, unsi
 {
     return UF::ExchangeTime::midnightMs(previousWeekday(lastWeekday(), n));
 }
+
+} // namespace UF

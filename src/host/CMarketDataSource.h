@@ -24,6 +24,8 @@
 /// Which connection a request goes through; the module passes ProxyDefault.
 enum EProxyType { ProxyDefault = 0 };
 
+namespace UF {
+
 /// The market-data source: quote snapshots and trading dates.
 class WDV_HOST_EXPORT CMarketDataSource
 {
@@ -53,3 +55,5 @@ public:
     /// Exchange midnight of the trading date n trading days earlier, ms since the epoch.
     virtual long long getMarketPreviousTradeDate(const std::string& market, unsigned n);
 };
+
+} // namespace UF

@@ -138,7 +138,7 @@ private:
     static QString dateText(long long ms);
 
     void requestYesterdayData(qint64 tradeDate);
-    void onDataCallBack(const int, const int, const CMarketDataSource::QuoteMap& data, const std::string& market,
+    void onDataCallBack(const int, const int, const UF::CMarketDataSource::QuoteMap& data, const std::string& market,
                         int generation);
     void onRefreshTimer();
     void runStatistics(const SnapshotList& list, bool isYesterday, int generation);

@@ -164,7 +164,7 @@ void TestWideDataViewSim::riseFallCountsAgreeWithTheSnapshot()
     // Output order: rising, falling, limit-up, limit-down; as count indexes:
     const int countOf[] = {QV::RiseDown::CountRise, QV::RiseDown::CountFall, QV::RiseDown::CountLimitUp,
                            QV::RiseDown::CountLimitDown};
-    const CMarketDataSource::MarketCodes markets{{"SH", {}}, {"SZ", {}}};
+    const UF::CMarketDataSource::MarketCodes markets{{"SH", {}}, {"SZ", {}}};
     const QDate day = host.market().day()->date();
     int sawLimitUp = 0;
     for (int slot = 0; slot < SimTradingClock::barSlots; ++slot) {
@@ -173,7 +173,7 @@ void TestWideDataViewSim::riseFallCountsAgreeWithTheSnapshot()
         host.clock().set(at);
         QCOMPARE(SimTradingClock::slotAt(host.clock().now()), slot);
 
-        CMarketDataSource::WholeQuote quotes;
+        UF::CMarketDataSource::WholeQuote quotes;
         host.marketData().getWholeQuoter(markets, quotes);
         const QV::RiseDownRun run = QV::calcRiseDown(quotes, *CSingletonT<StockTypeCenter>::instance(), {},
                                                      QV::RiseDownLists::Without);

@@ -98,7 +98,7 @@ void TestExchangeTime::defaultCalendarMidnightsAreTheExchanges()
 {
     QFETCH(QByteArray, zone);
     setProcessZone(zone);
-    CMarketDataSource source;
+    UF::CMarketDataSource source;
     const qint64 last = source.getMarketLastTradeDate("SH");
     const QDate lastDate = UF::ExchangeTime::dateOf(last);
     QCOMPARE(last, UF::ExchangeTime::midnightMs(lastDate));

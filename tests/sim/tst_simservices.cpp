@@ -168,7 +168,7 @@ void TestSimServices::wholeQuoteIsTheCurrentMinute()
     SimMarket m(seed, tuesday);
     SimTradingClock clock(UF::ExchangeTime::at(tuesday, QTime(13, 30)), 0);
     SimMarketDataSource source(m, clock);
-    CMarketDataSource::WholeQuote quotes;
+    UF::CMarketDataSource::WholeQuote quotes;
     source.getWholeQuoter({{"SH", {}}, {"SZ", {}}}, quotes);
     const auto day = m.day();
     QCOMPARE(int(quotes.size()), day->stockCount());
@@ -197,15 +197,15 @@ void TestSimServices::previousDayArrivesOnAnotherThread()
     SimMarketDataSource source(m, clock);
     std::atomic<int> calls{0};
     std::atomic<bool> otherThread{false};
-    CMarketDataSource::QuoteMap received;
+    UF::CMarketDataSource::QuoteMap received;
     const std::thread::id caller = std::this_thread::get_id();
     TSMetaInfo meta;
     meta.market = "SZ";
     meta.code = "xxxxxx";
-    meta.dataKind = CMarketDataSource::dataKindDaySnapshot;
+    meta.dataKind = UF::CMarketDataSource::dataKindDaySnapshot;
     meta.period = 86400000;
     source.holdDeliveries(true);
-    source.requestTodayAsync(ProxyDefault, meta, TRegionInfo(), [&](int, int, const CMarketDataSource::QuoteMap& quotes) {
+    source.requestTodayAsync(ProxyDefault, meta, TRegionInfo(), [&](int, int, const UF::CMarketDataSource::QuoteMap& quotes) {
         otherThread = std::this_thread::get_id() != caller;
         received = quotes;
         ++calls;
@@ -245,7 +245,7 @@ void TestSimServices::loadedSnapshotsReplaceTheSimulation()
     rows[1] = {"000001", "SZ", "乙", 11.0, 11.0, true};
     source.setCurrentSnapshot(rows);
     source.setPreviousSnapshot(rows);
-    CMarketDataSource::WholeQuote quotes;
+    UF::CMarketDataSource::WholeQuote quotes;
     source.getWholeQuoter({{"SH", {}}, {"SZ", {}}}, quotes);
     QCOMPARE(int(quotes.size()), 2);
     QCOMPARE(quotes[0].first, std::string("600000.SH"));
@@ -255,9 +255,9 @@ void TestSimServices::loadedSnapshotsReplaceTheSimulation()
     std::atomic<int> entries{-1};
     TSMetaInfo meta;
     meta.market = "SH";
-    meta.dataKind = CMarketDataSource::dataKindDaySnapshot;
+    meta.dataKind = UF::CMarketDataSource::dataKindDaySnapshot;
     source.requestTodayAsync(ProxyDefault, meta, TRegionInfo(),
-                             [&](int, int, const CMarketDataSource::QuoteMap& q) { entries = int(q.size()); });
+                             [&](int, int, const UF::CMarketDataSource::QuoteMap& q) { entries = int(q.size()); });
     QTRY_COMPARE(entries.load(), 1);
 }
 
@@ -295,7 +295,7 @@ void TestSimServices::hostInstallsAndRemovesItsServices()
         QVERIFY(CSingletonT<CFormulaManager>::instance() != builtInFormulas);
         QVERIFY(CSingletonT<CFormulaOperateManager>::instance()->getFormula(QStringLiteral("多空对比")));
         QVERIFY(!CSingletonT<CFormulaOperateManager>::instance()->getFormula(QStringLiteral("unknown")));
-        QCOMPARE(CSingletonT<CMarketDataSource>::instance()->getMarketLastTradeDate("SH"), SimTradingClock::midnightMs(tuesday));
+        QCOMPARE(CSingletonT<UF::CMarketDataSource>::instance()->getMarketLastTradeDate("SH"), SimTradingClock::midnightMs(tuesday));
     }
     QCOMPARE(CSingletonT<CFormulaManager>::instance(), builtInFormulas);
     QCOMPARE(CManualSingletonT<CExchangeClient>::instance(), builtInClient);
