@@ -1,6 +1,8 @@
 // Catalogue, initial state and lifecycle of the indicator data object.
 #include "IndicatorTestSupport.h"
 
+#include "ExchangeTime.h"
+
 #include <QtTest>
 
 #include <boost/smart_ptr/bad_weak_ptr.hpp>
@@ -96,7 +98,7 @@ void TestCatalogue::barSlotTimes()
     CWideDataViewData data(0, nullptr);
     const QDateTime t = data.timeAtIndex(index);
     QCOMPARE(t.time(), time);
-    QCOMPARE(t.date(), QDate::currentDate());
+    QCOMPARE(t.date(), UF::ExchangeTime::today());
 }
 
 void TestCatalogue::typeOutsideCatalogueRequestsNothing()
