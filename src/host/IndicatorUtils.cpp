@@ -23,6 +23,8 @@ QString& pythonDirValue()
 constexpr int maxShownDecimals = 6;
 } // namespace
 
+namespace UF {
+
 QString getDetailQsMarket(const std::shared_ptr<CInstrumentDetail>& instrument)
 {
     return instrument ? sToQs(instrument->market) : QString();
@@ -72,3 +74,5 @@ double getGraphShowTick(const double& value, const double& step)
         decimals = std::min(decimals, 1);
     return decimals;
 }
+
+} // namespace UF
