@@ -6,6 +6,8 @@
 
 #include "CWidgetList.h"
 
+#include <QSet>
+
 namespace QV {
 
 namespace {
@@ -14,8 +16,15 @@ constexpr int equalStretch = 1;
 constexpr int fillAnchor = UF::AnchorFill;
 } // namespace
 
+struct WIDEDATAVIEW_NO_EXPORT CWideDataView::Private
+{
+    // The panel types whose data the host was told of, as it was told.
+    QSet<int> panelsWithData;
+};
+
 CWideDataView::CWideDataView(QWidget* parent)
     : UF::CBaseWidget(QStringLiteral("CWideDataView"), false, parent)
+    , d(std::make_unique<Private>())
 {
     createUi();
 }
@@ -34,6 +43,24 @@ void CWideDataView::addPanel(UF::CWidgetList* row, CWideDataViewItemWidget* pane
 {
     row->addStretchWidget(panel, equalStretch, fillAnchor, false);
     panels.insert(panel->panelType(), panel);
+    connect(panel, &CWideDataViewItemWidget::dataChanged, this, [this, panel]() { followPanelData(panel); });
+}
+
+void CWideDataView::followPanelData(CWideDataViewItemWidget* panel)
+{
+    const int type = panel->panelType();
+    const bool has = panel->hasData();
+    if (has == d->panelsWithData.contains(type))
+        return;
+    const bool before = hasData();
+    if (has)
+        d->panelsWithData.insert(type);
+    else
+        d->panelsWithData.remove(type);
+    Q_EMIT panelHasDataChanged(type, has);
+    const bool after = hasData();
+    if (after != before)
+        Q_EMIT hasDataChanged(after);
 }
 
 void CWideDataView::createUi()
@@ -111,11 +138,16 @@ bool CWideDataView::hasData() const
 {
     if (panels.isEmpty())
         return false;
-    for (const CWideDataViewItemWidget* panel : panels) {
-        if (!panel || !panel->hasData())
+    for (auto it = panels.cbegin(); it != panels.cend(); ++it) {
+        if (!panelHasData(it.key()))
             return false;
     }
     return true;
+}
+
+bool CWideDataView::panelHasData(int type) const
+{
+    return d->panelsWithData.contains(type);
 }
 
 } // namespace QV

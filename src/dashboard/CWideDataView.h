@@ -17,6 +17,8 @@
 #include <QMap>
 #include <QString>
 
+#include <memory>
+
 namespace UF {
 class CWidgetList;
 }
@@ -29,6 +31,8 @@ class CWideDataViewItemWidget;
 class WIDEDATAVIEW_EXPORT CWideDataView : public UF::CBaseWidget
 {
     Q_OBJECT
+    /// Every panel holds data; see hasData().
+    Q_PROPERTY(bool hasData READ hasData NOTIFY hasDataChanged)
 public:
     /// Builds the grid of eight panels as a child of @p parent; requests nothing yet. GUI thread.
     explicit CWideDataView(QWidget* parent = nullptr);
@@ -51,12 +55,18 @@ public:
     /// Every panel holds data: bars for the indicator panels, today's figures
     /// for the rise/fall panel.
     bool hasData() const;
+    /// The panel of @p type holds data.
+    bool panelHasData(int type) const;
 
 Q_SIGNALS:
     /// A stock chosen in the rise/fall panel's stock list, for the host to open.
     void stockActivated(QString market, QString code, QString name);
     /// The rise/fall panel stored a group's figures of a day.
     void riseDownFiguresChanged(bool isYesterday, int group);
+    /// hasData() changed to @p hasData.
+    void hasDataChanged(bool hasData);
+    /// panelHasData(@p type) changed to @p hasData: true when the panel's first data arrived.
+    void panelHasDataChanged(int type, bool hasData);
 
 protected:
     /// Builds the grid; called once, by the constructor.
@@ -65,8 +75,12 @@ protected:
 private:
     UF::CWidgetList* createRow(UF::CWidgetList* top);
     void addPanel(UF::CWidgetList* row, CWideDataViewItemWidget* panel);
+    void followPanelData(CWideDataViewItemWidget* panel);
 
     QMap<int, CWideDataViewItemWidget*> panels;
+
+    struct Private;
+    const std::unique_ptr<Private> d;
 };
 
 } // namespace QV

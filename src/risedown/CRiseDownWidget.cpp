@@ -97,6 +97,8 @@ void CRiseDownWidget::createChildren()
             [this](int kind, int index) { openStockList({static_cast<RiseDownBucket::Kind>(kind), index}); });
     connect(d->distributionWidget, &CDrawRiseDownWidget::sigFiguresChanged, this, &CRiseDownWidget::followRefresh);
     connect(d->distributionWidget, &CDrawRiseDownWidget::sigFiguresChanged, this, &CRiseDownWidget::figuresChanged);
+    // Today's figures are this panel's data.
+    connect(d->distributionWidget, &CDrawRiseDownWidget::sigFiguresChanged, this, &CWideDataViewItemWidget::dataChanged);
 }
 
 void CRiseDownWidget::openStockList(const RiseDownBucket& bucket)

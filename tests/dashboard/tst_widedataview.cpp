@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <thread>
 
 namespace {
 // The panel type of each subscription, from its formula text "src:<name>".
@@ -31,6 +32,29 @@ QVector<int> requestedTypes(const FakeFormulaManager& formulas)
         types.append(type);
     }
     return types;
+}
+
+// The formula service's answer: one output, a few bars of the morning.
+std::shared_ptr<RPCFormulaMetaResult> oneOutput()
+{
+    auto meta = std::make_shared<RPCFormulaMetaResult>();
+    RPCFormulaOutput output;
+    output.name = QStringLiteral("A");
+    output.columns = {0};
+    meta->outputs.append(output);
+    return meta;
+}
+
+std::shared_ptr<RPCFormulaResult> fewBars()
+{
+    auto result = std::make_shared<RPCFormulaResult>();
+    const qint64 nineThirty = 1771896600000LL;
+    result->values.append(QVector<double>{1, 2, 3});
+    for (int b = 0; b < 3; ++b)
+        result->times.append(nineThirty + b * 60000LL), result->barFlags.append(1);
+    result->columnKinds.append(0);
+    result->columnSeries.append(0);
+    return result;
 }
 
 QVector<QString> requestIds(const FakeFormulaManager& formulas)
@@ -59,6 +83,9 @@ private Q_SLOTS:
     void setParamUnrequestsAllBeforeRequesting_data();
     void setParamUnrequestsAllBeforeRequesting();
     void paramIsAlwaysEmpty();
+    void panelsAreFoundByTheirClass_data();
+    void panelsAreFoundByTheirClass();
+    void hostServingSomeFormulasLearnsWhichPanelsAreReady();
 
 private:
     std::unique_ptr<FakeFormulaManager> formulas;
@@ -224,4 +251,79 @@ void TestWideDataView::paramIsAlwaysEmpty()
 }
 
 QTEST_MAIN(TestWideDataView)
+void TestWideDataView::panelsAreFoundByTheirClass_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("className");
+    for (int t = 0; t < QV::PanelTypeCount; ++t) {
+        QTest::newRow(qPrintable(QV::panelTitle(t)))
+            << t << (t == QV::PanelRiseDown ? "QV::CRiseDownWidget" : "QV::CWideDataViewItemWidget");
+    }
+}
+
+// The eight tiles of the grid, the rise/fall panel (a subclass) among them, and
+// nothing else: no list, button group or histogram.
+void TestWideDataView::panelsAreFoundByTheirClass()
+{
+    QFETCH(int, type);
+    QFETCH(QString, className);
+    QV::CWideDataView view;
+    const QList<QV::CWideDataViewItemWidget*> found = view.findChildren<QV::CWideDataViewItemWidget*>();
+    QCOMPARE(found.size(), QV::PanelTypeCount);
+    QV::CWideDataViewItemWidget* panel = nullptr;
+    for (QV::CWideDataViewItemWidget* p : found) {
+        if (p->panelType() == type) {
+            QVERIFY2(!panel, "two panels of one type");
+            panel = p;
+        }
+    }
+    QVERIFY(panel);
+    QCOMPARE(QString::fromLatin1(panel->metaObject()->className()), className);
+}
+
+// Three formulas of eight answered, on a thread of the service: the host is told
+// of each of the three panels as its first data arrive, and of nothing else.
+void TestWideDataView::hostServingSomeFormulasLearnsWhichPanelsAreReady()
+{
+    const QVector<int> served = {QV::PanelScaleVane, QV::PanelFundFlow, QV::PanelNorthbound};
+    QV::CWideDataView view;
+    QSignalSpy panelReady(&view, &QV::CWideDataView::panelHasDataChanged);
+    QSignalSpy allReady(&view, &QV::CWideDataView::hasDataChanged);
+    view.request();
+    const QVector<int> types = requestedTypes(*formulas);
+    QVector<QString> ids;
+    for (int i = 0; i < types.size(); ++i) {
+        if (served.contains(types[i]))
+            ids.append(QString::fromStdString(formulas->subscription(i).params.first().requestId));
+    }
+    QCOMPARE(ids.size(), served.size());
+    std::thread service([this, ids]() {
+        for (const QString& id : ids)
+            formulas->deliverHistory(id, oneOutput(), fewBars());
+    });
+    service.join();
+
+    QTRY_COMPARE(panelReady.count(), served.size());
+    QSet<int> ready;
+    for (const QList<QVariant>& args : qAsConst(panelReady)) {
+        ready.insert(args.at(0).toInt());
+        QCOMPARE(args.at(1).toBool(), true);
+    }
+    QCOMPARE(ready, QSet<int>(served.cbegin(), served.cend()));
+    for (int t = 0; t < QV::PanelTypeCount; ++t)
+        QCOMPARE(view.panelHasData(t), served.contains(t));
+    QCOMPARE(view.hasData(), false);
+    QCOMPARE(view.property("hasData").toBool(), false);
+
+    // Cancelled: the three are empty again, and the host is told so.
+    panelReady.clear();
+    view.unRequest();
+    QCOMPARE(panelReady.count(), served.size());
+    for (const QList<QVariant>& args : qAsConst(panelReady))
+        QCOMPARE(args.at(1).toBool(), false);
+    for (int t = 0; t < QV::PanelTypeCount; ++t)
+        QVERIFY(!view.panelHasData(t));
+    QCOMPARE(allReady.count(), 0);
+}
+
 #include "tst_widedataview.moc"

@@ -71,12 +71,17 @@ void TestWideDataViewSim::panelsFillWithHistoryAndFollowLiveBars()
     QV::CWideDataView view;
     view.resize(1200, 700);
     view.show();
+    QSignalSpy ready(&view, &QV::CWideDataView::hasDataChanged);
     view.request();
     const auto panels = panelsOf(view);
     QCOMPARE(panels.size(), 8);
     // History: bars 9:30 ... 10:00, in every panel, the hidden one of the rise/fall panel included.
     for (auto* panel : panels)
         QTRY_COMPARE(panel->data()->maxBarCount(), 31);
+    // Every formula answered and the rise/fall panel's first refresh stored: told once.
+    QTRY_VERIFY(view.hasData());
+    QCOMPARE(ready.count(), 1);
+    QCOMPARE(ready.first().at(0).toBool(), true);
 
     host.clock().set(UF::ExchangeTime::at(lastWeekday(), QTime(10, 5)));
     for (auto* panel : panels)
@@ -90,6 +95,8 @@ void TestWideDataViewSim::panelsFillWithHistoryAndFollowLiveBars()
     QTRY_COMPARE(host.formulaService().subscriptionCount(), 0);
     for (auto* panel : panels)
         QCOMPARE(panel->data()->maxBarCount(), 0);
+    QCOMPARE(view.hasData(), false);
+    QCOMPARE(ready.last().at(0).toBool(), false);
 }
 
 void TestWideDataViewSim::bullBearFollowsTheChosenIndex_data()
