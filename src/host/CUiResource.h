@@ -2,6 +2,11 @@
 /// @file
 /// Theme colours and fonts by key.
 ///
+/// A host replaces the theme by deriving from CUiResource, overriding
+/// getColor() and getFont() and installing its object with
+/// CSingletonT<CUiResource>::setInstance(); keys it does not know it passes to
+/// the base. Its pointers must stay valid while the object is installed.
+///
 /// Each theme is an immutable table built once; a switch only changes which
 /// table answers, so a pointer taken before a switch keeps reading the old,
 /// consistent value while worker threads that paint never race the switch.
@@ -34,12 +39,12 @@ public:
     /// A resource that answers the dark theme.
     CUiResource();
     /// Ends the resource; the theme tables stay.
-    ~CUiResource();
+    virtual ~CUiResource();
 
     /// The colour of @p key in the current theme; a fallback for an unknown key, never null.
-    const QColor* getColor(const QString& key) const;
+    virtual const QColor* getColor(const QString& key) const;
     /// The font of @p key in the current theme; a fallback for an unknown key, never null.
-    const QFont* getFont(const QString& key) const;
+    virtual const QFont* getFont(const QString& key) const;
 
     /// The current theme.
     Theme theme() const;
@@ -57,12 +62,18 @@ public:
     /// Removes @p handler from the list (its destructor does).
     void unregisterHandler(CUiResourceChangeHandler* handler);
 
+    /// Tells every live change handler that colours or fonts changed, on the GUI
+    /// thread (directly when called there, queued otherwise): a host resource
+    /// calls it after it was installed or its answers changed, so that kept
+    /// images are painted again.
+    static void notifyThemeChanged();
+
     /// One theme's colours and fonts.
     struct Table;
 
 private:
     const Table* current() const;
-    static void notifyThemeChanged();
+    static void notifyHandlers();
 
     std::atomic<int> m_theme{ThemeDark};
 };

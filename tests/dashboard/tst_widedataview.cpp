@@ -12,6 +12,8 @@
 #include "FakeStockManager.h"
 #include "ScopedService.h"
 
+#include "CUiResource.h"
+
 #include <QtTest>
 
 #include <memory>
@@ -57,6 +59,21 @@ std::shared_ptr<RPCFormulaResult> fewBars()
     return result;
 }
 
+// A host's theme: one colour of its own for one key, the built-in answer for the rest.
+class HostTheme : public CUiResource
+{
+public:
+    HostTheme(const QString& key, const QColor& colour) : m_key(key), m_colour(colour) {}
+    const QColor* getColor(const QString& key) const override
+    {
+        return key == m_key ? &m_colour : CUiResource::getColor(key);
+    }
+
+private:
+    const QString m_key;
+    const QColor m_colour;
+};
+
 QVector<QString> requestIds(const FakeFormulaManager& formulas)
 {
     QVector<QString> ids;
@@ -86,6 +103,8 @@ private Q_SLOTS:
     void panelsAreFoundByTheirClass_data();
     void panelsAreFoundByTheirClass();
     void hostServingSomeFormulasLearnsWhichPanelsAreReady();
+    void hostColoursReachThePixels_data();
+    void hostColoursReachThePixels();
 
 private:
     std::unique_ptr<FakeFormulaManager> formulas;
@@ -324,6 +343,41 @@ void TestWideDataView::hostServingSomeFormulasLearnsWhichPanelsAreReady()
     for (int t = 0; t < QV::PanelTypeCount; ++t)
         QVERIFY(!view.panelHasData(t));
     QCOMPARE(allReady.count(), 0);
+}
+
+void TestWideDataView::hostColoursReachThePixels_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QPoint>("fromBottomRight"); // where the key's colour shows, from the panel's bottom-right corner
+    QTest::addColumn<bool>("fromTop");           // the point's y counts from the top instead
+    QTest::newRow("title strip") << "ic_clr_wide_data_item_widet_title_graph_bg" << int(QV::PanelScaleVane) << QPoint(4, 4) << true;
+    QTest::newRow("legend row") << "ic_clr_wide_data_item_widet_graph_bg" << int(QV::PanelScaleVane) << QPoint(4, 30) << true;
+    QTest::newRow("time axis") << "ic_clr_account_report_timeline_bg" << int(QV::PanelFundFlow) << QPoint(2, 2) << false;
+    QTest::newRow("histogram ground") << "ic_clr_risedown_widget_bg" << int(QV::PanelRiseDown) << QPoint(40, 60) << false;
+}
+
+// A host that installs a theme of its own sees its colours painted, with no
+// theme switch: the look-ups go to the host's object.
+void TestWideDataView::hostColoursReachThePixels()
+{
+    QFETCH(QString, key);
+    QFETCH(int, type);
+    QFETCH(QPoint, fromBottomRight);
+    QFETCH(bool, fromTop);
+    const QColor hostColour(0x12, 0x34, 0x56);
+    HostTheme theme(key, hostColour);
+    ScopedService<CUiResource> themeService(&theme);
+    QV::CWideDataView view;
+    view.resize(1200, 700);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QWidget* panel = panelsOf(view).value(type);
+    QImage image(panel->size(), QImage::Format_ARGB32);
+    panel->render(&image);
+    const QPoint at(image.width() - 1 - fromBottomRight.x(),
+                    fromTop ? fromBottomRight.y() : image.height() - 1 - fromBottomRight.y());
+    QCOMPARE(QColor(image.pixel(at)), hostColour);
 }
 
 #include "tst_widedataview.moc"
