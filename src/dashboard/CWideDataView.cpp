@@ -14,6 +14,11 @@ namespace {
 constexpr int listSpacing = 2;
 constexpr int equalStretch = 1;
 constexpr int fillAnchor = UF::AnchorFill;
+// The size the panels are designed for.
+constexpr QSize designedSize(1600, 900);
+// The smallest at which every button, count and bar still fits (measured at
+// 525 x 434 with four-digit counts), with a little room for wider texts.
+constexpr QSize smallestFittingSize(560, 440);
 } // namespace
 
 struct WIDEDATAVIEW_NO_EXPORT CWideDataView::Private
@@ -123,6 +128,16 @@ void CWideDataView::setParam(const QString&)
 QString CWideDataView::param() const
 {
     return QString();
+}
+
+QSize CWideDataView::sizeHint() const
+{
+    return designedSize;
+}
+
+QSize CWideDataView::minimumSizeHint() const
+{
+    return smallestFittingSize;
 }
 
 RiseDownDay CWideDataView::riseDownFigures(bool yesterday) const

@@ -15,6 +15,7 @@
 #include "RiseDownFigures.h"
 
 #include <QMap>
+#include <QSize>
 #include <QString>
 
 #include <memory>
@@ -43,6 +44,11 @@ public:
     virtual void setParam(const QString& param);
     /// An empty string, always.
     virtual QString param() const;
+
+    /// 1600 x 900: the size the panels are designed for.
+    QSize sizeHint() const override;
+    /// 560 x 440: below it the histogram's bars, counts or buttons no longer fit.
+    QSize minimumSizeHint() const override;
 
     /// Starts the subscriptions of every panel, in type order 0 to 7.
     void request();

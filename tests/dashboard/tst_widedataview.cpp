@@ -16,6 +16,8 @@
 
 #include <QtTest>
 
+#include <QVBoxLayout>
+
 #include <memory>
 #include <thread>
 
@@ -105,6 +107,7 @@ private Q_SLOTS:
     void hostServingSomeFormulasLearnsWhichPanelsAreReady();
     void hostColoursReachThePixels_data();
     void hostColoursReachThePixels();
+    void windowLayoutFollowsTheSizeHints();
 
 private:
     std::unique_ptr<FakeFormulaManager> formulas;
@@ -378,6 +381,23 @@ void TestWideDataView::hostColoursReachThePixels()
     const QPoint at(image.width() - 1 - fromBottomRight.x(),
                     fromTop ? fromBottomRight.y() : image.height() - 1 - fromBottomRight.y());
     QCOMPARE(QColor(image.pixel(at)), hostColour);
+}
+
+// In a host window's layout: the window asks for the designed size and cannot be
+// made smaller than the dashboard's smallest fitting size.
+void TestWideDataView::windowLayoutFollowsTheSizeHints()
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* view = new QV::CWideDataView;
+    layout->addWidget(view);
+    QCOMPARE(layout->sizeHint(), QSize(1600, 900));
+    window.resize(100, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.minimumSize(), view->minimumSizeHint());
+    QVERIFY(window.width() >= view->minimumSizeHint().width() && window.height() >= view->minimumSizeHint().height());
 }
 
 #include "tst_widedataview.moc"
