@@ -11,7 +11,6 @@
 #include <widedataview/WideDataViewVersion.h>
 #include <QApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QThread>
 #include <QTimeZone>
 #include <QTimer>
@@ -241,29 +240,24 @@ int main(int argc, char** argv)
         dashboard.resize(1280, 720);
         dashboard.show();
         dashboard.request();
-        QTimer poll;
-        QElapsedTimer waited;
         if (!screenshot.isEmpty()) {
             // Once every panel holds data (the rise/fall panel: today's figures), let the queued repaints run.
-            waited.start();
-            QObject::connect(&poll, &QTimer::timeout, [&] {
-                if (!dashboard.hasData()) {
-                    if (waited.elapsed() < dataLimitMs)
-                        return;
-                    qWarning("minimal-host: the dashboard had no data after %d s", dataLimitMs / 1000);
-                    exitCode = 2;
-                    poll.stop();
-                    app.quit();
+            QObject::connect(&dashboard, &QV::CWideDataView::hasDataChanged, &app, [&](bool ready) {
+                if (!ready)
                     return;
-                }
-                poll.stop();
-                QTimer::singleShot(300, [&] {
+                QTimer::singleShot(300, &app, [&] {
                     exitCode = dashboard.grab().save(screenshot) ? 0 : 1;
                     qInfo("minimal-host: %s %s", exitCode ? "could not write" : "wrote", qPrintable(screenshot));
                     app.quit();
                 });
             });
-            poll.start(50);
+            QTimer::singleShot(dataLimitMs, &app, [&] {
+                if (dashboard.hasData())
+                    return;
+                qWarning("minimal-host: the dashboard had no data after %d s", dataLimitMs / 1000);
+                exitCode = 2;
+                app.quit();
+            });
         }
         app.exec();
     }

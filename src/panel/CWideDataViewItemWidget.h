@@ -47,7 +47,7 @@ class CWideDataViewItemWidgetPrivate;
 struct PanelCrossLayout;
 
 /// One indicator panel of the dashboard.
-class WIDEDATAVIEW_EXPORT CWideDataViewItemWidget : public UF::CBaseWidget
+class CWideDataViewItemWidget : public UF::CBaseWidget
 {
     Q_OBJECT
 public:

@@ -31,7 +31,7 @@ namespace QV {
 class CDrawRiseDownWidget;
 
 /// The rise/fall panel (type 1): the histogram with its day and market-group buttons.
-class WIDEDATAVIEW_EXPORT CRiseDownWidget : public CWideDataViewItemWidget
+class CRiseDownWidget : public CWideDataViewItemWidget
 {
     Q_OBJECT
 public:
