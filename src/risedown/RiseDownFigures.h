@@ -1,6 +1,7 @@
 #pragma once
 /// @file
 /// QV::RiseDownFigures and QV::RiseDownDay: the rise/fall figures the dashboard hands out.
+#include "RiseDownLadder.h"
 #include "RiseDownStockTable.h"
 #include "RiseDownTypes.h"
 
@@ -34,6 +35,12 @@ struct WIDEDATAVIEW_EXPORT RiseDownStockLists
     Rows brokenLimitUp;
     /// Touched the limit-down price during the day and left it (跌停打开).
     Rows openedLimitDown;
+    /// The limit-up stocks by streak: ladder[h] for h = 1 .. ladderTopHeight
+    /// (RiseDownLadder::heights); all empty where the days before are missing.
+    std::array<Rows, RiseDown::ladderTopHeight + 1> ladder;
+    /// The stocks that closed at the limit-up price on the previous trading
+    /// day and trade today (RiseDownPreviousLimitUp); empty where that day is missing.
+    Rows previousLimitUp;
 
     /// The limit-up stocks.
     /// @return bar 21, which holds exactly them
@@ -100,6 +107,12 @@ struct WIDEDATAVIEW_EXPORT RiseDownFigures
     std::array<int, RiseDown::CountTotal> counts{}; ///< count-index order
     /// None when no traded stock of the group carried its day's high and low.
     std::optional<RiseDownLimitBoard> limitBoard;
+    /// The limit-up ladder; none where the closes of the days before are
+    /// missing (never a ladder of zeros then).
+    std::optional<RiseDownLadder> ladder;
+    /// How the previous day's limit-ups trade today; none where that day's
+    /// closes are missing.
+    std::optional<RiseDownPreviousLimitUp> previousLimitUp;
     /// Null when computed without lists (or stored from a bare sigUpdateData).
     std::shared_ptr<const RiseDownStockLists> stocks;
     /// The stocks the lists point into; null without lists.

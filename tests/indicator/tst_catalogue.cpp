@@ -1,7 +1,6 @@
 // Catalogue, initial state and lifecycle of the indicator data object.
-#include "IndicatorTestSupport.h"
-
 #include "ExchangeTime.h"
+#include "IndicatorTestSupport.h"
 
 #include <QtTest>
 
@@ -98,6 +97,7 @@ void TestCatalogue::barSlotTimes()
     CWideDataViewData data(0, nullptr);
     const QDateTime t = data.timeAtIndex(index);
     QCOMPARE(t.time(), time);
+    // The exchange's date, which is not the PC's from 16:00 UTC on.
     QCOMPARE(t.date(), UF::ExchangeTime::today());
 }
 
