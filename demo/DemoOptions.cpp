@@ -220,7 +220,7 @@ bool DemoOptions::parse(const QStringList& rawArgs, QString& error)
     if (parser.isSet(p.date)) {
         const QString value = parser.value(p.date);
         snapshotDate = QDate::fromString(value.trimmed(), QStringLiteral("yyyy-MM-dd"));
-        if (!CTradingCalendar::isTradingDay(snapshotDate)) {
+        if (!UF::CTradingCalendar::isTradingDay(snapshotDate)) {
             error = QStringLiteral("--date wants the trading date yyyy-MM-dd of the --snapshot file (a trading day), not \"%1\"").arg(value);
             return false;
         }

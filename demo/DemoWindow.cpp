@@ -37,7 +37,7 @@ QString sessionText(const QDateTime& now)
     const QDateTime at = UF::ExchangeTime::toExchange(now);
     if (at.date().dayOfWeek() >= saturday)
         return QStringLiteral("周末休市");
-    if (!CTradingCalendar::isTradingDay(at.date()))
+    if (!UF::CTradingCalendar::isTradingDay(at.date()))
         return QStringLiteral("节假日休市");
     const int minute = at.time().hour() * 60 + at.time().minute();
     if (minute < SimTradingClock::openingCallMinute)

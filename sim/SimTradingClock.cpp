@@ -13,7 +13,7 @@ constexpr int secondsPerMinute = 60;
 
 bool isTradingDay(const QDate& day)
 {
-    return CTradingCalendar::isTradingDay(day);
+    return UF::CTradingCalendar::isTradingDay(day);
 }
 double minuteOfDay(const QDateTime& at)
 {
@@ -56,7 +56,7 @@ void SimTradingClock::set(const QDateTime& at)
 
 QDate SimTradingClock::tradingDateOf(const QDateTime& at)
 {
-    return CTradingCalendar::tradingDayOnOrBefore(UF::ExchangeTime::toExchange(at).date());
+    return UF::CTradingCalendar::tradingDayOnOrBefore(UF::ExchangeTime::toExchange(at).date());
 }
 
 QDate SimTradingClock::previousTradingDate(const QDate& day, unsigned n)

@@ -98,7 +98,7 @@ void TestSimTradingClock::closedDayBelongsToTheSessionBefore()
     // No bar forms on a closed day: the session before stays complete.
     QCOMPARE(SimTradingClock::slotAt(at), 240);
     QCOMPARE(SimTradingClock::slotProgressAt(at), 1.0);
-    QCOMPARE(SimTradingClock::previousTradingDate(CTradingCalendar::nextTradingDay(session), 1), session);
+    QCOMPARE(SimTradingClock::previousTradingDate(UF::CTradingCalendar::nextTradingDay(session), 1), session);
 }
 
 void TestSimTradingClock::frozenClockMovesOnlyWhenSet()
