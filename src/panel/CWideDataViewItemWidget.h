@@ -89,7 +89,6 @@ Q_SIGNALS:
     void dataChanged();
 
 public:
-
     /// The selector code of index button @p id ("SHFFFFFF", "SH000001", "SH399001", "SH399006").
     static QString indexCodeFor(int id);
 
