@@ -96,9 +96,9 @@ QDate lastWeekday(QDate day)
 
 QV::SnapshotList wholeMarket()
 {
-    CMarketDataSource::MarketCodes markets{{"SH", {}}, {"SZ", {}}};
-    CMarketDataSource::WholeQuote quotes;
-    CSingletonT<CMarketDataSource>::instance()->getWholeQuoter(markets, quotes);
+    UF::CMarketDataSource::MarketCodes markets{{"SH", {}}, {"SZ", {}}};
+    UF::CMarketDataSource::WholeQuote quotes;
+    CSingletonT<UF::CMarketDataSource>::instance()->getWholeQuoter(markets, quotes);
     return quotes;
 }
 

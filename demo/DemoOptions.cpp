@@ -298,8 +298,8 @@ bool DemoOptions::parse(const QStringList& rawArgs, QString& error)
     if (parser.isSet(p.date)) {
         const QString value = parser.value(p.date);
         snapshotDate = QDate::fromString(value.trimmed(), QStringLiteral("yyyy-MM-dd"));
-        const QDate latest = ExchangeTime::toExchange(QDateTime::currentDateTime()).date().addYears(1);
-        if (!snapshotDate.isValid() || !CTradingCalendar::isTradingDay(snapshotDate) || snapshotDate < firstSession || snapshotDate > latest) {
+        const QDate latest = UF::ExchangeTime::toExchange(QDateTime::currentDateTime()).date().addYears(1);
+        if (!snapshotDate.isValid() || !UF::CTradingCalendar::isTradingDay(snapshotDate) || snapshotDate < firstSession || snapshotDate > latest) {
             error = QStringLiteral("--date wants the trading date yyyy-MM-dd of the --snapshot file, a trading day from %1 (the first "
                                    "session of the Shanghai exchange) to %2 (a year from today), not \"%3\"")
                         .arg(firstSession.toString(Qt::ISODate), latest.toString(Qt::ISODate), value);

@@ -85,9 +85,9 @@ bool loadHistory(const DemoOptions& options, SimHistoryReader::Days& days)
 // Once: the years around the trading day whose closures the calendar does not know.
 void describeCalendar(const QDate& day)
 {
-    const QDate earliest = CTradingCalendar::previousTradingDay(day, QV::RiseDown::ladderPreviousDays);
+    const QDate earliest = UF::CTradingCalendar::previousTradingDay(day, QV::RiseDown::ladderPreviousDays);
     for (int year = earliest.year(); year <= day.year(); ++year) {
-        if (CTradingCalendar::coversYear(year))
+        if (UF::CTradingCalendar::coversYear(year))
             continue;
         std::fprintf(stderr,
                      "widedata-demo: the trading calendar holds no published closures for %d: its trading days are "
@@ -199,11 +199,11 @@ int main(int argc, char** argv)
     CSingletonT<CUiResource>::instance()->setTheme(options.lightTheme ? CUiResource::ThemeLight : CUiResource::ThemeDark);
 
     // The simulated day runs on exchange time, whatever this PC's timezone.
-    const QDateTime exchangeNow = ExchangeTime::toExchange(QDateTime::currentDateTime());
+    const QDateTime exchangeNow = UF::ExchangeTime::toExchange(QDateTime::currentDateTime());
     SimHost::Options hostOptions;
     hostOptions.seed = options.seed;
     hostOptions.speed = options.speed;
-    hostOptions.start = options.at.isValid() ? ExchangeTime::at(CTradingCalendar::tradingDayOnOrBefore(exchangeNow.date()), options.at) : exchangeNow;
+    hostOptions.start = options.at.isValid() ? UF::ExchangeTime::at(UF::CTradingCalendar::tradingDayOnOrBefore(exchangeNow.date()), options.at) : exchangeNow;
     if (!options.screenshot.isEmpty()) {
         // The picture shows the market --after simulated seconds on: the clock ends there (a still one
         // stands there from the start), whatever the speed and however long the panels take to fill.
@@ -232,7 +232,7 @@ int main(int argc, char** argv)
     if (!options.screenshot.isEmpty())
         return DemoScreenshot(host, options).run();
 
-    if (!options.at.isValid() && exchangeNow.time() < openingCall && CTradingCalendar::isTradingDay(exchangeNow.date()))
+    if (!options.at.isValid() && exchangeNow.time() < openingCall && UF::CTradingCalendar::isTradingDay(exchangeNow.date()))
         std::fprintf(stderr, "widedata-demo: the simulated market opens at 9:30 exchange time; to watch a trading day now, "
                              "start it with --at HH:MM (and --speed N)\n");
 

@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static ManualStrandEngine engine;
     static CExchangeClient exchange;
     static QV::CDrawRiseDownWidget* widget = [] {
-        CSingletonT<CMarketDataSource>::setInstance(&source);
+        CSingletonT<UF::CMarketDataSource>::setInstance(&source);
         CSingletonT<CSectorManager>::setInstance(&sectors);
         CSingletonT<StockTypeCenter>::setInstance(&types);
         CSingletonT<RPCEngine>::setInstance(&engine);

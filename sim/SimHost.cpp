@@ -53,14 +53,14 @@ void SimHost::install()
     CSingletonT<CStockManager>::setInstance(m_directory.get());
     CSingletonT<CSectorManager>::setInstance(m_sectors.get());
     CSingletonT<StockTypeCenter>::setInstance(m_types.get());
-    CSingletonT<CMarketDataSource>::setInstance(m_marketData.get());
+    CSingletonT<UF::CMarketDataSource>::setInstance(m_marketData.get());
     CManualSingletonT<CExchangeClient>::setInstance(m_client.get());
 }
 
 void SimHost::uninstall()
 {
     CManualSingletonT<CExchangeClient>::setInstance(nullptr);
-    CSingletonT<CMarketDataSource>::setInstance(nullptr);
+    CSingletonT<UF::CMarketDataSource>::setInstance(nullptr);
     CSingletonT<StockTypeCenter>::setInstance(nullptr);
     CSingletonT<CSectorManager>::setInstance(nullptr);
     CSingletonT<CStockManager>::setInstance(nullptr);

@@ -45,7 +45,7 @@ std::shared_ptr<QuoterAllData> withRange(std::shared_ptr<QuoterAllData> q, const
     q->amount = range.amount;
     return q;
 }
-bool wanted(const CMarketDataSource::MarketCodes& markets, const std::string& market, const std::string& code)
+bool wanted(const UF::CMarketDataSource::MarketCodes& markets, const std::string& market, const std::string& code)
 {
     const auto it = markets.find(market);
     return it != markets.end() && (it->second.empty() || it->second.count(code) > 0);
@@ -73,7 +73,7 @@ long long SimMarketDataSource::requestTodayAsync(EProxyType, const TSMetaInfo& m
     const std::string market = meta.market;
     const bool snapshot = meta.dataKind == dataKindDaySnapshot;
     // No start: the previous trading day.
-    const QDate date = region.start > 0 ? ExchangeTime::dateOf(region.start) : QDate();
+    const QDate date = region.start > 0 ? UF::ExchangeTime::dateOf(region.start) : QDate();
     DataCallback answer = callback;
     deliver([this, market, snapshot, date, answer] {
         const QuoteMap quotes = snapshot ? quotesOf(market, date) : QuoteMap();
@@ -112,7 +112,7 @@ int SimMarketDataSource::deliveredCount() const
     return m_delivered;
 }
 
-CMarketDataSource::QuoteMap SimMarketDataSource::quotesOf(const std::string& market, const QDate& date) const
+UF::CMarketDataSource::QuoteMap SimMarketDataSource::quotesOf(const std::string& market, const QDate& date) const
 {
     if (!date.isValid() || date == previousTradeDate(1))
         return previousDayQuotes(market);
@@ -147,7 +147,7 @@ CMarketDataSource::QuoteMap SimMarketDataSource::quotesOf(const std::string& mar
     return quotes;
 }
 
-CMarketDataSource::QuoteMap SimMarketDataSource::previousDayQuotes(const std::string& market) const
+UF::CMarketDataSource::QuoteMap SimMarketDataSource::previousDayQuotes(const std::string& market) const
 {
     QuoteMap quotes;
     {

@@ -26,7 +26,7 @@
 class SimMarket;
 class SimTradingClock;
 
-class SimMarketDataSource : public CMarketDataSource
+class SimMarketDataSource : public UF::CMarketDataSource
 {
 public:
     SimMarketDataSource(SimMarket& market, SimTradingClock& clock);

@@ -944,10 +944,10 @@ void TestDemoReport::pictureShowsTheTimeAfterStart()
     QFETCH(QString, speed);
     QFETCH(int, after);
     const QString path = TestPaths::outputFile(QStringLiteral("demo_after.png"));
-    QDate day = ExchangeTime::today();
+    QDate day = UF::ExchangeTime::today();
     while (day.dayOfWeek() > 5)
         day = day.addDays(-1);
-    const QDateTime shown = ExchangeTime::at(day, QTime(9, 25)).addSecs(after);
+    const QDateTime shown = UF::ExchangeTime::at(day, QTime(9, 25)).addSecs(after);
     const Run run = runDemo({QStringLiteral("--screenshot"), path, QStringLiteral("--size"), QStringLiteral("400x300"), QStringLiteral("--speed"),
                              speed, QStringLiteral("--at"), QStringLiteral("9:25"), QStringLiteral("--after"), QString::number(after)});
     QVERIFY2(run.exitCode == 0, run.err.constData());
@@ -981,7 +981,7 @@ void TestDemoReport::repeatedInstrumentGivesTheSameFiguresEitherDay()
 void TestDemoReport::datesAreTheExchangesInAnyTimezone()
 {
     // A day apart and more: at any instant these two zones have different dates.
-    QDate exchangeToday = ExchangeTime::today();
+    QDate exchangeToday = UF::ExchangeTime::today();
     while (exchangeToday.dayOfWeek() > 5)
         exchangeToday = exchangeToday.addDays(-1);
     for (const QByteArray& zone : {QByteArray("Pacific/Kiritimati"), QByteArray("Pacific/Pago_Pago")}) {

@@ -15,7 +15,7 @@ using namespace QV;
 using namespace QV::RiseDown;
 
 namespace {
-using QuoteMap = CMarketDataSource::QuoteMap;
+using QuoteMap = UF::CMarketDataSource::QuoteMap;
 
 // One stock's closes on the days before today, earliest first: a price, "-"
 // for no row, "s" for suspended (the close of the day before).

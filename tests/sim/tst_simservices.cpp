@@ -98,8 +98,8 @@ void TestSimServices::sessionsOfTheTradingDay()
     int day = directory.getLastTradingDay(QStringLiteral("SH"));
     QCOMPARE(qint64(day) * 1000, SimTradingClock::midnightMs(tuesday));
     const auto window = directory.getStartEndTime(nullptr, day);
-    QCOMPARE(QDateTime::fromMSecsSinceEpoch(window.first, ExchangeTime::timeZone()), ExchangeTime::at(tuesday, QTime(9, 30)));
-    QCOMPARE(QDateTime::fromMSecsSinceEpoch(window.second, ExchangeTime::timeZone()), ExchangeTime::at(tuesday, QTime(15, 0)));
+    QCOMPARE(QDateTime::fromMSecsSinceEpoch(window.first, UF::ExchangeTime::timeZone()), UF::ExchangeTime::at(tuesday, QTime(9, 30)));
+    QCOMPARE(QDateTime::fromMSecsSinceEpoch(window.second, UF::ExchangeTime::timeZone()), UF::ExchangeTime::at(tuesday, QTime(15, 0)));
     // The module asks for live bars: the window ends after the day's midnight.
     QVERIFY(window.second > qint64(day) * 1000);
 }
@@ -169,9 +169,9 @@ void TestSimServices::hs300Sector()
 void TestSimServices::wholeQuoteIsTheCurrentMinute()
 {
     SimMarket m(seed, tuesday);
-    SimTradingClock clock(ExchangeTime::at(tuesday, QTime(13, 30)), 0);
+    SimTradingClock clock(UF::ExchangeTime::at(tuesday, QTime(13, 30)), 0);
     SimMarketDataSource source(m, clock);
-    CMarketDataSource::WholeQuote quotes;
+    UF::CMarketDataSource::WholeQuote quotes;
     source.getWholeQuoter({{"SH", {}}, {"SZ", {}}}, quotes);
     const auto day = m.day();
     QCOMPARE(int(quotes.size()), day->stockCount());
@@ -196,19 +196,19 @@ void TestSimServices::wholeQuoteIsTheCurrentMinute()
 void TestSimServices::previousDayArrivesOnAnotherThread()
 {
     SimMarket m(seed, tuesday);
-    SimTradingClock clock(ExchangeTime::at(tuesday, QTime(10, 0)), 0);
+    SimTradingClock clock(UF::ExchangeTime::at(tuesday, QTime(10, 0)), 0);
     SimMarketDataSource source(m, clock);
     std::atomic<int> calls{0};
     std::atomic<bool> otherThread{false};
-    CMarketDataSource::QuoteMap received;
+    UF::CMarketDataSource::QuoteMap received;
     const std::thread::id caller = std::this_thread::get_id();
     TSMetaInfo meta;
     meta.market = "SZ";
     meta.code = "xxxxxx";
-    meta.dataKind = CMarketDataSource::dataKindDaySnapshot;
+    meta.dataKind = UF::CMarketDataSource::dataKindDaySnapshot;
     meta.period = 86400000;
     source.holdDeliveries(true);
-    source.requestTodayAsync(ProxyDefault, meta, TRegionInfo(), [&](int, int, const CMarketDataSource::QuoteMap& quotes) {
+    source.requestTodayAsync(ProxyDefault, meta, TRegionInfo(), [&](int, int, const UF::CMarketDataSource::QuoteMap& quotes) {
         otherThread = std::this_thread::get_id() != caller;
         received = quotes;
         ++calls;
@@ -241,7 +241,7 @@ void TestSimServices::previousDayArrivesOnAnotherThread()
 void TestSimServices::loadedSnapshotsReplaceTheSimulation()
 {
     SimMarket m(seed, tuesday);
-    SimTradingClock clock(ExchangeTime::at(tuesday, QTime(10, 0)), 0);
+    SimTradingClock clock(UF::ExchangeTime::at(tuesday, QTime(10, 0)), 0);
     SimMarketDataSource source(m, clock);
     std::vector<SimSnapshotRow> rows(2);
     const auto fill = [](SimSnapshotRow& row, const char* code, const char* market, const char* name, double preClose, double close,
@@ -256,7 +256,7 @@ void TestSimServices::loadedSnapshotsReplaceTheSimulation()
     fill(rows[1], "000001", "SZ", "乙", 11.0, 11.0, true);
     source.setCurrentSnapshot(rows);
     source.setPreviousSnapshot(rows);
-    CMarketDataSource::WholeQuote quotes;
+    UF::CMarketDataSource::WholeQuote quotes;
     source.getWholeQuoter({{"SH", {}}, {"SZ", {}}}, quotes);
     QCOMPARE(int(quotes.size()), 2);
     QCOMPARE(quotes[0].first, std::string("600000.SH"));
@@ -266,9 +266,9 @@ void TestSimServices::loadedSnapshotsReplaceTheSimulation()
     std::atomic<int> entries{-1};
     TSMetaInfo meta;
     meta.market = "SH";
-    meta.dataKind = CMarketDataSource::dataKindDaySnapshot;
+    meta.dataKind = UF::CMarketDataSource::dataKindDaySnapshot;
     source.requestTodayAsync(ProxyDefault, meta, TRegionInfo(),
-                             [&](int, int, const CMarketDataSource::QuoteMap& q) { entries = int(q.size()); });
+                             [&](int, int, const UF::CMarketDataSource::QuoteMap& q) { entries = int(q.size()); });
     QTRY_COMPARE(entries.load(), 1);
 }
 
@@ -350,21 +350,21 @@ void TestSimServices::pastDaysAnsweredByDate()
 void TestSimServices::rolloverEmitsNewTradingDate()
 {
     SimMarket m(seed, tuesday);
-    SimTradingClock clock(ExchangeTime::at(tuesday, QTime(23, 59, 59)), 0);
+    SimTradingClock clock(UF::ExchangeTime::at(tuesday, QTime(23, 59, 59)), 0);
     CExchangeClient client;
     SimExchangeDriver driver(m, clock, client);
     SimMarketDataSource source(m, clock);
     QSignalSpy spy(&client, &CExchangeClient::sigNewTradingDate);
     QVERIFY(!driver.poll());
-    clock.set(ExchangeTime::at(tuesday.addDays(1), QTime(0, 0, 1)));
+    clock.set(UF::ExchangeTime::at(tuesday.addDays(1), QTime(0, 0, 1)));
     QTRY_COMPARE(spy.count(), 1);
     QCOMPARE(spy.first().first().value<std::string>(), std::string("20261223"));
     QCOMPARE(m.day()->date(), tuesday.addDays(1));
     QCOMPARE(source.getMarketPreviousTradeDate("SH", 1), SimTradingClock::midnightMs(tuesday));
     // A weekend passes without a new trading date.
-    clock.set(ExchangeTime::at(QDate(2026, 12, 26), QTime(12, 0)));
+    clock.set(UF::ExchangeTime::at(QDate(2026, 12, 26), QTime(12, 0)));
     QVERIFY(driver.poll());   // Friday the 25th
-    clock.set(ExchangeTime::at(QDate(2026, 12, 27), QTime(12, 0)));
+    clock.set(UF::ExchangeTime::at(QDate(2026, 12, 27), QTime(12, 0)));
     QVERIFY(!driver.poll());
 }
 
@@ -374,14 +374,14 @@ void TestSimServices::hostInstallsAndRemovesItsServices()
     CExchangeClient* builtInClient = CManualSingletonT<CExchangeClient>::instance();
     {
         SimHost::Options options;
-        options.start = ExchangeTime::at(tuesday, QTime(10, 0));
+        options.start = UF::ExchangeTime::at(tuesday, QTime(10, 0));
         options.speed = 0;
         SimHost host(options);
         QCOMPARE(CManualSingletonT<CExchangeClient>::instance(), &host.exchangeClient());
         QVERIFY(CSingletonT<CFormulaManager>::instance() != builtInFormulas);
         QVERIFY(CSingletonT<CFormulaOperateManager>::instance()->getFormula(QStringLiteral("多空对比")));
         QVERIFY(!CSingletonT<CFormulaOperateManager>::instance()->getFormula(QStringLiteral("unknown")));
-        QCOMPARE(CSingletonT<CMarketDataSource>::instance()->getMarketLastTradeDate("SH"), SimTradingClock::midnightMs(tuesday));
+        QCOMPARE(CSingletonT<UF::CMarketDataSource>::instance()->getMarketLastTradeDate("SH"), SimTradingClock::midnightMs(tuesday));
     }
     QCOMPARE(CSingletonT<CFormulaManager>::instance(), builtInFormulas);
     QCOMPARE(CManualSingletonT<CExchangeClient>::instance(), builtInClient);
