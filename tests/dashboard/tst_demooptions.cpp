@@ -136,7 +136,7 @@ void TestDemoOptions::dateWithinTheExchangesYears_data()
 {
     QTest::addColumn<QString>("date");
     QTest::addColumn<bool>("accepted");
-    const QDate today = ExchangeTime::toExchange(QDateTime::currentDateTime()).date();
+    const QDate today = UF::ExchangeTime::toExchange(QDateTime::currentDateTime()).date();
     QDate nextYear = today.addYears(1);
     while (nextYear.dayOfWeek() > 5)
         nextYear = nextYear.addDays(-1);

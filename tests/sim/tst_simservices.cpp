@@ -284,7 +284,7 @@ void TestSimServices::pastDaysAnsweredByDate()
 {
     QFETCH(QString, loaded);
     SimMarket m(seed, tuesday);
-    SimTradingClock clock(ExchangeTime::at(tuesday, QTime(10, 0)), 0);
+    SimTradingClock clock(UF::ExchangeTime::at(tuesday, QTime(10, 0)), 0);
     SimMarketDataSource source(m, clock);
     const QDate realDay(2026, 2, 24);
     std::vector<SimSnapshotRow> rows(1);
@@ -305,7 +305,7 @@ void TestSimServices::pastDaysAnsweredByDate()
     // The dates the widget asks for, ages 1 to 3.
     QVector<QDate> dates;
     for (unsigned age = 1; age <= 3; ++age)
-        dates.append(ExchangeTime::dateOf(source.getMarketPreviousTradeDate("SH", age)));
+        dates.append(UF::ExchangeTime::dateOf(source.getMarketPreviousTradeDate("SH", age)));
     // The first Shanghai stock of the simulation, or the loaded one.
     int stock = 0;
     while (m.universe().stocks()[stock].market != "SH")
@@ -316,10 +316,10 @@ void TestSimServices::pastDaysAnsweredByDate()
     for (int i = 0; i < 3; ++i) {
         TSMetaInfo meta;
         meta.market = "SH";
-        meta.dataKind = CMarketDataSource::dataKindDaySnapshot;
+        meta.dataKind = UF::CMarketDataSource::dataKindDaySnapshot;
         TRegionInfo region;
         region.start = SimTradingClock::midnightMs(dates[i]);
-        source.requestTodayAsync(ProxyDefault, meta, region, [&, i](int, int, const CMarketDataSource::QuoteMap& q) {
+        source.requestTodayAsync(ProxyDefault, meta, region, [&, i](int, int, const UF::CMarketDataSource::QuoteMap& q) {
             const auto it = q.find(code);
             closes[i] = it == q.end() ? 0 : std::dynamic_pointer_cast<QuoterAllData>(it->second.front())->lastPrice;
             ++answered;
