@@ -279,21 +279,29 @@ bool DemoOptions::parse(const QStringList& rawArgs, QString& error)
         error = QStringLiteral("--log %1 is not a regular file (a device, pipe or folder): give a file, or - for standard error").arg(log);
         return false;
     }
-    if (!distinctFiles({{"snapshot", snapshot, false},
+    if (parser.isSet(p.history)) {
+        history = parser.values(p.history);
+        if (history.contains(QString())) {
+            error = QStringLiteral("--history needs a folder or file name, not an empty value");
+            return false;
+        }
+    }
+    QList<FileJob> jobs{{"snapshot", snapshot, false},
                         {"previous", previous, false},
                         {"hs300", hs300, false},
                         {"log", log == QLatin1String("-") ? QString() : log, true},
-                        {"screenshot", screenshot, true}},
-                       error))
+                        {"screenshot", screenshot, true}};
+    for (const QString& path : history)
+        jobs.append({"history", path, false});
+    if (!distinctFiles(jobs, error))
         return false;
     if (parser.isSet(p.date)) {
         const QString value = parser.value(p.date);
         snapshotDate = QDate::fromString(value.trimmed(), QStringLiteral("yyyy-MM-dd"));
         const QDate latest = ExchangeTime::toExchange(QDateTime::currentDateTime()).date().addYears(1);
-        if (!snapshotDate.isValid() || !CTradingCalendar::isTradingDay(snapshotDate) || snapshotDate < firstSession
-            || snapshotDate > latest) {
-            error = QStringLiteral("--date wants the trading date yyyy-MM-dd of the --snapshot file, a trading day from %1 (the "
-                                   "first session of the Shanghai exchange) to %2 (a year from today), not \"%3\"")
+        if (!snapshotDate.isValid() || !CTradingCalendar::isTradingDay(snapshotDate) || snapshotDate < firstSession || snapshotDate > latest) {
+            error = QStringLiteral("--date wants the trading date yyyy-MM-dd of the --snapshot file, a trading day from %1 (the first "
+                                   "session of the Shanghai exchange) to %2 (a year from today), not \"%3\"")
                         .arg(firstSession.toString(Qt::ISODate), latest.toString(Qt::ISODate), value);
             return false;
         }
@@ -302,12 +310,7 @@ bool DemoOptions::parse(const QStringList& rawArgs, QString& error)
             return false;
         }
     }
-    if (parser.isSet(p.history)) {
-        history = parser.values(p.history);
-        if (history.contains(QString())) {
-            error = QStringLiteral("--history needs a folder or file name, not an empty value");
-            return false;
-        }
+    if (!history.isEmpty()) {
         if (snapshot.isEmpty()) {
             error = QStringLiteral("--history gives the days before a --snapshot file; give --snapshot FILE too");
             return false;

@@ -222,7 +222,7 @@ int main(int argc, char** argv)
     if (options.snapshotDate.isValid())
         host.useSnapshotDate(options.snapshotDate);
     if (!history.empty())
-        host.useHistory(history);
+        host.useHistory(std::move(history));
     describeCalendar(options.snapshotDate.isValid() ? options.snapshotDate : host.market().day()->date());
     if (!hs300.empty())
         host.useHs300Members(hs300);

@@ -96,10 +96,10 @@ void SimHost::usePreviousSnapshot(std::vector<SimSnapshotRow> rows)
     registerNames();
 }
 
-void SimHost::useHistory(const std::map<QDate, std::vector<SimSnapshotRow>>& days)
+void SimHost::useHistory(std::map<QDate, std::vector<SimSnapshotRow>> days)
 {
     // Their names carry no risk-warning marks: today's names decide the limits.
-    m_marketData->setHistory(days);
+    m_marketData->setHistory(std::move(days));
 }
 
 void SimHost::useSnapshotDate(const QDate& date)

@@ -252,10 +252,10 @@ long long SimMarketDataSource::getMarketPreviousTradeDate(const std::string&, un
     return SimTradingClock::midnightMs(previousTradeDate(n));
 }
 
-void SimMarketDataSource::setHistory(const std::map<QDate, std::vector<SimSnapshotRow>>& days)
+void SimMarketDataSource::setHistory(std::map<QDate, std::vector<SimSnapshotRow>> days)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_history = days;
+    m_history = std::move(days);
 }
 
 void SimMarketDataSource::setTradeDate(const QDate& date)

@@ -42,7 +42,7 @@ public:
     void setPreviousSnapshot(std::vector<SimSnapshotRow> rows, bool use = true);
     // The closing files of the days before a loaded snapshot, by date: they
     // answer their own dates, and their dates are the previous trading days.
-    void setHistory(const std::map<QDate, std::vector<SimSnapshotRow>>& days);
+    void setHistory(std::map<QDate, std::vector<SimSnapshotRow>> days);
     // The trading date of a loaded snapshot, answered as the last trading
     // date (the previous one counts back from it); invalid: the simulated day.
     void setTradeDate(const QDate& date);

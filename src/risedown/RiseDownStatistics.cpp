@@ -182,9 +182,10 @@ constexpr double belowMinus5Percent = -5.0;
 bool isOneWord(const QuoterAllData& quote)
 {
     const double p = quote.lastPrice;
+    // A feed may keep the day's prices as floats: half a cent apart is the same price.
     return usableDayPrice(quote.open) && usableDayPrice(quote.high) && usableDayPrice(quote.low)
-        && std::fabs(quote.open - p) <= limitPriceTolerance && std::fabs(quote.high - p) <= limitPriceTolerance
-        && std::fabs(quote.low - p) <= limitPriceTolerance;
+        && std::fabs(quote.open - p) < samePriceTolerance && std::fabs(quote.high - p) < samePriceTolerance
+        && std::fabs(quote.low - p) < samePriceTolerance;
 }
 
 LadderPlace ladderPlaceOf(const RiseDownStreaks& streaks, const std::string& key, std::uint32_t dot,
@@ -193,6 +194,9 @@ LadderPlace ladderPlaceOf(const RiseDownStreaks& streaks, const std::string& key
     LadderPlace place;
     // New listings without a limit take no part; keyOf() turns away Beijing.
     if (limit == 0)
+        return place;
+    // Most stocks are neither at the limit-up price today nor were yesterday.
+    if (bucket != BucketLimitUp && !streaks.mayHold(key))
         return place;
     const std::string_view view(key);
     const std::uint32_t stock = RiseDownStreaks::keyOf(view.substr(0, dot), view.substr(dot + 1));

@@ -8,11 +8,11 @@ list(APPEND WDV_MODULE_SOURCES
   risedown/RiseDownClassCache.h
   risedown/RiseDownClassCache.cpp
   risedown/RiseDownClassify.h
-  risedown/RiseDownDayRange.h
   risedown/RiseDownStreaks.h
   risedown/RiseDownStreaks.cpp
   risedown/RiseDownPreviousDays.h
   risedown/RiseDownPreviousDays.cpp
+  risedown/RiseDownDayRange.h
   risedown/RiseDownStatistics.h
   risedown/RiseDownStatistics.cpp
   risedown/CDrawRiseDownWidget.h

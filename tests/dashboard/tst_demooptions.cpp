@@ -44,6 +44,8 @@ void TestDemoOptions::refusedByName_data()
     QTest::newRow("speed 1e-300") << QStringList{"--speed", "1e-300", "--after", "5"} << "--speed";
     QTest::newRow("speed just under the least") << QStringList{"--speed", "0.0009"} << "--speed";
     QTest::newRow("negative zero-ish speed") << QStringList{"--speed", "-1e-9"} << "--speed";
+    QTest::newRow("history without a snapshot") << QStringList{"--report", "--history", "days"} << "--history";
+    QTest::newRow("history with an empty name") << QStringList{"--report", "--snapshot", "a.csv", "--history", ""} << "--history";
 }
 
 void TestDemoOptions::refusedByName()
@@ -65,6 +67,9 @@ void TestDemoOptions::accepted_data()
     QTest::newRow("the greatest speed") << QStringList{"--speed", "100000"} << 100000.0;
     QTest::newRow("stocks after the report") << QStringList{"--report", "json", "--report-stocks"} << 1.0;
     QTest::newRow("stocks before the report") << QStringList{"--report-stocks", "--report"} << 1.0;
+    // The one option that may be given more than once.
+    QTest::newRow("history files one by one")
+        << QStringList{"--report", "--snapshot", "a.csv", "--history", "20260212.csv", "--history", "20260213.csv"} << 1.0;
 }
 
 void TestDemoOptions::accepted()
@@ -75,6 +80,7 @@ void TestDemoOptions::accepted()
     QString error;
     QVERIFY2(options.parse(QStringList{"widedata-demo"} + args, error), qPrintable(error));
     QCOMPARE(options.speed, speed);
+    QCOMPARE(options.history.size(), args.count(QStringLiteral("--history")));
 }
 
 void TestDemoOptions::oneFileForTwoJobsIsRefused_data()
@@ -104,6 +110,8 @@ void TestDemoOptions::oneFileForTwoJobsIsRefused_data()
     QTest::newRow("the picture over the snapshot") << QStringList{"--snapshot", data, "--screenshot", hardLink} << "--screenshot";
     QTest::newRow("the picture over the log, a file not there yet") << QStringList{"--screenshot", shot, "--log", sameShot}
                                                                      << "one output would overwrite the other";
+    QTest::newRow("the log into a history file") << (report + QStringList{"--snapshot", shot, "--history", data, "--log", hardLink})
+                                                 << "an input file would be written to";
     QTest::newRow("a log into a pipe") << (report + QStringList{"--log", fifo}) << "not a regular file";
     QTest::newRow("a log into a device") << (report + QStringList{"--log", "/dev/full"}) << "not a regular file";
     QTest::newRow("a log into a folder") << (report + QStringList{"--log", m_dir.path()}) << "not a regular file";

@@ -2,6 +2,7 @@
 #include "SimExchangeDriver.h"
 #include "SimHost.h"
 #include "SimInstrumentDirectory.h"
+#include "SimClosingHistory.h"
 #include "SimMarket.h"
 #include "SimMarketDataSource.h"
 #include "SimSectorService.h"
@@ -51,6 +52,8 @@ private Q_SLOTS:
     void wholeQuoteIsTheCurrentMinute();
     void previousDayArrivesOnAnotherThread();
     void loadedSnapshotsReplaceTheSimulation();
+    void pastDaysAnsweredByDate_data();
+    void pastDaysAnsweredByDate();
     void rolloverEmitsNewTradingDate();
     void hostInstallsAndRemovesItsServices();
 };
@@ -267,6 +270,81 @@ void TestSimServices::loadedSnapshotsReplaceTheSimulation()
     source.requestTodayAsync(ProxyDefault, meta, TRegionInfo(),
                              [&](int, int, const CMarketDataSource::QuoteMap& q) { entries = int(q.size()); });
     QTRY_COMPARE(entries.load(), 1);
+}
+
+void TestSimServices::pastDaysAnsweredByDate_data()
+{
+    QTest::addColumn<QString>("loaded"); // "": the simulation, "snapshot": a real day alone, "history": with its files
+    QTest::newRow("simulated market") << "";
+    QTest::newRow("real snapshot without history") << "snapshot";
+    QTest::newRow("real snapshot with history") << "history";
+}
+
+void TestSimServices::pastDaysAnsweredByDate()
+{
+    QFETCH(QString, loaded);
+    SimMarket m(seed, tuesday);
+    SimTradingClock clock(ExchangeTime::at(tuesday, QTime(10, 0)), 0);
+    SimMarketDataSource source(m, clock);
+    const QDate realDay(2026, 2, 24);
+    std::vector<SimSnapshotRow> rows(1);
+    rows[0].setInstrument("600000", "SH");
+    rows[0].preClose = 10;
+    rows[0].close = 11;
+    if (!loaded.isEmpty()) {
+        source.setCurrentSnapshot(rows);
+        source.setTradeDate(realDay);
+    }
+    if (loaded == QLatin1String("history")) {
+        std::map<QDate, std::vector<SimSnapshotRow>> days;
+        days[QDate(2026, 2, 12)] = rows;
+        days[QDate(2026, 2, 13)] = rows;
+        days[QDate(2026, 2, 13)][0].close = 12.1;
+        source.setHistory(days);
+    }
+    // The dates the widget asks for, ages 1 to 3.
+    QVector<QDate> dates;
+    for (unsigned age = 1; age <= 3; ++age)
+        dates.append(ExchangeTime::dateOf(source.getMarketPreviousTradeDate("SH", age)));
+    // The first Shanghai stock of the simulation, or the loaded one.
+    int stock = 0;
+    while (m.universe().stocks()[stock].market != "SH")
+        ++stock;
+    const std::string code = loaded.isEmpty() ? m.universe().stocks()[stock].code : std::string("600000");
+    QVector<double> closes(3, -1);
+    std::atomic<int> answered{0};
+    for (int i = 0; i < 3; ++i) {
+        TSMetaInfo meta;
+        meta.market = "SH";
+        meta.dataKind = CMarketDataSource::dataKindDaySnapshot;
+        TRegionInfo region;
+        region.start = SimTradingClock::midnightMs(dates[i]);
+        source.requestTodayAsync(ProxyDefault, meta, region, [&, i](int, int, const CMarketDataSource::QuoteMap& q) {
+            const auto it = q.find(code);
+            closes[i] = it == q.end() ? 0 : std::dynamic_pointer_cast<QuoterAllData>(it->second.front())->lastPrice;
+            ++answered;
+        });
+    }
+    QTRY_COMPARE(answered.load(), 3);
+    if (loaded.isEmpty()) {
+        // The simulated days before, each closing where the next one opened.
+        const std::shared_ptr<const SimClosingHistory> history = m.history();
+        for (int i = 0; i < 3; ++i) {
+            const SimClosingHistory::Day* day = history->dayOf(dates[i]);
+            QVERIFY(day);
+            QCOMPARE(closes[i], day->closeCents[stock] / 100.0);
+        }
+        QCOMPARE(dates[0], QDate(2026, 12, 21));
+    } else if (loaded == QLatin1String("snapshot")) {
+        // Yesterday is the simulated one, as before; nothing older is made up.
+        QCOMPARE(dates[0], QDate(2026, 2, 13));
+        QCOMPARE(closes[1], 0.0);
+        QCOMPARE(closes[2], 0.0);
+    } else {
+        // The files' dates are the days before, the calendar beyond them.
+        QCOMPARE(dates, (QVector<QDate>{QDate(2026, 2, 13), QDate(2026, 2, 12), QDate(2026, 2, 11)}));
+        QCOMPARE(closes, (QVector<double>{12.1, 11, 0}));
+    }
 }
 
 void TestSimServices::rolloverEmitsNewTradingDate()
