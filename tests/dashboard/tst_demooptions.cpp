@@ -2,6 +2,7 @@
 // every option checked whichever comes first, options that need another.
 #include "DemoOptions.h"
 
+#include "CTradingCalendar.h"
 #include "ExchangeTime.h"
 
 #include <QtTest>
@@ -138,10 +139,10 @@ void TestDemoOptions::dateWithinTheExchangesYears_data()
     QTest::addColumn<bool>("accepted");
     const QDate today = UF::ExchangeTime::toExchange(QDateTime::currentDateTime()).date();
     QDate nextYear = today.addYears(1);
-    while (nextYear.dayOfWeek() > 5)
+    while (!CTradingCalendar::isTradingDay(nextYear))
         nextYear = nextYear.addDays(-1);
     QDate beyond = today.addYears(1).addDays(1);
-    while (beyond.dayOfWeek() > 5)
+    while (!CTradingCalendar::isTradingDay(beyond))
         beyond = beyond.addDays(1);
     QTest::newRow("0001-01-01") << "0001-01-01" << false;
     QTest::newRow("1899-12-29") << "1899-12-29" << false;
