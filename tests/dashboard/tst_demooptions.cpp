@@ -139,10 +139,10 @@ void TestDemoOptions::dateWithinTheExchangesYears_data()
     QTest::addColumn<bool>("accepted");
     const QDate today = UF::ExchangeTime::toExchange(QDateTime::currentDateTime()).date();
     QDate nextYear = today.addYears(1);
-    while (!CTradingCalendar::isTradingDay(nextYear))
+    while (!UF::CTradingCalendar::isTradingDay(nextYear))
         nextYear = nextYear.addDays(-1);
     QDate beyond = today.addYears(1).addDays(1);
-    while (!CTradingCalendar::isTradingDay(beyond))
+    while (!UF::CTradingCalendar::isTradingDay(beyond))
         beyond = beyond.addDays(1);
     QTest::newRow("0001-01-01") << "0001-01-01" << false;
     QTest::newRow("1899-12-29") << "1899-12-29" << false;
