@@ -47,7 +47,7 @@ double CChartFrame::valueAtY(int y, const QRect& area) const
     const double lo = state.axis.second;
     const double h = area.height();
     const double d = y - area.top();
-    if (CDrawStyleScale::isFlatRange(hi, lo) || h <= 0)
+    if (UF::CDrawStyleScale::isFlatRange(hi, lo) || h <= 0)
         return lo;
     return (h - d) * (hi - lo) / h + lo;
 }
@@ -69,7 +69,7 @@ int CChartFrame::yAtIndex(int index, const QRect& area) const
         if (isMissingValue(v))
             return -1;
         // A flat range draws its series at half height, as the painters do.
-        if (CDrawStyleScale::isFlatRange(hi, lo))
+        if (UF::CDrawStyleScale::isFlatRange(hi, lo))
             return area.top() + CChartRenderer::clampToInt(h / 2);
         return area.top() + CChartRenderer::clampToInt(h - h / (hi - lo) * (v - lo));
     }

@@ -60,7 +60,7 @@ int CTimeAxis::minuteAt(int index) const
 QDateTime CTimeAxis::timeAt(int index) const
 {
     const int minute = minuteAt(index);
-    return ExchangeTime::at(ExchangeTime::today(), QTime(minute / 60, minute % 60));
+    return UF::ExchangeTime::at(UF::ExchangeTime::today(), QTime(minute / 60, minute % 60));
 }
 
 QString CTimeAxis::clockText(int index) const

@@ -29,7 +29,7 @@ CValueAxis::Ticks CValueAxis::ticks(const Range& axis, int height, int fontHeigh
     const double hi = axis.first;
     const double lo = axis.second;
     // An empty range has one zero line, not a column of equal labels.
-    if (CDrawStyleScale::isFlatRange(hi, lo)) {
+    if (UF::CDrawStyleScale::isFlatRange(hi, lo)) {
         ticks.append(qMakePair(0.0, height / 2));
         return ticks;
     }
@@ -58,7 +58,7 @@ QString CValueAxis::labelText(int type, double value)
 
 void CValueAxis::paintLabels(QPainter* painter, const CChartRenderState& state, CTextImageCache* texts)
 {
-    ScopedPainterSave saved(painter);
+    UF::ScopedPainterSave saved(painter);
     painter->setFont(state.axisFont);
     auto label = [&](const QRect& box, int flags, const QString& text) {
         if (texts)

@@ -321,7 +321,7 @@ void CWideDataViewData::drawGraph(QPainter* painter, const CChartFrame& frame, c
     }
     if (n >= 2 && region.intersects(band)) {
         // The newest bars stay inside the chart, off the legend and time axis.
-        ScopedPainterSave saved(painter);
+        UF::ScopedPainterSave saved(painter);
         painter->setClipRect(area, Qt::IntersectClip);
         renderer.paintOverlay(painter, state, area);
     }

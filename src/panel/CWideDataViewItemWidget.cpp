@@ -159,11 +159,13 @@ bool CWideDataViewItemWidget::handleEvent(int event, int a, int b, QString text,
             d->quiet.start();
             if (event == EVT_DATA_UPDATED && overlayOnlyChanged()) {
                 update(newestBarsRegion());
+                Q_EMIT dataChanged();
                 return true;
             }
         }
         if (viewData || event == EVT_DATA_UPDATED)
             update();
+        Q_EMIT dataChanged();
         return true;
     default:
         return UF::CBaseWidget::handleEvent(event, a, b, text, data);
@@ -186,6 +188,7 @@ void CWideDataViewItemWidget::unRequest()
     // without them; the axis and the cross then read the same empty range.
     viewData->noteChange(CacheChange::Cleared);
     update();
+    Q_EMIT dataChanged();
 }
 
 void CWideDataViewItemWidget::setCode(const QString& code)
