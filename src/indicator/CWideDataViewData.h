@@ -163,6 +163,10 @@ public:
     // What the panel shows, as of the last change: built once per change, on
     // the first read after it, under the mutex. Any thread.
     ChartFramePtr frame() const;
+    // Lets go of a frame taken with frame(), under the mutex: the last
+    // reference to a series a merge writes next in place must go there, so
+    // that the mutex orders this thread's reads before those writes.
+    void releaseFrame(ChartFramePtr& taken) const;
 
     // Rendering and coordinates
     void setGraphRect(const QRect& rect);

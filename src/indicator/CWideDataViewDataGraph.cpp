@@ -87,6 +87,12 @@ void CWideDataViewData::dataWillChange()
     invalidateFrame();
 }
 
+void CWideDataViewData::releaseFrame(ChartFramePtr& taken) const
+{
+    Lock lock(mutex);
+    taken.reset();
+}
+
 ChartFramePtr CWideDataViewData::frame() const
 {
     Lock lock(mutex);
@@ -271,6 +277,7 @@ void CWideDataViewData::drawGraph(QPainter* painter, const QRect& area)
 
 void CWideDataViewData::drawGraph(QPainter* painter, const QRect& area, const QRegion& region)
 {
+    Lock lock(mutex);
     drawGraph(painter, *frame(), area, region);
 }
 
@@ -335,6 +342,7 @@ void CWideDataViewData::dropFrame()
 
 QRect CWideDataViewData::newestBarsBand(const QRect& area) const
 {
+    Lock lock(mutex);
     return frame()->newestBarsBand(area);
 }
 
@@ -374,11 +382,13 @@ int CWideDataViewData::xAtIndex(int index) const
 
 double CWideDataViewData::valueAtY(int y, const QRect& area) const
 {
+    Lock lock(mutex);
     return frame()->valueAtY(y, area);
 }
 
 int CWideDataViewData::yAtIndex(int index, const QRect& area) const
 {
+    Lock lock(mutex);
     return frame()->yAtIndex(index, area);
 }
 
@@ -405,6 +415,7 @@ QList<CWideDataViewData::LegendItem> CWideDataViewData::legendItems() const
 
 QList<CWideDataViewData::LegendItem> CWideDataViewData::legendItems(int bar) const
 {
+    Lock lock(mutex);
     return frame()->legendItems(bar);
 }
 

@@ -189,6 +189,7 @@ bool CWideDataViewData::isUpdatePending() const
 
 bool CWideDataViewData::isCacheStale() const
 {
+    Lock lock(mutex);
     return frame()->repaintDue;
 }
 
@@ -231,7 +232,12 @@ bool CWideDataViewData::renderStaleCache()
             swapped = true;
         }
     }
-    // The state's share of the series go here, off the mutex.
+    // Let go under the mutex: a merge may then write the series in place,
+    // and the mutex orders those writes after this thread's last reads.
+    {
+        Lock lock(mutex);
+        state = CChartRenderState();
+    }
     return swapped;
 }
 

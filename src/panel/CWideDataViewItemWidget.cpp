@@ -21,6 +21,7 @@ std::function<void(CWideDataViewItemWidget&)> PanelTestHooks::afterChartPainted;
 
 PanelFrameScope::PanelFrameScope(CWideDataViewItemWidgetPrivate& d, const CWideDataViewData* data, bool fresh)
     : d(d)
+    , data(data)
     , outer(d.frame)
 {
     if (data && (fresh || !d.frame))
@@ -29,7 +30,11 @@ PanelFrameScope::PanelFrameScope(CWideDataViewItemWidgetPrivate& d, const CWideD
 
 PanelFrameScope::~PanelFrameScope()
 {
+    // The frame of this scope goes under the data object's mutex.
+    ChartFramePtr taken = std::move(d.frame);
     d.frame = std::move(outer);
+    if (data)
+        data->releaseFrame(taken);
 }
 
 namespace {

@@ -121,6 +121,7 @@ public:
 
 private:
     CWideDataViewItemWidgetPrivate& d;
+    const CWideDataViewData* data;
     ChartFramePtr outer;
 };
 
