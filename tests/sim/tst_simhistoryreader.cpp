@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: MIT
+#include "SimHistoryReader.h"
+
+#include <QtTest>
+
+namespace {
+const QByteArray dailyHeader("日期,股票代码,股票名称,开盘价,收盘价,最高价,最低价,成交量(股)\n");
+const QByteArray goodLine("20260213,000001,平安银行,10.96,10.91,10.99,10.9,55504700.0\n");
+
+// Bytes of a literal, NUL bytes included.
+template<int N>
+QByteArray bytes(const char (&text)[N])
+{
+    return QByteArray(text, N - 1);
+}
+
+// Keeps the reader's warning output out of the test log; its warnings() are checked instead.
+class QuietWarnings
+{
+public:
+    QuietWarnings() : m_previous(qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {})) {}
+    ~QuietWarnings() { qInstallMessageHandler(m_previous); }
+
+private:
+    QtMessageHandler m_previous;
+};
+
+// One closing file of 2026-02-13 in a folder of its own.
+class HistoryFile
+{
+public:
+    explicit HistoryFile(const QByteArray& bytes) : m_path(m_dir.filePath(QStringLiteral("20260213.csv")))
+    {
+        QFile file(m_path);
+        m_written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+    }
+    bool written() const { return m_written; }
+    QString path() const { return m_path; }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    bool m_written = false;
+};
+} // namespace
+
+class TestSimHistoryReader : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void dropsMalformedLine_data();
+    void dropsMalformedLine();
+};
+
+void TestSimHistoryReader::dropsMalformedLine_data()
+{
+    QTest::addColumn<QByteArray>("line");
+
+    QTest::newRow("seven fields") << QByteArray("20260213,000002,万科A,4.95,4.97,4.99,4.88\n");
+    QTest::newRow("five-digit code") << QByteArray("20260213,00002,万科A,4.95,4.97,4.99,4.88,224573200.0\n");
+    QTest::newRow("Beijing code") << QByteArray("20260213,830799,艾融软件,4.95,4.97,4.99,4.88,224573200.0\n");
+    QTest::newRow("another day") << QByteArray("20260212,000002,万科A,4.95,4.97,4.99,4.88,224573200.0\n");
+    QTest::newRow("no close on a traded day") << QByteArray("20260213,000002,万科A,4.95,,4.99,4.88,224573200.0\n");
+    // A NUL byte must not cut a field short into a value that passes.
+    QTest::newRow("NUL in the close") << bytes("20260213,000002,万科A,4.95,4.\0" "97,4.99,4.88,224573200.0\n");
+    QTest::newRow("NUL after the code") << bytes("20260213,000002\0" "9,万科A,4.95,4.97,4.99,4.88,224573200.0\n");
+    QTest::newRow("NUL in the volume") << bytes("20260213,000002,万科A,4.95,4.97,4.99,4.88,0\0" "24573200.0\n");
+    QTest::newRow("NUL in the name") << bytes("20260213,000002,万\0科A,4.95,4.97,4.99,4.88,224573200.0\n");
+}
+
+void TestSimHistoryReader::dropsMalformedLine()
+{
+    QFETCH(QByteArray, line);
+    const HistoryFile file(dailyHeader + goodLine + line);
+    QVERIFY(file.written());
+
+    SimHistoryReader reader;
+    SimHistoryReader::Days days;
+    {
+        const QuietWarnings quiet;
+        QVERIFY2(reader.read({file.path()}, QDate(2026, 2, 24), days), qPrintable(reader.errorText()));
+    }
+    QCOMPARE(int(days.size()), 1);
+    QCOMPARE(days.begin()->first, QDate(2026, 2, 13));
+    const std::vector<SimSnapshotRow>& rows = days.begin()->second;
+    QCOMPARE(int(rows.size()), 1);
+    QCOMPARE(QString::fromStdString(rows[0].code()), QStringLiteral("000001"));
+    const QString warning = file.path() + QStringLiteral(": line 3 skipped: ");
+    QVERIFY2(std::any_of(reader.warnings().cbegin(), reader.warnings().cend(), [&](const QString& w) { return w.startsWith(warning); }),
+             qPrintable(reader.warnings().join(QLatin1Char('\n'))));
+}
+
+QTEST_GUILESS_MAIN(TestSimHistoryReader)
+#include "tst_simhistoryreader.moc"
