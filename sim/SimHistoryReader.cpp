@@ -78,7 +78,11 @@ QStringList csvFilesIn(const QString& folder)
 
 QDate SimHistoryReader::parseDate(const QString& text)
 {
+    // QDate reads a sign into yyyy ("+0260213" is the year 26): the shape is checked first.
+    static const QRegularExpression shape(QStringLiteral("^([0-9]{8}|[0-9]{4}-[0-9]{2}-[0-9]{2})$"));
     const QString t = text.trimmed();
+    if (!shape.match(t).hasMatch())
+        return QDate();
     QDate date = QDate::fromString(t, QStringLiteral("yyyyMMdd"));
     if (!date.isValid())
         date = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));

@@ -49,9 +49,37 @@ class TestSimHistoryReader : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void parseDate_data();
+    void parseDate();
     void dropsMalformedLine_data();
     void dropsMalformedLine();
 };
+
+void TestSimHistoryReader::parseDate_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("date");
+
+    QTest::newRow("yyyyMMdd") << QStringLiteral("20260213") << QDate(2026, 2, 13);
+    QTest::newRow("yyyy-MM-dd") << QStringLiteral("2026-02-13") << QDate(2026, 2, 13);
+    QTest::newRow("padded") << QStringLiteral(" 20260213 ") << QDate(2026, 2, 13);
+    QTest::newRow("no such day") << QStringLiteral("20260230") << QDate();
+    QTest::newRow("seven digits") << QStringLiteral("2026021") << QDate();
+    QTest::newRow("single-digit month") << QStringLiteral("2026-2-13") << QDate();
+    // A sign is no digit: the year 26 of "+0260213" would make a typo the file's day.
+    QTest::newRow("plus sign") << QStringLiteral("+0260213") << QDate();
+    QTest::newRow("minus sign") << QStringLiteral("-0260213") << QDate();
+    QTest::newRow("signed dashed") << QStringLiteral("+026-02-13") << QDate();
+    QTest::newRow("space in the day") << QStringLiteral("202602 3") << QDate();
+    QTest::newRow("full-width digits") << QStringLiteral("２０２６０２１３") << QDate();
+}
+
+void TestSimHistoryReader::parseDate()
+{
+    QFETCH(QString, text);
+    QFETCH(QDate, date);
+    QCOMPARE(SimHistoryReader::parseDate(text), date);
+}
 
 void TestSimHistoryReader::dropsMalformedLine_data()
 {
