@@ -2,7 +2,7 @@
 // Reads any bytes as one closing-history file. The reader may leave the file
 // out or skip lines, but it never crashes, every row it keeps is well-formed
 // (six-digit code, SH or SZ, one row per instrument, a finite close of zero or
-// more, finite day values or none), a day it keeps lies before the snapshot's,
+// more, day values of zero or more or none), a day it keeps lies before the snapshot's,
 // and a file left out is warned with its name.
 //
 // Where the bytes are plain daily closes (the daily header, UTF-8, no quotes,
@@ -51,9 +51,12 @@ const char* const fileNames[] = {"20260213.csv", "2026-02-13.csv", "closes.csv",
 // The snapshot's day, when the input asks for one.
 const QDate snapshotDay(2026, 2, 24);
 
-bool finiteOrMissing(double value)
+// A day value of zero or more, or missing (DBL_MAX). The row keeps it as a float, where a
+// number beyond one becomes infinity: kept as the snapshot reader keeps it, for the day's
+// range rules to leave out.
+bool dayValue(double value)
 {
-    return value == DBL_MAX || (std::isfinite(value) && value >= 0);
+    return value >= 0;
 }
 
 bool wellFormed(const SimSnapshotRow& row)
@@ -61,8 +64,8 @@ bool wellFormed(const SimSnapshotRow& row)
     static const QRegularExpression code(QStringLiteral("^[0-9]{6}$"));
     return code.match(QString::fromStdString(row.code())).hasMatch() && (row.market() == "SH" || row.market() == "SZ")
            && std::isfinite(row.close) && row.close >= 0 && std::isfinite(row.preClose) && row.preClose >= 0
-           && finiteOrMissing(row.open()) && finiteOrMissing(row.high()) && finiteOrMissing(row.low())
-           && finiteOrMissing(row.volume());
+           && dayValue(row.open()) && dayValue(row.high()) && dayValue(row.low())
+           && dayValue(row.volume());
 }
 
 // --- The reference parse: the daily layout's rules written out by hand, one line at a time.
