@@ -352,8 +352,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (reader.errorText().isEmpty())
             qFatal("a read without a day gives no reason");
         const QString leftOut = path + QStringLiteral(": left out");
-        if (!std::any_of(reader.warnings().cbegin(), reader.warnings().cend(),
-                         [&](const QString& w) { return w.startsWith(leftOut); }))
+        const QStringList warnings = reader.warnings();
+        if (!std::any_of(warnings.cbegin(), warnings.cend(), [&](const QString& w) { return w.startsWith(leftOut); }))
             qFatal("the file is left out without a warning naming it");
     } else {
         if (days.size() != 1 || !days.begin()->first.isValid() || days.begin()->second.empty())

@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 const QByteArray dailyHeader("日期,股票代码,股票名称,开盘价,收盘价,最高价,最低价,成交量(股)\n");
 const QByteArray goodLine("20260213,000001,平安银行,10.96,10.91,10.99,10.9,55504700.0\n");
@@ -115,8 +117,9 @@ void TestSimHistoryReader::dropsMalformedLine()
     QCOMPARE(int(rows.size()), 1);
     QCOMPARE(QString::fromStdString(rows[0].code()), QStringLiteral("000001"));
     const QString warning = file.path() + QStringLiteral(": line 3 skipped: ");
-    QVERIFY2(std::any_of(reader.warnings().cbegin(), reader.warnings().cend(), [&](const QString& w) { return w.startsWith(warning); }),
-             qPrintable(reader.warnings().join(QLatin1Char('\n'))));
+    const QStringList warnings = reader.warnings();
+    QVERIFY2(std::any_of(warnings.cbegin(), warnings.cend(), [&](const QString& w) { return w.startsWith(warning); }),
+             qPrintable(warnings.join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(TestSimHistoryReader)
