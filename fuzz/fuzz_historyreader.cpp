@@ -13,10 +13,8 @@
 #include "SimHistoryReader.h"
 
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSet>
 #include <QTemporaryDir>
 
 #include <algorithm>
