@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -22,9 +23,21 @@ const char* const dailyNames[DailyColumnCount] = {"日期", "股票代码", "股
 // The columns a day needs; open, high and low are kept where present.
 const bool dailyNeeded[DailyColumnCount] = {false, true, true, false, true, false, false, true};
 
+// With its size: Qt 5's fromUtf8(QByteArray) would end the text at a NUL byte.
+QString textOf(const QByteArray& field)
+{
+    return QString::fromUtf8(field.constData(), field.size()).trimmed();
+}
+
 QString fieldOf(const QList<QByteArray>& fields, int index)
 {
-    return index >= 0 && index < fields.size() ? QString::fromUtf8(fields[index]).trimmed() : QString();
+    return index >= 0 && index < fields.size() ? textOf(fields[index]) : QString();
+}
+
+// A NUL would end the field early wherever it is read as a C string.
+bool holdsNul(const QList<QByteArray>& fields)
+{
+    return std::any_of(fields.cbegin(), fields.cend(), [](const QByteArray& f) { return f.contains('\0'); });
 }
 
 // The market of a six-digit A-share code; empty for Beijing and other codes.
@@ -65,7 +78,11 @@ QStringList csvFilesIn(const QString& folder)
 
 QDate SimHistoryReader::parseDate(const QString& text)
 {
+    // QDate reads a sign into yyyy ("+0260213" is the year 26): the shape is checked first.
+    static const QRegularExpression shape(QStringLiteral("^([0-9]{8}|[0-9]{4}-[0-9]{2}-[0-9]{2})$"));
     const QString t = text.trimmed();
+    if (!shape.match(t).hasMatch())
+        return QDate();
     QDate date = QDate::fromString(t, QStringLiteral("yyyyMMdd"));
     if (!date.isValid())
         date = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
@@ -193,7 +210,7 @@ bool SimHistoryReader::readDaily(const QString& path, const QByteArray& data, QD
     int index[DailyColumnCount];
     std::fill(std::begin(index), std::end(index), -1);
     for (int i = 0; i < record.fields.size(); ++i) {
-        const QString name = QString::fromUtf8(record.fields[i]).trimmed();
+        const QString name = textOf(record.fields[i]);
         for (int c = 0; c < DailyColumnCount; ++c) {
             if (name == QString::fromUtf8(dailyNames[c]))
                 index[c] = i;
@@ -220,6 +237,10 @@ bool SimHistoryReader::readDaily(const QString& path, const QByteArray& data, QD
         }
         if (record.fields.size() != width) {
             skip(QStringLiteral("expected %1 fields, found %2").arg(width).arg(record.fields.size()));
+            continue;
+        }
+        if (holdsNul(record.fields)) {
+            skip(QStringLiteral("holds a NUL byte"));
             continue;
         }
         const QString dateText = fieldOf(record.fields, index[Date]);
@@ -311,7 +332,7 @@ bool SimHistoryReader::readOther(const QString& path, const QByteArray& data, QD
     int dateColumn = -1;
     if (records.next(record)) {
         for (int i = 0; i < record.fields.size(); ++i) {
-            const QString name = QString::fromUtf8(record.fields[i]).trimmed();
+            const QString name = textOf(record.fields[i]);
             if (name == QString::fromUtf8(dailyNames[Date]) || name.compare(QLatin1String("date"), Qt::CaseInsensitive) == 0)
                 dateColumn = i;
         }
