@@ -434,7 +434,7 @@ QVector<Row> runCrossMoveCases(bool quick)
         ReentrySide reentryCross(sides.peerCross->widget(), &sides.path);
         ReentrySide reentryLabelled(sides.peerLabelled->widget(), &sides.path);
         const auto reentry = interleave({std::ref(reentryOurs), std::ref(reentryCross), std::ref(reentryLabelled)},
-                                        quick ? 2 : 10, 3, 1);
+                                        quick ? 2 : 16, 3, 1);
         addPair(rows,
                 QStringLiteral("1d first cross move after the pointer was away %1 ms: Enter + move until painted")
                     .arg(awayMs),

@@ -111,10 +111,11 @@ int childFirstPaint()
     return 0;
 }
 
-// The pointer over every panel, as a user reads values: the cross shown by
-// a double-click, then passes across the whole panel, one pixel a move, at
-// heights that differ from pass to pass; each move painted before the next.
-void sweepEveryPanel(QWidget* dashboard)
+// One pass of the pointer over every panel, as a user reads values: across
+// each panel one pixel a move (left to right, then back on the next pass),
+// at heights that differ from move to move and pass to pass, each move
+// painted before the next. The first pass shows the cross by a double-click.
+void sweepEveryPanel(QWidget* dashboard, int pass)
 {
     for (QWidget* child : dashboard->findChildren<QWidget*>()) {
         auto* panel = dynamic_cast<QV::CWideDataViewItemWidget*>(child);
@@ -122,17 +123,17 @@ void sweepEveryPanel(QWidget* dashboard)
             continue;
         const int w = panel->width();
         const int h = std::max(1, panel->height() - 2);
-        const QPoint centre(w / 2, h / 2);
-        QMouseEvent click(QEvent::MouseButtonDblClick, centre, panel->mapToGlobal(centre), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(panel, &click);
-        for (int pass = 0; pass < sweepPasses; ++pass) {
-            for (int i = 0; i < w; ++i) {
-                const QPoint p(pass % 2 == 0 ? i : w - 1 - i, 1 + (i * 37 + pass * 17) % h);
-                QMouseEvent e(QEvent::MouseMove, p, panel->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-                QApplication::sendEvent(panel, &e);
-                QCoreApplication::processEvents();
-            }
+        if (pass == 0) {
+            const QPoint centre(w / 2, h / 2);
+            QMouseEvent click(QEvent::MouseButtonDblClick, centre, panel->mapToGlobal(centre), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(panel, &click);
+        }
+        for (int i = 0; i < w; ++i) {
+            const QPoint p(pass % 2 == 0 ? i : w - 1 - i, 1 + (i * 37 + pass * 17) % h);
+            QMouseEvent e(QEvent::MouseMove, p, panel->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(panel, &e);
+            QCoreApplication::processEvents();
         }
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(panel, &leave);
@@ -160,11 +161,15 @@ int childMemory(bool withDashboard)
     wait(100);
     QJsonObject result{{"rssMiB", residentMiB()}};
     if (withDashboard) {
-        sweepEveryPanel(window.get());
-        wait(awayMs);
-        window->repaint();
-        wait(100);
-        result["sweptRssMiB"] = residentMiB();
+        QJsonArray passes;
+        for (int pass = 0; pass < sweepPasses; ++pass) {
+            sweepEveryPanel(window.get(), pass);
+            wait(awayMs);
+            window->repaint();
+            wait(100);
+            passes.append(residentMiB());
+        }
+        result["sweptRssMiB"] = passes;
     }
     printResult(result);
     return 0;
@@ -289,6 +294,7 @@ QVector<Row> runMemoryCase(bool quick)
     Row row;
     Row swept;
     std::vector<double> growth;
+    std::vector<double> firstPass;
     row.name = QStringLiteral("6 memory of the filled, shown dashboard above a bare window");
     row.ours.unit = QStringLiteral("MiB");
     QJsonArray bare, full;
@@ -308,9 +314,11 @@ QVector<Row> runMemoryCase(bool quick)
         bare.append(a["rssMiB"]);
         full.append(b["rssMiB"]);
         row.ours.samples.push_back(b["rssMiB"].toDouble() - a["rssMiB"].toDouble());
-        if (b.contains("sweptRssMiB")) {
-            swept.ours.samples.push_back(b["sweptRssMiB"].toDouble() - a["rssMiB"].toDouble());
-            growth.push_back(b["sweptRssMiB"].toDouble() - b["rssMiB"].toDouble());
+        const QJsonArray passes = b["sweptRssMiB"].toArray();
+        if (passes.size() == sweepPasses) {
+            swept.ours.samples.push_back(passes.last().toDouble() - a["rssMiB"].toDouble());
+            growth.push_back(passes.last().toDouble() - b["rssMiB"].toDouble());
+            firstPass.push_back(passes.first().toDouble() - b["rssMiB"].toDouble());
         }
     }
     row.extra["bareRssMiB"] = bare;
@@ -328,10 +336,11 @@ QVector<Row> runMemoryCase(bool quick)
     swept.met = swept.ours.valid() && swept.ours.summary().median <= sweptMemoryTargetMiB
                 && added.summary().median <= sweepGrowthTargetMiB;
     swept.note = QStringLiteral("the same processes: the cross shown by a double-click, %1 passes over every panel, one "
-                                "pixel a move, each painted, then the pointer gone %2 ms; the sweep added %3")
+                                "pixel a move, each painted, the pointer gone %2 ms after each; the sweep added %3, "
+                                "the first pass %4")
                      .arg(sweepPasses)
                      .arg(awayMs)
-                     .arg(formatFigure(added));
+                     .arg(formatFigure(added), formatFigure(Figure{row.ours.unit, firstPass}));
     QJsonArray addedJson;
     for (double v : growth)
         addedJson.append(v);
