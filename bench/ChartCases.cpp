@@ -28,6 +28,7 @@ constexpr int userPaceMs = 16;          // 60 Hz
 constexpr int settleMs = 50;
 constexpr int idleMs = 300;             // past the panel's quiet time before it repaints its cache
 constexpr int awayMs = 300;             // the pointer away from the panel before it comes back
+constexpr int steadyWarmupPasses = 3;
 constexpr int sweepMoves = 190;         // one sweep across the plot, a new bar and height at every move
 constexpr double renewalShareTarget = 15;
 // Ours over the peer's median; the labelled peer where it says so, the bare one elsewhere.
@@ -96,7 +97,9 @@ struct ChartSides
             peer->widget()->show();
             peer->widget()->replot();
         }
-        settle();
+        // Past the panel's quiet time: the history's chart is painted whole, as
+        // it is long before a user points at it.
+        settle(idleMs);
         // The cross is shown by a double-click, as a user does.
         const QPoint start(300, 150);
         QMouseEvent click(QEvent::MouseButtonDblClick, start, ours->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton,
@@ -378,8 +381,10 @@ QVector<Row> runCrossMoveCases(bool quick)
         MoveSide peerCross(sides.peerCross->widget(), &sides.path);
         MoveSide peerLabelled(sides.peerLabelled->widget(), &sides.path);
         const int rounds = quick ? 4 : 20;
-        const auto samples =
-            interleave({std::ref(ours), std::ref(peerCross), std::ref(peerLabelled)}, rounds, 100, 30);
+        // Warmed over the whole path three times: a steady move is one over
+        // positions visited before (ours is steady from its third visit on).
+        const auto samples = interleave({std::ref(ours), std::ref(peerCross), std::ref(peerLabelled)}, rounds, 100,
+                                        steadyWarmupPasses * int(sides.path.size()));
         addPair(rows, QStringLiteral("1a steady cross move: mouse-move event until painted"),
                 QStringLiteral("1b the same, against the labelled peer"), samples[0], samples[1], samples[2],
                 steadyTarget,
