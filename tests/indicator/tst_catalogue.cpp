@@ -1,4 +1,5 @@
 // Catalogue, initial state and lifecycle of the indicator data object.
+#include "ExchangeTime.h"
 #include "IndicatorTestSupport.h"
 
 #include <QtTest>
@@ -96,7 +97,8 @@ void TestCatalogue::barSlotTimes()
     CWideDataViewData data(0, nullptr);
     const QDateTime t = data.timeAtIndex(index);
     QCOMPARE(t.time(), time);
-    QCOMPARE(t.date(), QDate::currentDate());
+    // The exchange's date, which is not the PC's from 16:00 UTC on.
+    QCOMPARE(t.date(), ExchangeTime::today());
 }
 
 void TestCatalogue::typeOutsideCatalogueRequestsNothing()
