@@ -218,13 +218,15 @@ struct ReentrySide
 {
     QWidget* widget;
     const std::vector<QPoint>* path;
+    int away;
     PaintCounter counter;
     int moves = 0;
     int exactlyOne = 0;
 
-    ReentrySide(QWidget* w, const std::vector<QPoint>* p)
+    ReentrySide(QWidget* w, const std::vector<QPoint>* p, int awayFor = awayMs)
         : widget(w)
         , path(p)
+        , away(awayFor)
         , counter(w)
     {
     }
@@ -234,7 +236,8 @@ struct ReentrySide
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(widget, &leave);
         QCoreApplication::sendPostedEvents(widget, QEvent::UpdateRequest);
-        settle(awayMs);
+        if (away > 0)
+            settle(away);
         const QPoint at = (*path)[std::size_t(moves) % path->size()];
         const QPointF local(at);
         QEnterEvent enter(local, local, QPointF(widget->mapToGlobal(at)));
@@ -440,15 +443,20 @@ QVector<Row> runCrossMoveCases(bool quick)
         ReentrySide reentryLabelled(sides.peerLabelled->widget(), &sides.path);
         const auto reentry = interleave({std::ref(reentryOurs), std::ref(reentryCross), std::ref(reentryLabelled)},
                                         quick ? 2 : 16, 3, 1);
+        // The same without the time away: what the time away itself costs.
+        ReentrySide backOurs(sides.ours.get(), &sides.path, 0);
+        ReentrySide backCross(sides.peerCross->widget(), &sides.path, 0);
+        const auto back = interleave({std::ref(backOurs), std::ref(backCross)}, quick ? 2 : 16, 3, 1);
         addPair(rows,
                 QStringLiteral("1d first cross move after the pointer was away %1 ms: Enter + move until painted")
                     .arg(awayMs),
                 QStringLiteral("1e the same, against the labelled peer"), reentry[0], reentry[1], reentry[2],
                 reentryTarget,
                 QStringLiteral("Leave, %1 ms with the event loop idle, then timed; moves painted exactly once: ours %2, "
-                               "bare %3, labelled %4")
+                               "bare %3, labelled %4; straight back after the Leave: ours %5, bare %6")
                     .arg(awayMs)
-                    .arg(reentryOurs.paints(), reentryCross.paints(), reentryLabelled.paints()));
+                    .arg(reentryOurs.paints(), reentryCross.paints(), reentryLabelled.paints(),
+                         formatFigure(micro(back[0])), formatFigure(micro(back[1]))));
     }
     // Its sides are made one round at a time, after the others are gone:
     // the formula service is one at a time.
