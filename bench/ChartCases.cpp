@@ -343,7 +343,6 @@ void addColdSweepRows(QVector<Row>& rows, bool quick)
     const int rounds = quick ? 2 : 8;
     std::vector<double> samples[3];
     QString paints[3];
-    QString buffers;
     // Round 0 warms what the process shares (fonts, glyphs) and is dropped.
     for (int r = 0; r <= rounds; ++r) {
         ChartSides sides(100 + unsigned(r));
@@ -361,7 +360,6 @@ void addColdSweepRows(QVector<Row>& rows, bool quick)
         }
         for (int s = 0; s < 3; ++s)
             paints[s] = side[s]->paints();
-        buffers = buffersNote(sides);
     }
     addPair(rows, QStringLiteral("1f first sweep over positions not seen before (fresh panels, text caches cold)"),
             QStringLiteral("1g the same, against the labelled peer"), samples[0], samples[1], samples[2],
