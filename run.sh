@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# ./run.sh [--qt 5|6] demo [args] | test [--sanitize address|thread] | fuzz [seconds] | bench [--build-only | --quick | --only N,M] | example [args] | docs
+# ./run.sh [--qt 5|6] demo [args] | test [--sanitize address|thread] | fuzz [seconds] | bench [--build-only | --quick | --only N,M] | example [args] | docs | package
 # Installs the Debian packages that are missing, builds into build/ (build-asan, build-tsan,
 # build-fuzz for the sanitizer and fuzz runs) and runs. --qt 6 builds against Qt 6 instead of
 # Qt 5, in folders of its own (build-qt6/, build-asan-qt6/, ...).
@@ -29,6 +29,8 @@ PACKAGES=(cmake g++ make pkg-config "$qt_package" libboost-dev libboost-thread-d
           liblog4cxx-dev fonts-noto-cjk)
 BENCH_PACKAGES=(libbenchmark-dev libqcustomplot-dev)
 DOCS_PACKAGES=(doxygen)
+# dpkg-shlibdeps (the runtime package's dependencies) is in dpkg-dev.
+PACKAGE_PACKAGES=(dpkg-dev lintian)
 # clang 14 finds libFuzzer and its sanitizer runtimes in libclang-rt-14-dev.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
@@ -78,7 +80,7 @@ case "$cmd" in
     # The installed package as an integrator gets it: install to a staging
     # prefix, build examples/minimal-host against it, run it offscreen. The same
     # source is also built as a C++14 consumer (the package raises it to 17) and
-    # through pkg-config, to show that both routes carry what the headers need.
+    # through pkg-config as C++20 (the .pc file does not lower it).
     ensure_packages "${PACKAGES[@]}" >&2
     dir=build$suffix
     configure_and_build "$dir" --target wdv_host --target widedataview
@@ -94,11 +96,25 @@ case "$cmd" in
         -DCMAKE_PREFIX_PATH="$PWD/$dir/stage" "${std_option[@]}" >/dev/null
       cmake --build "$host_dir" -j "$(jobs)" >&2
     done
-    # -fPIC: Qt's rule for code that links it. -std=c++14 comes first: the .pc file's flag must win.
-    pc_flags=$(PKG_CONFIG_PATH="$PWD/$dir/stage/lib/pkgconfig" pkg-config --cflags --libs "widedataview$suffix" liblog4cxx)
+    # -fPIC: Qt's rule for code that links it. The .pc file leaves the standard to the client: a
+    # C++20 build stays C++20, and a C++14 one stops at the headers' message that names the fix.
+    pc_dir=$PWD/$dir/stage/lib/pkgconfig
+    pc_flags=$(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs "widedataview$suffix" liblog4cxx)
+    pc_cflags=$(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags "widedataview$suffix")
     # shellcheck disable=SC2086 # pc_flags is a list of flags
-    g++ -std=c++14 -fPIC -o "$dir/minimal-host-pkgconfig" examples/minimal-host/main.cpp $pc_flags \
+    g++ -std=c++20 -fPIC -o "$dir/minimal-host-pkgconfig" examples/minimal-host/main.cpp $pc_flags \
       -Wl,-rpath,"$PWD/$dir/stage/lib" >&2
+    # shellcheck disable=SC2086
+    printf '#include <widedataview/CWideDataView.h>\nstatic_assert(__cplusplus >= 202002L, "the .pc file lowered C++20");\n' |
+      g++ -std=c++20 -fPIC $pc_cflags -x c++ -fsyntax-only - >&2
+    # shellcheck disable=SC2086
+    if printf '#include <widedataview/CWideDataView.h>\n' |
+      g++ -std=c++14 -fPIC $pc_cflags -x c++ -fsyntax-only - >"$dir/pkgconfig-cxx14.log" 2>&1; then
+      echo "the installed headers compiled as C++14: nothing states that they need C++17" >&2
+      exit 1
+    fi
+    grep -q "need C++17 or newer" "$dir/pkgconfig-cxx14.log" ||
+      { echo "a C++14 build of the headers failed without saying that they need C++17:" >&2; head -n 20 "$dir/pkgconfig-cxx14.log" >&2; exit 1; }
     [ $# -gt 0 ] || set -- --screenshot "$dir/minimal-host/minimal-host.png"
     exec "./$dir/minimal-host/minimal-host" "$@"
     ;;
@@ -110,6 +126,22 @@ case "$cmd" in
     rm -rf build/docs-stage
     cmake --install build --prefix build/docs-stage >/dev/null
     bash tools/check-docs.sh build/docs-stage build/docs
+    ;;
+  package)
+    # The .deb of each install component (runtime and -dev), from the build folder the suite
+    # uses, into build/packages/ (build-qt6/packages/ for Qt 6). Lintian must find no error.
+    ensure_packages "${PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" >&2
+    dir=build$suffix
+    configure_and_build "$dir"
+    rm -rf "$dir/packages"
+    (cd "$dir" && cpack -G DEB >&2)
+    debs=("$dir"/packages/*.deb)
+    [ -e "${debs[0]}" ] || { echo "cpack wrote no .deb into $dir/packages" >&2; exit 1; }
+    for deb in "${debs[@]}"; do
+      echo "== lintian $(basename "$deb")"
+      lintian --fail-on error --tag-display-limit 0 "$deb" || { echo "lintian reports errors for $deb" >&2; exit 1; }
+    done
+    printf '%s\n' "${debs[@]}"
     ;;
   test)
     dir=build$suffix
@@ -176,7 +208,7 @@ case "$cmd" in
     QT_QPA_PLATFORM=offscreen "./$bench_dir/bench/wdv_bench_stocklist"
     ;;
   *)
-    echo "usage: ./run.sh [--qt 5|6] demo [args] | test [--sanitize address|thread] | fuzz [seconds] | bench [--build-only | --quick | --only N,M] | example [args] | docs" >&2
+    echo "usage: ./run.sh [--qt 5|6] demo [args] | test [--sanitize address|thread] | fuzz [seconds] | bench [--build-only | --quick | --only N,M] | example [args] | docs | package" >&2
     exit 2
     ;;
 esac

@@ -1,5 +1,7 @@
 #include "DemoOptions.h"
 
+#include "CTradingCalendar.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
@@ -11,7 +13,6 @@
 
 namespace {
 const QString programName = QStringLiteral("widedata-demo");
-constexpr int lastWeekday = 5;
 
 // Options of Qt's own (QGuiApplication) that the application reads from the
 // same arguments; accepted here so that they reach it.
@@ -36,6 +37,7 @@ struct Parser
     QCommandLineOption snapshot{QStringLiteral("snapshot"), QStringLiteral("Today's whole-market quote from a CSV file."), QStringLiteral("FILE")};
     QCommandLineOption previous{QStringLiteral("previous"), QStringLiteral("The previous day's snapshot from a CSV file."), QStringLiteral("FILE")};
     QCommandLineOption date{QStringLiteral("date"), QStringLiteral("The trading date of the --snapshot file (default: the simulated day)."), QStringLiteral("yyyy-MM-dd")};
+    QCommandLineOption history{QStringLiteral("history"), QStringLiteral("The closing files of the trading days before --snapshot: a folder of them, or a file (repeat for several)."), QStringLiteral("DIR|FILE")};
     QCommandLineOption hs300{QStringLiteral("hs300"), QStringLiteral("The 沪深300 members of the snapshot files, one code a line (600519 or 600519.SH)."), QStringLiteral("FILE")};
     QCommandLineOption report{QStringLiteral("report"), QStringLiteral("Print the rise/fall statistics of both days and exit (format text when left out)."), QStringLiteral("text|json")};
     QCommandLineOption reportStocks{QStringLiteral("report-stocks"), QStringLiteral("With --report: also list the stocks of each count.")};
@@ -46,7 +48,7 @@ struct Parser
         parser.setApplicationDescription(QStringLiteral("The market-breadth dashboard on a simulated market.\n"
                                                         "Without a display, use --screenshot FILE or --report."));
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        all = {help, version, speed, at, seed, theme, size, dpr, screenshot, after, snapshot, previous, date, hs300, report, reportStocks, log};
+        all = {help, version, speed, at, seed, theme, size, dpr, screenshot, after, snapshot, previous, history, date, hs300, report, reportStocks, log};
         parser.addOptions(all.mid(2));
         for (const char* name : qtValueOptions) {
             QCommandLineOption qt(QString::fromLatin1(name), QString(), QStringLiteral("value"));
@@ -112,7 +114,8 @@ bool eachOnce(const QCommandLineParser& parser, const QList<QCommandLineOption>&
                 break;
             }
         }
-        if (seen.contains(option)) {
+        // The one option that may be given more than once.
+        if (seen.contains(option) && option != QLatin1String("history")) {
             error = QStringLiteral("--%1 is given more than once").arg(option);
             return false;
         }
@@ -217,12 +220,23 @@ bool DemoOptions::parse(const QStringList& rawArgs, QString& error)
     if (parser.isSet(p.date)) {
         const QString value = parser.value(p.date);
         snapshotDate = QDate::fromString(value.trimmed(), QStringLiteral("yyyy-MM-dd"));
-        if (!snapshotDate.isValid() || snapshotDate.dayOfWeek() > lastWeekday) {
-            error = QStringLiteral("--date wants the trading date yyyy-MM-dd of the --snapshot file (a weekday), not \"%1\"").arg(value);
+        if (!CTradingCalendar::isTradingDay(snapshotDate)) {
+            error = QStringLiteral("--date wants the trading date yyyy-MM-dd of the --snapshot file (a trading day), not \"%1\"").arg(value);
             return false;
         }
         if (snapshot.isEmpty()) {
             error = QStringLiteral("--date gives the trading date of a --snapshot file; give --snapshot FILE too");
+            return false;
+        }
+    }
+    if (parser.isSet(p.history)) {
+        history = parser.values(p.history);
+        if (history.contains(QString())) {
+            error = QStringLiteral("--history needs a folder or file name, not an empty value");
+            return false;
+        }
+        if (snapshot.isEmpty()) {
+            error = QStringLiteral("--history gives the days before a --snapshot file; give --snapshot FILE too");
             return false;
         }
     }

@@ -34,6 +34,7 @@ struct DemoOptions
     double after = 5;             // simulated seconds before the screenshot
     QString snapshot;
     QString previous;
+    QStringList history;          // --history: closing files (or one folder) of the days before --snapshot
     QDate snapshotDate;           // --date: the trading date of --snapshot; invalid: not given
     QString hs300;                // --hs300: the "沪深300" members of the real files
     ReportFormat report = NoReport;

@@ -36,6 +36,11 @@ private:
     static StockBuckets stockBuckets(const QV::RiseDownFigures& figures);
     static QJsonObject stocksObject(const QV::RiseDownFigures& figures);
     static QJsonObject boardObject(const QV::RiseDownFigures& figures);
+    static QJsonObject ladderObject(const QV::RiseDownLadder& ladder);
+    static QJsonObject previousLimitUpObject(const QV::RiseDownPreviousLimitUp& previous);
+    static QJsonObject ladderStocksObject(const QV::RiseDownFigures& figures);
+    static QString ladderText(const QV::RiseDownFigures& figures);
+    static QStringList keysOf(const QV::RiseDownFigures& figures, const QV::RiseDownStockLists::Rows& rows);
     QString membersText() const;
 
     SimHost& m_host;

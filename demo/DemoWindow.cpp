@@ -5,6 +5,7 @@
 #include "CWideDataView.h"
 
 #include "CSingletonT.h"
+#include "CTradingCalendar.h"
 #include "CUiResource.h"
 #include "ExchangeTime.h"
 
@@ -36,6 +37,8 @@ QString sessionText(const QDateTime& now)
     const QDateTime at = ExchangeTime::toExchange(now);
     if (at.date().dayOfWeek() >= saturday)
         return QStringLiteral("周末休市");
+    if (!CTradingCalendar::isTradingDay(at.date()))
+        return QStringLiteral("节假日休市");
     const int minute = at.time().hour() * 60 + at.time().minute();
     if (minute < SimTradingClock::openingCallMinute)
         return QStringLiteral("开盘前");

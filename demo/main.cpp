@@ -11,6 +11,7 @@
 #include "DemoScreenshot.h"
 #include "DemoWindow.h"
 
+#include "SimHistoryReader.h"
 #include "SimHost.h"
 #include "SimMarket.h"
 #include "SimMemberListReader.h"
@@ -18,8 +19,10 @@
 #include "SimUniverse.h"
 
 #include "CWideDataView.h"
+#include "RiseDownLadder.h"
 
 #include "CSingletonT.h"
+#include "CTradingCalendar.h"
 #include "CUiResource.h"
 #include "ExchangeTime.h"
 
@@ -36,7 +39,6 @@ namespace {
 constexpr int exitUsage = 2;
 constexpr int exitUnreadable = 2;
 constexpr int exitNoDisplay = 1;
-constexpr int lastWeekday = 5;
 const QTime openingCall(9, 25);
 
 bool hasDisplay()
@@ -54,12 +56,6 @@ bool platformGiven(const QStringList& args)
     }
     return false;
 }
-QDate lastTradingWeekday(QDate day)
-{
-    while (day.dayOfWeek() > lastWeekday)
-        day = day.addDays(-1);
-    return day;
-}
 bool loadSnapshot(const char* option, const QString& path, std::vector<SimSnapshotRow>& rows)
 {
     SimSnapshotCsvReader reader;
@@ -67,6 +63,30 @@ bool loadSnapshot(const char* option, const QString& path, std::vector<SimSnapsh
         return true;
     std::fprintf(stderr, "widedata-demo: %s: %s\n", option, qPrintable(reader.errorText()));
     return false;
+}
+bool loadHistory(const DemoOptions& options, SimHistoryReader::Days& days)
+{
+    SimHistoryReader reader;
+    const bool ok = reader.read(options.history, options.snapshotDate, days);
+    for (const QString& warning : reader.warnings())
+        std::fprintf(stderr, "widedata-demo: --history: %s\n", qPrintable(warning));
+    if (!ok)
+        std::fprintf(stderr, "widedata-demo: --history: %s\n", qPrintable(reader.errorText()));
+    return ok;
+}
+// Once: the years around the trading day whose closures the calendar does not know.
+void describeCalendar(const QDate& day)
+{
+    const QDate earliest = CTradingCalendar::previousTradingDay(day, QV::RiseDown::ladderPreviousDays);
+    for (int year = earliest.year(); year <= day.year(); ++year) {
+        if (CTradingCalendar::coversYear(year))
+            continue;
+        std::fprintf(stderr,
+                     "widedata-demo: the trading calendar holds no published closures for %d: its trading days are "
+                     "taken as the weekdays but 1 January\n",
+                     year);
+        return;
+    }
 }
 bool loadMembers(const QString& path, std::vector<SimMemberListReader::Member>& members)
 {
@@ -99,7 +119,7 @@ void describeSnapshot(const DemoOptions& options, SimHost& host, const std::vect
                      "the simulated trading day (give its date with --date yyyy-MM-dd)\n",
                      qPrintable(options.snapshot), qPrintable(host.market().day()->date().toString(QStringLiteral("yyyy-MM-dd"))));
     }
-    if (!options.snapshot.isEmpty() && options.previous.isEmpty())
+    if (!options.snapshot.isEmpty() && options.previous.isEmpty() && options.history.isEmpty())
         std::fprintf(stderr, "widedata-demo: the previous day (昨日) is the simulated market's; give --previous FILE for a real one\n");
     if (options.hs300.isEmpty() && (!options.snapshot.isEmpty() || !options.previous.isEmpty())) {
         const std::vector<SimSnapshotRow>& rows = options.snapshot.isEmpty() ? previous : current;
@@ -154,6 +174,9 @@ int main(int argc, char** argv)
         return exitUnreadable;
     if (!options.previous.isEmpty() && !loadSnapshot("--previous", options.previous, previous))
         return exitUnreadable;
+    SimHistoryReader::Days history;
+    if (!options.history.isEmpty() && !loadHistory(options, history))
+        return exitUnreadable;
     std::vector<SimMemberListReader::Member> hs300;
     if (!options.hs300.isEmpty() && !loadMembers(options.hs300, hs300))
         return exitUnreadable;
@@ -165,7 +188,7 @@ int main(int argc, char** argv)
     SimHost::Options hostOptions;
     hostOptions.seed = options.seed;
     hostOptions.speed = options.speed;
-    hostOptions.start = options.at.isValid() ? ExchangeTime::at(lastTradingWeekday(exchangeNow.date()), options.at) : exchangeNow;
+    hostOptions.start = options.at.isValid() ? ExchangeTime::at(CTradingCalendar::tradingDayOnOrBefore(exchangeNow.date()), options.at) : exchangeNow;
     if (!options.screenshot.isEmpty()) {
         // The picture shows the market --after simulated seconds on: the clock ends there (a still one
         // stands there from the start), whatever the speed and however long the panels take to fill.
@@ -181,6 +204,9 @@ int main(int argc, char** argv)
         host.usePreviousSnapshot(previous);
     if (options.snapshotDate.isValid())
         host.useSnapshotDate(options.snapshotDate);
+    if (!history.empty())
+        host.useHistory(history);
+    describeCalendar(options.snapshotDate.isValid() ? options.snapshotDate : host.market().day()->date());
     if (!hs300.empty())
         host.useHs300Members(hs300);
     describeSnapshot(options, host, current, previous);
@@ -190,7 +216,7 @@ int main(int argc, char** argv)
     if (!options.screenshot.isEmpty())
         return DemoScreenshot(host, options).run();
 
-    if (!options.at.isValid() && exchangeNow.time() < openingCall && exchangeNow.date().dayOfWeek() <= lastWeekday)
+    if (!options.at.isValid() && exchangeNow.time() < openingCall && CTradingCalendar::isTradingDay(exchangeNow.date()))
         std::fprintf(stderr, "widedata-demo: the simulated market opens at 9:30 exchange time; to watch a trading day now, "
                              "start it with --at HH:MM (and --speed N)\n");
 

@@ -90,6 +90,12 @@ void SimHost::usePreviousSnapshot(const std::vector<SimSnapshotRow>& rows)
     registerNames();
 }
 
+void SimHost::useHistory(const std::map<QDate, std::vector<SimSnapshotRow>>& days)
+{
+    // Their names carry no risk-warning marks: today's names decide the limits.
+    m_marketData->setHistory(days);
+}
+
 void SimHost::useSnapshotDate(const QDate& date)
 {
     m_marketData->setTradeDate(date);

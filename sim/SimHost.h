@@ -53,6 +53,8 @@ public:
     // names of either go to the stock-type classifier (risk warnings).
     void useCurrentSnapshot(const std::vector<SimSnapshotRow>& rows);
     void usePreviousSnapshot(const std::vector<SimSnapshotRow>& rows);
+    // The closing files of the days before the current snapshot, by date.
+    void useHistory(const std::map<QDate, std::vector<SimSnapshotRow>>& days);
     // The trading date of the current snapshot (the dates the market-data source answers).
     void useSnapshotDate(const QDate& date);
     // The "沪深300" members of a real day, (market, code) pairs.

@@ -3,6 +3,9 @@
 #include "SimMarket.h"
 #include "SimTradingClock.h"
 
+#include "CTradingCalendar.h"
+#include "ExchangeTime.h"
+
 #include <boost/asio/post.hpp>
 
 namespace {
@@ -65,13 +68,15 @@ SimMarketDataSource::~SimMarketDataSource()
     // Held and queued answers go unanswered.
 }
 
-long long SimMarketDataSource::requestTodayAsync(EProxyType, const TSMetaInfo& meta, const TRegionInfo&, const DataCallback& callback)
+long long SimMarketDataSource::requestTodayAsync(EProxyType, const TSMetaInfo& meta, const TRegionInfo& region, const DataCallback& callback)
 {
     const std::string market = meta.market;
     const bool snapshot = meta.dataKind == dataKindDaySnapshot;
+    // No start: the previous trading day.
+    const QDate date = region.start > 0 ? ExchangeTime::dateOf(region.start) : QDate();
     DataCallback answer = callback;
-    deliver([this, market, snapshot, answer] {
-        const QuoteMap quotes = snapshot ? previousDayQuotes(market) : QuoteMap();
+    deliver([this, market, snapshot, date, answer] {
+        const QuoteMap quotes = snapshot ? quotesOf(market, date) : QuoteMap();
         if (answer)
             answer(0, 0, quotes);
         // Counted once the receiver is done with it.
@@ -107,13 +112,55 @@ int SimMarketDataSource::deliveredCount() const
     return m_delivered;
 }
 
+CMarketDataSource::QuoteMap SimMarketDataSource::quotesOf(const std::string& market, const QDate& date) const
+{
+    if (!date.isValid() || date == previousTradeDate(1))
+        return previousDayQuotes(market);
+    QuoteMap quotes;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_history.empty()) {
+            const auto day = m_history.find(date);
+            if (day != m_history.end()) {
+                for (const SimSnapshotRow& r : day->second) {
+                    if (r.market == market)
+                        quotes[r.code].push_back(quoteOf(r));
+                }
+            }
+            return quotes;
+        }
+        // A real snapshot has no simulated days before it.
+        if (m_useCurrent || m_usePrevious)
+            return quotes;
+    }
+    const std::shared_ptr<const SimClosingHistory> history = m_market.history();
+    const SimClosingHistory::Day* day = history->dayOf(date);
+    if (!day)
+        return quotes;
+    const auto& stocks = m_market.universe().stocks();
+    for (int i = 0; i < int(stocks.size()) && i < int(day->closeCents.size()); ++i) {
+        const SimInstrument& s = stocks[i];
+        if (s.market == market)
+            quotes[s.code].push_back(makeQuote(s.market, s.code, s.name, day->preCloseCents[i] / centsPerYuan,
+                                               day->closeCents[i] / centsPerYuan, day->suspended[i] != 0));
+    }
+    return quotes;
+}
+
 CMarketDataSource::QuoteMap SimMarketDataSource::previousDayQuotes(const std::string& market) const
 {
     QuoteMap quotes;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        const std::vector<SimSnapshotRow>* rows = nullptr;
         if (m_usePrevious) {
-            for (const SimSnapshotRow& r : m_previous) {
+            rows = &m_previous;
+        } else if (!m_history.empty()) {
+            // The last file before the snapshot's day is its previous day.
+            rows = &m_history.rbegin()->second;
+        }
+        if (rows) {
+            for (const SimSnapshotRow& r : *rows) {
                 if (r.market == market)
                     quotes[r.code].push_back(quoteOf(r));
             }
@@ -177,9 +224,38 @@ long long SimMarketDataSource::getMarketLastTradeDate(const std::string&)
     return SimTradingClock::midnightMs(lastTradeDate());
 }
 
+QDate SimMarketDataSource::previousTradeDate(unsigned n) const
+{
+    const QDate last = lastTradeDate();
+    if (n == 0)
+        return last;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        // The files' dates before the day, latest first; the calendar beyond them.
+        unsigned counted = 0;
+        QDate earliest = last;
+        for (auto it = m_history.rbegin(); it != m_history.rend(); ++it) {
+            if (it->first >= last)
+                continue;
+            earliest = it->first;
+            if (++counted == n)
+                return it->first;
+        }
+        if (counted > 0)
+            return SimTradingClock::previousTradingDate(earliest, n - counted);
+    }
+    return SimTradingClock::previousTradingDate(last, n);
+}
+
 long long SimMarketDataSource::getMarketPreviousTradeDate(const std::string&, unsigned n)
 {
-    return SimTradingClock::midnightMs(SimTradingClock::previousTradingDate(lastTradeDate(), n));
+    return SimTradingClock::midnightMs(previousTradeDate(n));
+}
+
+void SimMarketDataSource::setHistory(const std::map<QDate, std::vector<SimSnapshotRow>>& days)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_history = days;
 }
 
 void SimMarketDataSource::setTradeDate(const QDate& date)

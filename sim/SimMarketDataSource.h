@@ -1,8 +1,10 @@
 #pragma once
 // The market-data source of the simulated host.
 //
-// requestTodayAsync() answers the previous trading day's snapshot of one
-// market on the source's own thread; getWholeQuoter() answers the quote of
+// requestTodayAsync() answers the snapshot of one market on a past trading
+// day (the region's start; none: the previous trading day) on the source's
+// own thread: the simulated market's days, or loaded files where a real
+// snapshot is shown (then only the days those files give); getWholeQuoter() answers the quote of
 // the current simulated minute. Either can be replaced by a loaded snapshot.
 // Deliveries can be held back (holdDeliveries) so that a caller can connect
 // to what they start before they arrive.
@@ -16,6 +18,7 @@
 #include <boost/asio/io_context.hpp>
 
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -37,6 +40,9 @@ public:
     // Replace the simulated quotes; an empty list with `use` false goes back to the simulation.
     void setCurrentSnapshot(const std::vector<SimSnapshotRow>& rows, bool use = true);
     void setPreviousSnapshot(const std::vector<SimSnapshotRow>& rows, bool use = true);
+    // The closing files of the days before a loaded snapshot, by date: they
+    // answer their own dates, and their dates are the previous trading days.
+    void setHistory(const std::map<QDate, std::vector<SimSnapshotRow>>& days);
     // The trading date of a loaded snapshot, answered as the last trading
     // date (the previous one counts back from it); invalid: the simulated day.
     void setTradeDate(const QDate& date);
@@ -47,7 +53,9 @@ public:
 
 private:
     QuoteMap previousDayQuotes(const std::string& market) const;
+    QuoteMap quotesOf(const std::string& market, const QDate& date) const;
     QDate lastTradeDate() const;
+    QDate previousTradeDate(unsigned n) const;
     void deliver(const std::function<void()>& job);
 
     SimMarket& m_market;
@@ -58,6 +66,7 @@ private:
     bool m_usePrevious = false;
     std::vector<SimSnapshotRow> m_current;
     std::vector<SimSnapshotRow> m_previous;
+    std::map<QDate, std::vector<SimSnapshotRow>> m_history;
     bool m_hold = false;
     std::vector<std::function<void()>> m_held;
     int m_delivered = 0;

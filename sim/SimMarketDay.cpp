@@ -10,7 +10,8 @@ namespace {
 constexpr double suspendedShare = 0.01;
 constexpr double hotStockShare = 0.025;     // strong buying, many end at limit-up
 constexpr double coldStockShare = 0.008;    // heavy selling
-constexpr double stickyLimit = 0.92;        // chance a limit board holds for one more minute
+constexpr double stickyLimit = 0.92;
+constexpr double promotedShare = 0.25;      // yesterday's limit-ups that run for another board        // chance a limit board holds for one more minute
 constexpr int lastSlot = SimMarketDay::slotCount - 1;
 constexpr int sharesPerLot = 100;
 constexpr double dailyTurnover = 0.012;     // share of the shares outstanding traded on an ordinary day
@@ -215,6 +216,15 @@ void SimMarketDay::simulatePrices(std::uint64_t seed)
         } else if (rng.chance(coldStockShare)) {
             dayDrift -= 0.06 + 0.1 * rng.uniform();
             driftSlots = rng.between(10, 200);
+        }
+        // Some of yesterday's limit-ups seal again, so that the ladder grows
+        // boards; drawn apart, so that the other stocks' prices stay those of the seed.
+        if (closedAtLimitUpYesterday(i)) {
+            SimRandom promotion(SimRandom::mix(seed, 0x70726f6dull + std::uint64_t(i)));
+            if (promotion.chance(promotedShare)) {
+                dayDrift = std::max(dayDrift, 0.0) + 0.1 + 0.1 * promotion.uniform();
+                driftSlots = promotion.between(5, 120);
+            }
         }
         const double minuteVol = vol / std::sqrt(double(slotCount - 1));
         double x = s.beta * m_factor[0] + 0.3 * vol * rng.normal();

@@ -1,5 +1,6 @@
 #include "SimTradingClock.h"
 
+#include "CTradingCalendar.h"
 #include "ExchangeTime.h"
 
 #include <QTime>
@@ -9,11 +10,10 @@
 
 namespace {
 constexpr int secondsPerMinute = 60;
-constexpr int saturday = 6;
 
-bool isWeekday(const QDate& day)
+bool isTradingDay(const QDate& day)
 {
-    return day.dayOfWeek() < saturday;
+    return CTradingCalendar::isTradingDay(day);
 }
 double minuteOfDay(const QDateTime& at)
 {
@@ -56,10 +56,7 @@ void SimTradingClock::set(const QDateTime& at)
 
 QDate SimTradingClock::tradingDateOf(const QDateTime& at)
 {
-    QDate day = ExchangeTime::toExchange(at).date();
-    while (!isWeekday(day))
-        day = day.addDays(-1);
-    return day;
+    return CTradingCalendar::tradingDayOnOrBefore(ExchangeTime::toExchange(at).date());
 }
 
 QDate SimTradingClock::previousTradingDate(const QDate& day, unsigned n)
@@ -67,7 +64,7 @@ QDate SimTradingClock::previousTradingDate(const QDate& day, unsigned n)
     QDate d = day;
     while (n > 0) {
         d = d.addDays(-1);
-        if (isWeekday(d))
+        if (isTradingDay(d))
             --n;
     }
     return d;
@@ -80,7 +77,7 @@ qint64 SimTradingClock::midnightMs(const QDate& day)
 
 int SimTradingClock::slotAt(const QDateTime& at)
 {
-    if (!isWeekday(ExchangeTime::toExchange(at).date()))
+    if (!isTradingDay(ExchangeTime::toExchange(at).date()))
         return barSlots - 1;
     const double m = minuteOfDay(at);
     if (m < openingCallMinute)
@@ -101,7 +98,7 @@ double SimTradingClock::slotProgressAt(const QDateTime& at)
     const int slot = slotAt(at);
     if (slot < 0)
         return 0;
-    if (!isWeekday(ExchangeTime::toExchange(at).date()))
+    if (!isTradingDay(ExchangeTime::toExchange(at).date()))
         return 1;
     const double m = minuteOfDay(at);
     const double end = slotMinute(slot);

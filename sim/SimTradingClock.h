@@ -3,7 +3,7 @@
 //
 // Simulated time runs from a chosen start at `speed` simulated seconds per
 // real second (speed 1 from the current time is plain real time; speed 0
-// stands still until set()), up to an optional stop. Trading days are the weekdays; the day's 241
+// stands still until set()), up to an optional stop. Trading days are those of the exchanges' calendar (CTradingCalendar); the day's 241
 // bar slots cover 9:30 to 11:30 and 13:01 to 15:00. Bar slot k is labelled
 // with its minute and forms during the minute before that label (slot 0,
 // 9:30, forms during the opening call). Dates, days and slots are those of
@@ -39,7 +39,7 @@ public:
     // Moves simulated time to `at`; it keeps running from there at speed().
     void set(const QDateTime& at);
 
-    // The weekday whose session `at` belongs to (the weekday before, at weekends).
+    // The trading day whose session `at` belongs to (the one before, on a closed day).
     static QDate tradingDateOf(const QDateTime& at);
     static QDate previousTradingDate(const QDate& day, unsigned n);
     // Exchange midnight, ms since the epoch.

@@ -1,26 +1,7 @@
 #include "CMarketDataSource.h"
 
+#include "CTradingCalendar.h"
 #include "ExchangeTime.h"
-
-namespace {
-// Weekdays only: the default source knows no holidays.
-QDate previousWeekday(QDate day, unsigned n)
-{
-    while (n > 0) {
-        day = day.addDays(-1);
-        if (day.dayOfWeek() <= 5)
-            --n;
-    }
-    return day;
-}
-QDate lastWeekday()
-{
-    QDate day = ExchangeTime::today();
-    while (day.dayOfWeek() > 5)
-        day = day.addDays(-1);
-    return day;
-}
-} // namespace
 
 CMarketDataSource::~CMarketDataSource() = default;
 
@@ -36,10 +17,10 @@ void CMarketDataSource::getWholeQuoter(const MarketCodes&, WholeQuote& quotes)
 
 long long CMarketDataSource::getMarketLastTradeDate(const std::string&)
 {
-    return ExchangeTime::midnightMs(lastWeekday());
+    return ExchangeTime::midnightMs(CTradingCalendar::tradingDayOnOrBefore(ExchangeTime::today()));
 }
 
 long long CMarketDataSource::getMarketPreviousTradeDate(const std::string&, unsigned n)
 {
-    return ExchangeTime::midnightMs(previousWeekday(lastWeekday(), n));
+    return ExchangeTime::midnightMs(CTradingCalendar::previousTradingDay(ExchangeTime::today(), n));
 }

@@ -88,7 +88,7 @@ public:
     void addFixedSpace(int pixels);
 
     /// Number of children and spaces.
-    int count() const { return m_items.size(); }
+    int count() const { return static_cast<int>(m_items.size()); }
 
     /// The fixed children and spaces with the margin.
     QSize minimumSizeHint() const override;

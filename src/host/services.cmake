@@ -1,5 +1,6 @@
 list(APPEND WDV_HOST_SOURCES
   ExchangeTime.h ExchangeTime.cpp
+  CTradingCalendar.h CTradingCalendar.cpp CTradingCalendarTable.h
   CFormulaParam.h CFormulaDetail.h CFormulaKey.h CFormulaKey.cpp
   RPCFormulaMetaResult.h RPCFormulaResult.h RPCFormulaInstantResult.h RPCFormulaResultCache.h
   CInstrumentDetail.h TSMetaInfo.h TRegionInfo.h QuoterBase.h QuoterBase.cpp QuoterAllData.h

@@ -201,6 +201,8 @@ public:
     QString clockTextAtIndex(int index) const;
     QList<LegendEntry> legendEntries() const;
     QList<LegendItem> legendItems() const;
+    // The entries at `bar`, or each result's newest where it has no such bar.
+    QList<LegendItem> legendItems(int bar) const;
     // The range the axis shows and the shared outputs and the cross are
     // scaled to: (max(maxValue, 0), min(minValue, 0)) as of the last axis layout.
     Range axisRange() const;

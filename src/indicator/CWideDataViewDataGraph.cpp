@@ -449,6 +449,11 @@ QString CWideDataViewData::clockTextAtIndex(int index) const
 
 QList<CWideDataViewData::LegendItem> CWideDataViewData::legendItems() const
 {
+    return legendItems(crossIndex);
+}
+
+QList<CWideDataViewData::LegendItem> CWideDataViewData::legendItems(int bar) const
+{
     Lock lock(mutex);
     QList<LegendItem> items;
     const auto& results = series.results();
@@ -465,7 +470,7 @@ QList<CWideDataViewData::LegendItem> CWideDataViewData::legendItems() const
             const int s = r.columnSeries[c];
             if (s < 0 || s >= r.values.size())
                 continue;
-            int idx = crossIndex;
+            int idx = bar;
             if (idx < 0 || idx >= r.times.size())
                 idx = r.times.size() - 1;
             if (idx < 0 || r.values[s].size() <= idx)

@@ -30,6 +30,7 @@ void CPanelCross::placeAtBar(CWideDataViewData& d, int index, const QRect& graph
 void CPanelCross::hide(CWideDataViewData& d)
 {
     d.crossVisible = false;
+    d.crossX = -1;
 }
 
 void CPanelCross::leave(CWideDataViewData& d)
@@ -53,6 +54,13 @@ void CPanelCross::follow(CWideDataViewData& d, const QRect& graph)
     range = now;
     height = graph.height();
     d.crossY = d.yAtIndex(d.crossIndex, graph);
+}
+
+int CPanelCross::legendBar(const CWideDataViewData& d)
+{
+    // A cross line placed by the pointer or the keys has an x; leaving and
+    // Escape take it.
+    return d.crossX >= 0 ? d.crossIndex : -1;
 }
 
 } // namespace QV

@@ -6,6 +6,7 @@
 // A cross placed by the keys stands on its bar's value and keeps standing on
 // it when the axis moves; one placed by the mouse keeps the pointer's height.
 // Both keep their bar when the panel is resized or the axis refitted.
+// It also decides which bar the legend shows.
 #include <QPair>
 #include <QPoint>
 #include <QRect>
@@ -22,13 +23,20 @@ public:
     // Bar `index` shown; with `onValue` the line stands on the bar's value,
     // else it keeps its height.
     void placeAtBar(CWideDataViewData& d, int index, const QRect& graph, bool onValue);
-    // Escape: the cross goes, its index stays for the legend.
+    // Escape: the cross goes, and the legend back to the newest bar until the
+    // pointer moves; the index and height stay for the keys.
     void hide(CWideDataViewData& d);
-    // The pointer left: lines and labels go, the index stays for the legend.
+    // The pointer left: lines, labels and the legend's bar go; the index stays for the keys.
     void leave(CWideDataViewData& d);
     // After a resize or a refit: x from the bar index again, and y from the
     // bar's value when the cross stands on it.
     void follow(CWideDataViewData& d, const QRect& graph);
+
+    // The bar whose values the legend shows, -1 for the newest of each result:
+    // the cross's bar while the cross is shown, whose time its tag gives; with
+    // the cross hidden, the pointer's bar while the pointer is over the panel.
+    // Values of a bar that nothing on screen points at would read as live ones.
+    static int legendBar(const CWideDataViewData& d);
 
 private:
     bool onValue = false;

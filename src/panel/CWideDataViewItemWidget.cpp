@@ -285,7 +285,7 @@ QString CWideDataViewItemWidget::legendToolTip() const
         return QString();
     // Every entry, also those the row had no room for.
     QStringList lines;
-    for (const CWideDataViewData::LegendItem& item : viewData->legendItems())
+    for (const CWideDataViewData::LegendItem& item : viewData->legendItems(CPanelCross::legendBar(*viewData)))
         lines << item.label + legendValueText(item.value);
     return lines.join(QLatin1Char('\n'));
 }

@@ -138,7 +138,7 @@ protected:
 #else
     void enterEvent(QEvent* event) override;
 #endif
-    /// Takes the cross line off the pointer's position; the legend keeps the last bar's values.
+    /// Takes the cross line off the pointer's position; the legend goes back to the newest bar.
     void leaveEvent(QEvent* event) override;
     /// Title, time axis, the cached chart with the newest bars, the cross line and the legend.
     void paintEvent(QPaintEvent* event) override;
@@ -157,7 +157,7 @@ protected:
     void moveCrossToFirst();
     /// Moves the cross line to the last bar.
     void moveCrossToLast();
-    /// Hides the cross line; its index stays for the legend.
+    /// Hides the cross line; the legend goes back to the newest bar.
     void hideCross();
 
     /// Paints the time axis into @p strip.
@@ -240,6 +240,7 @@ protected:
     bool graphVisible = true;
 
 private:
+    friend class CWideDataViewItemWidgetPrivate;
     /// The legend and cross as last placed, the paint caches and the quiet timer.
     const std::unique_ptr<CWideDataViewItemWidgetPrivate> d;
 };

@@ -155,7 +155,7 @@ void CWideDataViewItemWidget::leaveEvent(QEvent* event)
     QWidget::leaveEvent(event);
     if (!viewData)
         return;
-    // The index stays, so the legend keeps the values under the last position.
+    // The index stays for the keys; the legend goes back to the newest bar.
     const QRegion before = crossRegion();
     d->cross.leave(*viewData);
     // What speeds up the cross moves is kept for the pointer's return.
@@ -180,9 +180,12 @@ QRegion CWideDataViewItemWidget::crossRegion() const
         // Texts are clipped to their boxes.
         region += c.valueBox.adjusted(-labelMargin, -labelMargin, labelMargin, labelMargin);
         region += c.timeBox.adjusted(-labelMargin, -labelMargin, labelMargin, labelMargin);
-        region += timelineLabelsUnderTag();
     }
     d->crossRegion = region & area;
+    // The labels under the tag lie in the time axis strip, which in a panel
+    // shorter than its strips reaches above the cross area.
+    if (c.labels)
+        d->crossRegion += timelineLabelsUnderTag();
     d->crossRegionValid = true;
     d->crossRegionX = c.lines ? viewData->crossX : -1;
     return d->crossRegion;
@@ -200,7 +203,7 @@ void CWideDataViewItemWidget::updateCross(const QRegion& before)
         const int left = qMin(oldX, newX) - lineMargin;
         region |= QRect(left, area.top(), qAbs(newX - oldX) + 1 + 2 * lineMargin, area.height()) & area;
     }
-    if (viewData->crossIndex != d->legendPaintedIndex)
+    if (CPanelCross::legendBar(*viewData) != d->legendPaintedBar)
         region |= legendRect();
     update(region);
 }

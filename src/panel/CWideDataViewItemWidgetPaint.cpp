@@ -44,6 +44,13 @@ constexpr int pixelLimit = 1 << 24;    // far beyond any screen
 constexpr int maxKeptCrossTexts = 4096; // rows or bars: far more than a screen has
 const char* const clockFormat = "hh:mm";
 
+// What a label under the cross time tag is covered with: wide enough for any
+// glyph's overhang, never as far as the next label.
+QRect labelPatch(const QRect& label, const QRect& plotPart)
+{
+    return label.adjusted(-labelInkMargin, 0, labelInkMargin, 0) & plotPart;
+}
+
 QColor themeColor(const char* key)
 {
     return *CSingletonT<CUiResource>::instance()->getColor(QString::fromLatin1(key));
@@ -269,8 +276,7 @@ void CWideDataViewItemWidget::drawTimelineStrip(QPainter* painter)
     const QRect plotPart(v.leftMargin, strip.top(), strip.width(), strip.height());
     const QColor ground = themeColor("ic_clr_account_report_timeline_bg");
     for (int i : under) {
-        // Wide enough for any glyph's overhang, never as far as the next label.
-        const QRect patch = layout.labels[i].rect.adjusted(-labelInkMargin, 0, labelInkMargin, 0) & plotPart;
+        const QRect patch = labelPatch(layout.labels[i].rect, plotPart);
         painter->setClipRect(patch);
         painter->fillRect(patch, ground);
         drawTimelineTicks(painter, strip, layout, patch);
@@ -389,8 +395,11 @@ QRect CWideDataViewItemWidget::crossTimeTag() const
 {
     if (!viewData)
         return QRect();
-    const PanelCrossLayout& c = crossLayout(crossArea());
-    return c.labels ? c.timeBox : QRect();
+    // Only the part the cross area shows: a panel shorter than its strips
+    // clips the tag away, and the labels under it stay.
+    const QRect area = crossArea();
+    const PanelCrossLayout& c = crossLayout(area);
+    return c.labels ? c.timeBox & area : QRect();
 }
 
 QVector<int> CWideDataViewItemWidget::labelsUnderTag(const TimelineLayout& layout, const QRect& tag)
@@ -412,9 +421,11 @@ QRegion CWideDataViewItemWidget::timelineLabelsUnderTag() const
     QRegion region;
     if (!viewData)
         return region;
-    const TimelineLayout& layout = shownTimeline(timelineRect());
+    const QRect strip = timelineRect();
+    const TimelineLayout& layout = shownTimeline(strip);
+    const QRect plotPart(viewData->leftMargin, strip.top(), strip.width(), strip.height());
     for (int i : labelsUnderTag(layout, crossTimeTag()))
-        region += layout.labels[i].rect;
+        region += labelPatch(layout.labels[i].rect, plotPart);
     return region;
 }
 
@@ -497,7 +508,8 @@ void CWideDataViewItemWidget::drawCrossLine(QPainter* painter, const QRect& area
 void CWideDataViewItemWidget::drawLegend(QPainter* painter, const QRect& row)
 {
     ScopedPainterSave state(painter);
-    d->legendPaintedIndex = viewData->crossIndex;
+    const int bar = CPanelCross::legendBar(*viewData);
+    d->legendPaintedBar = bar;
     painter->setClipRect(row);
     const bool twoLines = hasTwoLineLegend(type);
     CPanelLegend::Style style;
@@ -516,7 +528,7 @@ void CWideDataViewItemWidget::drawLegend(QPainter* painter, const QRect& row)
     style.ground = themeColor("ic_clr_wide_data_item_widet_graph_bg");
 
     QVector<CPanelLegend::Entry> entries;
-    for (const CWideDataViewData::LegendItem& item : viewData->legendItems()) {
+    for (const CWideDataViewData::LegendItem& item : viewData->legendItems(bar)) {
         CPanelLegend::Entry e;
         // Keyed by the output's own name: that is what the chart tests when it hides one.
         e.name = item.name;

@@ -68,13 +68,15 @@ struct PanelTimelineInputs
 class CWideDataViewItemWidgetPrivate
 {
 public:
+    static CWideDataViewItemWidgetPrivate* get(CWideDataViewItemWidget* panel) { return panel->d.get(); }
+
     CPanelCross cross;
     // Restarted by every update event: when it runs out, no data came for a while.
     QTimer quiet;
 
     // The legend as last painted: layout, fit and the entries a press acts on.
     CPanelLegend legend;
-    int legendPaintedIndex = -1;   // cross index of the legend's latest paint
+    int legendPaintedBar = -1;     // the bar of the legend's latest paint
     // The cache and axis range the chart on screen was last painted whole from.
     quint64 paintedCacheStamp = 0;
     QPair<double, double> paintedRange{0.0, 0.0};

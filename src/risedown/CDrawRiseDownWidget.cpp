@@ -154,6 +154,89 @@ void CDrawRiseDownWidget::requestYesterdayData(qint64 tradeDate)
     }
 }
 
+std::shared_ptr<const RiseDownStreaks> CDrawRiseDownWidget::ladderStreaks() const
+{
+    std::lock_guard<std::mutex> lock(ladderMutex);
+    return streaks;
+}
+
+std::size_t CDrawRiseDownWidget::previousDaysBytes() const
+{
+    std::lock_guard<std::mutex> lock(ladderMutex);
+    return previousDays ? previousDays->memoryBytes() : 0;
+}
+
+void CDrawRiseDownWidget::requestPreviousDays()
+{
+    int generation = 0;
+    {
+        std::lock_guard<std::mutex> lock(ladderMutex);
+        // The streaks of the day before would be a day off today.
+        streaks.reset();
+        previousDays = std::make_unique<RiseDownPreviousDays>(RiseDown::ladderPreviousDays);
+        previousDaysReported.clear();
+        previousDaysDay = tradingDay.load();
+        generation = ++previousDaysGeneration;
+    }
+
+    CMarketDataSource* source = CSingletonT<CMarketDataSource>::instance();
+    for (int age = 1; age <= RiseDown::ladderPreviousDays; ++age) {
+        const long long dayStart = source->getMarketPreviousTradeDate("SH", unsigned(age));
+        for (const char* market : markets) {
+            TSMetaInfo meta;
+            meta.market = market;
+            meta.code = "xxxxxx";
+            meta.dataKind = previousDayDataKind;
+            meta.period = dayMs;
+
+            TRegionInfo region;
+            region.start = dayStart;
+            region.end = region.start + dayEndOffsetMs;
+            region.count = allRecords;
+
+            std::shared_ptr<Guard> held = guard;
+            const std::string name = market;
+            CMarketDataSource::DataCallback callback = [held, name, age, generation](
+                                                           const int, const int, const CMarketDataSource::QuoteMap& data) {
+                std::shared_lock<std::shared_mutex> hold(held->lock);
+                if (held->widget)
+                    held->widget->onPreviousDayCallBack(age, name, data, generation);
+            };
+            source->requestTodayAsync(ProxyDefault, meta, region, callback);
+        }
+    }
+}
+
+void CDrawRiseDownWidget::onPreviousDayCallBack(int age, const std::string& market,
+                                                const CMarketDataSource::QuoteMap& data, int generation)
+{
+    bool complete = false;
+    {
+        std::lock_guard<std::mutex> lock(ladderMutex);
+        // An answer to the request of a day that ended.
+        if (generation != previousDaysGeneration || !previousDays)
+            return;
+        previousDays->add(age, market, data);
+        previousDaysReported.emplace(age, market);
+        complete = previousDaysReported.size() == std::size(markets) * std::size_t(RiseDown::ladderPreviousDays);
+        if (complete) {
+            streaks = previousDays->streaks();
+            // The streaks are all the ladder keeps of the days before.
+            previousDays.reset();
+            complete = streaks != nullptr;
+        }
+    }
+    if (complete && active.load() && refreshStrand) {
+        // Today's figures gain the ladder now rather than at the next refresh.
+        std::shared_ptr<Guard> held = guard;
+        refreshStrand->post([held] {
+            std::shared_lock<std::shared_mutex> hold(held->lock);
+            if (held->widget)
+                held->widget->startWait(firstRefreshDelay);
+        });
+    }
+}
+
 void CDrawRiseDownWidget::onDataCallBack(const int, const int, const CMarketDataSource::QuoteMap& data,
                                          const std::string& market, int generation)
 {
@@ -211,6 +294,14 @@ void CDrawRiseDownWidget::onRefreshTimer()
     if (!active.load())
         return;
 
+    bool firstOfDay = false;
+    {
+        std::lock_guard<std::mutex> lock(ladderMutex);
+        firstOfDay = previousDaysDay != tradingDay.load();
+    }
+    if (firstOfDay)
+        requestPreviousDays();
+
     // A rollover while this runs makes its figures the old day's.
     const int generation = generationOf(false);
     CMarketDataSource::MarketCodes wanted;
@@ -248,7 +339,6 @@ void CDrawRiseDownWidget::slotUpdateData(bool isYesterday, int group, QMap<int, 
 {
     const int values[RiseDown::CountTotal] = {rise, limitUp, fall, limitDown, flat, suspended, maxBar};
     RiseDownFigures figures;
-    bool published = false;
     {
         boost::lock_guard<boost::recursive_mutex> lock(resultMutex);
         if (!pendingFigures.empty() && pendingFigures.front().figures.isYesterday == isYesterday
@@ -259,24 +349,35 @@ void CDrawRiseDownWidget::slotUpdateData(bool isYesterday, int group, QMap<int, 
             if (pending.generation != (isYesterday ? yesterdayGeneration : todayGeneration))
                 return;
             figures = std::move(pending.figures);
-            published = true;
         }
     }
-    if (!published) {
-        // Emitted by hand: figures without lists.
-        figures.group = group;
-        for (int bar = 0; bar < RiseDown::BarCount; ++bar)
-            figures.bars[bar] = bars.value(bar);
-        std::copy(std::begin(values), std::end(values), figures.counts.begin());
-    }
+    // Emitted by hand (nothing pending): figures without lists. Either way
+    // the bars and counts are the ones the signal carried.
     figures.isYesterday = isYesterday;
+    figures.group = group;
+    for (int bar = 0; bar < RiseDown::BarCount; ++bar)
+        figures.bars[bar] = bars.value(bar);
+    std::copy(std::begin(values), std::end(values), figures.counts.begin());
+    storeFigures(std::move(figures), bars);
+}
+
+void CDrawRiseDownWidget::storeFigures(RiseDownFigures figures)
+{
+    const BarMap bars = figures.barMap();
+    storeFigures(std::move(figures), bars);
+}
+
+void CDrawRiseDownWidget::storeFigures(RiseDownFigures figures, const BarMap& bars)
+{
+    const bool isYesterday = figures.isYesterday;
+    const int group = figures.group;
     figures.date = isYesterday ? previousTradeDate : lastTradeDate;
 
     QMap<int, BarMap>& barSet = isYesterday ? yesterdayBars : todayBars;
     CountMaps& countSet = isYesterday ? yesterdayCounts : todayCounts;
     barSet[group] = bars;
     for (int i = 0; i < RiseDown::CountTotal; ++i)
-        countSet[i][group] = values[i];
+        countSet[i][group] = figures.counts[i];
     (isYesterday ? yesterdayFigures : todayFigures)[group] = std::move(figures);
     Q_EMIT sigFiguresChanged(isYesterday, group);
     if (group == currentGroup)
@@ -341,6 +442,7 @@ void CDrawRiseDownWidget::slotNewTradingDate(std::string)
 
     // The closing figures of the day that just ended, even if the widget was hidden before the close.
     requestYesterdayData(newPreviousMs / 1000);
+    requestPreviousDays();
 }
 
 } // namespace QV

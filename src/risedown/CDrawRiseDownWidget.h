@@ -23,7 +23,9 @@
 #include "risedown/RiseDownBucket.h"
 #include "risedown/RiseDownClassCache.h"
 #include "risedown/RiseDownFigures.h"
+#include "risedown/RiseDownPreviousDays.h"
 #include "risedown/RiseDownStatistics.h"
+#include "risedown/RiseDownStreaks.h"
 #include "risedown/RiseDownTypes.h"
 
 #include "CBaseWidget.h"
@@ -72,6 +74,10 @@ public:
     // The "沪深300" members as market + code, fetched once per run.
     static QSet<QString> hs300MemberSet();
 
+    // Stores a group's figures of a day as a run delivers them (GUI thread):
+    // the shown fields, the lists and ladder that follow them, the repaint.
+    void storeFigures(RiseDownFigures figures);
+
     // Read-only views of the shown fields and the data sets.
     const QStringList& labels() const { return axisLabels; }
     const QFont& labelFont() const { return textFont; }
@@ -99,6 +105,11 @@ public:
     // "日期 yyyy-MM-dd" of the shown data set.
     QString dateLabel() const;
     SnapshotList yesterdaySnapshotCopy() const;
+    // The streaks through yesterday the today runs use; null until the
+    // previous days' closes are in (or where they are missing).
+    std::shared_ptr<const RiseDownStreaks> ladderStreaks() const;
+    // Bytes the previous days' closes hold while they are collected.
+    std::size_t previousDaysBytes() const;
 
 Q_SIGNALS:
     void sigUpdateData(bool isYesterday, int group, QMap<int, int> bars, int rise, int limitUp, int fall, int limitDown,
@@ -107,6 +118,8 @@ Q_SIGNALS:
     void sigFiguresChanged(bool isYesterday, int group);
     // A click on a bar or a header count (RiseDownBucket kind and index).
     void sigBucketClicked(int kind, int index);
+    // A click on 最高 in the header: the ladder of the shown group and day.
+    void sigLadderClicked();
 
 protected Q_SLOTS:
     void slotUpdateData(bool isYesterday, int group, QMap<int, int> bars, int rise, int limitUp, int fall, int limitDown,
@@ -138,6 +151,10 @@ private:
     static QString dateText(long long ms);
 
     void requestYesterdayData(qint64 tradeDate);
+    // Once a trading day: the closes of the days before for the ladder.
+    void requestPreviousDays();
+    void onPreviousDayCallBack(int age, const std::string& market, const CMarketDataSource::QuoteMap& data,
+                               int generation);
     void onDataCallBack(const int, const int, const CMarketDataSource::QuoteMap& data, const std::string& market,
                         int generation);
     void onRefreshTimer();
@@ -147,8 +164,15 @@ private:
     int generationOf(bool yesterday) const;
     void startWait(std::chrono::milliseconds delay);
     void refreshShown();
+    // bars: the bar map as delivered, which keeps the keys it was given.
+    void storeFigures(RiseDownFigures figures, const BarMap& bars);
 
-    QString sealRateToolTipAt(const QPoint& pos) const;
+    // Tooltips of the header figures that open no list.
+    QString figureToolTipAt(const QPoint& pos) const;
+    QString sealRateToolTip() const;
+    QString highestToolTip() const;
+    QString previousLimitUpToolTip() const;
+    bool isLadderAt(const QPoint& pos) const;
 
     // Painting helpers.
     void paintHeader(QPainter& painter, const CRiseDownHistogramLayout& layout);
@@ -202,6 +226,17 @@ private:
     RiseDownClassCache todayClasses;
     int todayClassesDay = 0;
     std::atomic<int> tradingDay{0};
+
+    // The ladder's previous days (market-data threads, the strand, the GUI
+    // thread); no host service is called under it.
+    mutable std::mutex ladderMutex;
+    std::unique_ptr<RiseDownPreviousDays> previousDays;
+    std::set<std::pair<int, std::string>> previousDaysReported;
+    int previousDaysGeneration = 0;
+    // tradingDay of the last request; -1 before the first.
+    int previousDaysDay = -1;
+    std::shared_ptr<const RiseDownStreaks> streaks;
+
     std::shared_ptr<Guard> guard;
 };
 

@@ -1,6 +1,7 @@
 #include "risedown/CDrawRiseDownWidget.h"
 
 #include "risedown/CRiseDownHistogramLayout.h"
+#include "risedown/CRiseDownLadderModel.h"
 
 #include "CSingletonT.h"
 #include "CUiResource.h"
@@ -30,6 +31,8 @@ const QColor& color(const char* key)
 constexpr int baselineLeft = 10;
 constexpr int baselineRightInset = 25;
 constexpr int tickLength = 2;
+// The tooltip of 最高 names the stocks of the highest height up to this many.
+constexpr int highestNamesShown = 5;
 
 const char* headerPen(int countIndex)
 {
@@ -45,12 +48,22 @@ const char* headerPen(int countIndex)
     }
 }
 
+// What the header shows of the group's ladder.
+CRiseDownHistogramLayout::LadderFigures ladderFiguresOf(const RiseDownFigures& figures)
+{
+    CRiseDownHistogramLayout::LadderFigures ladder;
+    if (figures.ladder)
+        ladder.highest = figures.ladder->highest();
+    if (figures.previousLimitUp)
+        ladder.previousLimitUpChange = figures.previousLimitUp->meanChange();
+    return ladder;
+}
 } // namespace
 
 CRiseDownHistogramLayout CDrawRiseDownWidget::histogramLayout() const
 {
     return CRiseDownHistogramLayout(size(), textFont, axisLabels, shownBars, shownCounts, dateLabel(),
-                                    shownFigureSet.limitBoard);
+                                    shownFigureSet.limitBoard, ladderFiguresOf(shownFigureSet));
 }
 
 QString CDrawRiseDownWidget::dateLabel() const
@@ -64,9 +77,12 @@ RiseDownBucket CDrawRiseDownWidget::bucketAt(const QPoint& pos) const
     const int count = layout.countAt(pos);
     if (count >= 0)
         return RiseDownBucket::count(count);
-    // The seal rate names no stocks of its own: only 炸板 opens a list.
-    if (layout.boardAt(pos) == CRiseDownHistogramLayout::BoardBrokenLimitUp)
+    // The seal rate names no stocks of its own: 炸板 and 跌停打开 open a list.
+    const int figure = layout.boardAt(pos);
+    if (figure == CRiseDownHistogramLayout::BoardBrokenLimitUp)
         return RiseDownBucket::board(RiseDownBucket::BoardBrokenLimitUp);
+    if (figure == CRiseDownHistogramLayout::BoardOpenedLimitDown)
+        return RiseDownBucket::board(RiseDownBucket::BoardOpenedLimitDown);
     const int bar = layout.barAt(pos);
     return bar >= 0 ? RiseDownBucket::bar(bar) : RiseDownBucket();
 }
@@ -75,7 +91,7 @@ QString CDrawRiseDownWidget::toolTipAt(const QPoint& pos) const
 {
     const RiseDownBucket bucket = bucketAt(pos);
     if (!bucket.isValid())
-        return sealRateToolTipAt(pos);
+        return figureToolTipAt(pos);
     int stocks = 0;
     if (bucket.kind == RiseDownBucket::Bar)
         stocks = shownBars.value(bucket.index, 0);
@@ -87,9 +103,23 @@ QString CDrawRiseDownWidget::toolTipAt(const QPoint& pos) const
     return riseDownBucketToolTip(bucket, axisLabels == twentyPercentLabels(), stocks);
 }
 
-QString CDrawRiseDownWidget::sealRateToolTipAt(const QPoint& pos) const
+QString CDrawRiseDownWidget::figureToolTipAt(const QPoint& pos) const
 {
-    if (histogramLayout().boardAt(pos) != CRiseDownHistogramLayout::BoardSealRate || !shownFigureSet.limitBoard)
+    switch (histogramLayout().boardAt(pos)) {
+    case CRiseDownHistogramLayout::BoardSealRate:
+        return sealRateToolTip();
+    case CRiseDownHistogramLayout::BoardHighest:
+        return highestToolTip();
+    case CRiseDownHistogramLayout::BoardPreviousLimitUp:
+        return previousLimitUpToolTip();
+    default:
+        return QString();
+    }
+}
+
+QString CDrawRiseDownWidget::sealRateToolTip() const
+{
+    if (!shownFigureSet.limitBoard)
         return QString();
     const int limitUp = shownCounts[CountLimitUp];
     const int reached = limitUp + shownFigureSet.limitBoard->brokenLimitUp;
@@ -98,6 +128,63 @@ QString CDrawRiseDownWidget::sealRateToolTipAt(const QPoint& pos) const
         return QString();
     return QStringLiteral("封板率: %1% (涨停 %2 / 触及涨停 %3)")
         .arg(QString::number(*rate, 'f', 1), QString::number(limitUp), QString::number(reached));
+}
+
+QString CDrawRiseDownWidget::highestToolTip() const
+{
+    if (!shownFigureSet.ladder)
+        return QString();
+    const RiseDownLadder& ladder = *shownFigureSet.ladder;
+    const int highest = ladder.highest();
+    QStringList lines;
+    QString top = QStringLiteral("最高连板 %1板: %2 只")
+                      .arg(ladderHeightText(highest), QString::number(highest > 0 ? ladder.heights[highest] : 0));
+    if (highest > 0 && shownFigureSet.hasStocks()) {
+        QStringList names;
+        for (int row : shownFigureSet.stocks->ladder[highest]) {
+            if (names.size() == highestNamesShown) {
+                names << QStringLiteral("…");
+                break;
+            }
+            if (row >= 0 && row < shownFigureSet.table->size())
+                names << shownFigureSet.table->name(row);
+        }
+        if (!names.isEmpty())
+            top += QStringLiteral(" (%1)").arg(names.join(QStringLiteral("、")));
+    }
+    lines << top;
+    lines << QStringLiteral("首板 %1 只 · 连板 %2 只 · 一字板 %3 只")
+                 .arg(QString::number(ladder.first()), QString::number(ladder.consecutive()), QString::number(ladder.oneWord));
+    QStringList rates;
+    for (int height = 0; height < PromotionHeightCount; ++height) {
+        const RiseDownPromotion& promotion = ladder.promotion[height];
+        if (const std::optional<double> rate = promotion.rate())
+            rates << QStringLiteral("%1 %2% (%3/%4)")
+                         .arg(CRiseDownLadderModel::promotionName(height), QString::number(*rate, 'f', 1),
+                              QString::number(promotion.promoted), QString::number(promotion.candidates));
+    }
+    if (!rates.isEmpty())
+        lines << QStringLiteral("晋级率: ") + rates.join(QStringLiteral(" · "));
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString CDrawRiseDownWidget::previousLimitUpToolTip() const
+{
+    if (!shownFigureSet.previousLimitUp)
+        return QString();
+    const RiseDownPreviousLimitUp& previous = *shownFigureSet.previousLimitUp;
+    const std::optional<double> mean = previous.meanChange();
+    const std::optional<double> upShare = previous.upShare();
+    if (!mean || !upShare)
+        return QString();
+    return QStringLiteral("昨日涨停今日表现: %1 只\n平均涨跌幅 %2 · 上涨 %3 只 (%4%) · 跌超5% %5 只")
+        .arg(QString::number(previous.count), CRiseDownHistogramLayout::signedPercent(*mean, 2), QString::number(previous.up),
+             QString::number(*upShare, 'f', 1), QString::number(previous.belowMinus5));
+}
+
+bool CDrawRiseDownWidget::isLadderAt(const QPoint& pos) const
+{
+    return histogramLayout().boardAt(pos) == CRiseDownHistogramLayout::BoardHighest;
 }
 
 bool CDrawRiseDownWidget::event(QEvent* event)
@@ -118,7 +205,8 @@ void CDrawRiseDownWidget::mouseMoveEvent(QMouseEvent* event)
 {
     UF::CBaseWidget::mouseMoveEvent(event);
     // A pointing hand where a click opens a list.
-    setCursor(bucketAt(event->pos()).isValid() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    const bool opens = bucketAt(event->pos()).isValid() || isLadderAt(event->pos());
+    setCursor(opens ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void CDrawRiseDownWidget::mouseReleaseEvent(QMouseEvent* event)
@@ -129,6 +217,8 @@ void CDrawRiseDownWidget::mouseReleaseEvent(QMouseEvent* event)
     const RiseDownBucket bucket = bucketAt(event->pos());
     if (bucket.isValid())
         Q_EMIT sigBucketClicked(bucket.kind, bucket.index);
+    else if (isLadderAt(event->pos()))
+        Q_EMIT sigLadderClicked();
 }
 
 void CDrawRiseDownWidget::paintEvent(QPaintEvent*)
@@ -160,10 +250,11 @@ void CDrawRiseDownWidget::paintHeader(QPainter& painter, const CRiseDownHistogra
         painter.setPen(color(headerPen(text.countIndex)));
         painter.drawText(text.rect, align, text.text);
     }
-    // Derived figures, neither rise nor fall: in the gray of flat and suspended.
-    painter.setPen(color(grayKey));
-    for (const CRiseDownHistogramLayout::BoardText& text : layout.boardTexts())
+    // Derived figures in the gray of flat and suspended; a move in the colour of its side.
+    for (const CRiseDownHistogramLayout::BoardText& text : layout.boardTexts()) {
+        painter.setPen(color(text.side > 0 ? riseKey : text.side < 0 ? downKey : grayKey));
         painter.drawText(text.rect, align, text.text);
+    }
 }
 
 void CDrawRiseDownWidget::paintAxisAndBars(QPainter& painter, const CRiseDownHistogramLayout& layout)

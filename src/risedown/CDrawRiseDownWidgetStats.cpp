@@ -58,7 +58,8 @@ void CDrawRiseDownWidget::runStatistics(const SnapshotList& list, bool isYesterd
             todayClasses.clear();
             todayClassesDay = day;
         }
-        run = calcRiseDown(list, types, hs300, RiseDownLists::With, &todayClasses);
+        const std::shared_ptr<const RiseDownStreaks> held = ladderStreaks();
+        run = calcRiseDown(list, types, hs300, RiseDownLists::With, &todayClasses, RiseDownBoard::With, held.get());
     }
     publishRun(std::move(run), isYesterday, generation);
 }

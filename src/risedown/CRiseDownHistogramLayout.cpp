@@ -45,7 +45,8 @@ const char* const widestDate = "日期 0000-00-00";
 
 CRiseDownHistogramLayout::CRiseDownHistogramLayout(const QSize& size, const QFont& font, const QStringList& axisLabels,
                                                    const BarMap& bars, const std::array<int, CountTotal>& counts,
-                                                   const QString& dateText, const std::optional<RiseDownLimitBoard>& board)
+                                                   const QString& dateText, const std::optional<RiseDownLimitBoard>& board,
+                                                   const LadderFigures& ladder)
     : widgetSize(size)
     , textFont(font)
 {
@@ -58,8 +59,7 @@ CRiseDownHistogramLayout::CRiseDownHistogramLayout(const QSize& size, const QFon
     // The last tick stays 10 pixels inside, so the limit-up bar is whole.
     stepWidth = std::max(0, (widgetSize.width() - axisLeft - axisRightInset) / (n + 1));
     layoutHeader(counts);
-    if (board)
-        layoutBoard(counts[CountLimitUp], *board, dateText.isEmpty() ? QString::fromUtf8(widestDate) : dateText);
+    layoutBoard(counts[CountLimitUp], board, ladder, dateText.isEmpty() ? QString::fromUtf8(widestDate) : dateText);
     layoutLabels(axisLabels);
     layoutBars(bars, counts[CountMaxBar]);
 }
@@ -119,28 +119,113 @@ QString CRiseDownHistogramLayout::boardText(int figure, int limitUp, const RiseD
 {
     if (figure == BoardBrokenLimitUp)
         return QStringLiteral("炸板 %1").arg(QString::number(board.brokenLimitUp));
+    if (figure == BoardOpenedLimitDown)
+        return QStringLiteral("跌停打开 %1").arg(QString::number(board.openedLimitDown));
     const std::optional<double> rate = riseDownSealRate(limitUp, board.brokenLimitUp);
     return rate ? QStringLiteral("封板率 %1%").arg(QString::number(*rate, 'f', 0)) : QString();
 }
 
-void CRiseDownHistogramLayout::layoutBoard(int limitUp, const RiseDownLimitBoard& board, const QString& dateText)
+QString CRiseDownHistogramLayout::highestText(int boards)
+{
+    return QStringLiteral("最高 %1板").arg(ladderHeightText(boards));
+}
+
+QString CRiseDownHistogramLayout::previousLimitUpText(double meanChange)
+{
+    return QStringLiteral("昨涨停 %1").arg(signedPercent(meanChange, 1));
+}
+
+QString CRiseDownHistogramLayout::signedPercent(double percent, int decimals)
+{
+    const QString digits = QString::number(std::abs(percent), 'f', decimals);
+    // Rounded to nothing reads level, never "-0.0%".
+    if (QString::number(0.0, 'f', decimals) == digits)
+        return digits + QLatin1Char('%');
+    return (percent > 0 ? QLatin1Char('+') : QLatin1Char('-')) + digits + QLatin1Char('%');
+}
+
+const CRiseDownHistogramLayout::BoardText* CRiseDownHistogramLayout::boardText(int figure) const
+{
+    for (const BoardText& text : boardList) {
+        if (text.figure == figure)
+            return &text;
+    }
+    return nullptr;
+}
+
+void CRiseDownHistogramLayout::layoutBoard(int limitUp, const std::optional<RiseDownLimitBoard>& board,
+                                           const LadderFigures& ladder, const QString& dateText)
 {
     const QFontMetrics metrics(textFont);
-    const QString upper = boardText(BoardBrokenLimitUp, limitUp, board);
-    const QString lower = boardText(BoardSealRate, limitUp, board);
-    const int columnWidth = std::max(metrics.horizontalAdvance(upper), metrics.horizontalAdvance(lower));
-    // Left of the fall column, one column gap away.
-    int right = widgetSize.width() - headerRight;
+    // Columns from the counts leftwards, each an upper and a lower text
+    // (either may be empty). Where they do not all fit, the one of the least
+    // weight goes first: 跌停打开, then the ladder, then the board itself.
+    struct Column
+    {
+        BoardText upper;
+        BoardText lower;
+        int weight;
+    };
+    enum Weight { WeightOpened = 0, WeightLadder = 1, WeightBoard = 2 };
+    auto figureText = [](int figure, const QString& text, int side = 0) {
+        BoardText board;
+        board.figure = figure;
+        board.text = text;
+        board.side = side;
+        return board;
+    };
+    QVector<Column> columns;
+    if (board) {
+        columns.append(Column{figureText(BoardBrokenLimitUp, boardText(BoardBrokenLimitUp, limitUp, *board)),
+                              figureText(BoardSealRate, boardText(BoardSealRate, limitUp, *board)), WeightBoard});
+        columns.append(Column{figureText(BoardOpenedLimitDown, boardText(BoardOpenedLimitDown, limitUp, *board)), BoardText(),
+                              WeightOpened});
+    }
+    if (ladder.highest || ladder.previousLimitUpChange) {
+        Column column{BoardText(), BoardText(), WeightLadder};
+        if (ladder.highest)
+            column.upper = figureText(BoardHighest, highestText(*ladder.highest));
+        if (ladder.previousLimitUpChange) {
+            const QString text = previousLimitUpText(*ladder.previousLimitUpChange);
+            // Coloured as it reads: a change rounded to 0.0% is level.
+            const int side = text.contains(QLatin1Char('+')) ? 1 : text.contains(QLatin1Char('-')) ? -1 : 0;
+            column.lower = figureText(BoardPreviousLimitUp, text, side);
+        }
+        columns.append(column);
+    }
+
+    int countsLeft = widgetSize.width() - headerRight;
     for (const HeaderText& text : headerList)
-        right = std::min(right, text.rect.left() - headerGap);
-    const QRect column(right - columnWidth, headerUpperY, columnWidth, headerLowerY - headerUpperY + fh);
+        countsLeft = std::min(countsLeft, text.rect.left() - headerGap);
     const QRect date = dateRect(dateText);
-    const QRect reserved = column.adjusted(-headerGap, 0, 0, 0);
-    if (column.left() < 0 || (!caption.isEmpty() && reserved.intersects(caption)) || (!date.isEmpty() && reserved.intersects(date)))
-        return;
-    boardList.append({BoardBrokenLimitUp, upper, QRect(column.left(), headerUpperY, columnWidth, fh)});
-    if (!lower.isEmpty())
-        boardList.append({BoardSealRate, lower, QRect(column.left(), headerLowerY, columnWidth, fh)});
+    while (!columns.isEmpty()) {
+        QVector<BoardText> placed;
+        int right = countsLeft;
+        bool fits = true;
+        for (Column& column : columns) {
+            const int columnWidth = std::max(metrics.horizontalAdvance(column.upper.text), metrics.horizontalAdvance(column.lower.text));
+            const QRect rect(right - columnWidth, headerUpperY, columnWidth, headerLowerY - headerUpperY + fh);
+            const QRect reserved = rect.adjusted(-headerGap, 0, 0, 0);
+            fits = fits && rect.left() >= 0 && (caption.isEmpty() || !reserved.intersects(caption))
+                   && (date.isEmpty() || !reserved.intersects(date));
+            if (!column.upper.text.isEmpty()) {
+                column.upper.rect = QRect(rect.left(), headerUpperY, columnWidth, fh);
+                placed.append(column.upper);
+            }
+            if (!column.lower.text.isEmpty()) {
+                column.lower.rect = QRect(rect.left(), headerLowerY, columnWidth, fh);
+                placed.append(column.lower);
+            }
+            right = rect.left() - headerGap;
+        }
+        if (fits) {
+            boardList = placed;
+            return;
+        }
+        const auto lightest = std::min_element(columns.begin(), columns.end(),
+                                               [](const Column& a, const Column& b) { return a.weight < b.weight; });
+        columns.erase(lightest);
+    }
 }
 
 void CRiseDownHistogramLayout::layoutLabels(const QStringList& axisLabels)

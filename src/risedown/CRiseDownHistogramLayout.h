@@ -10,10 +10,11 @@
 // the largest that shows them all (else the most), never below a readable
 // size; a number wider than its slot stands wider where its neighbours leave
 // room, and where two would touch the smaller bar's number is left out; on a
-// short histogram the numbers go before the bars lose their room. The limit
-// board (炸板, 封板率) stands left of the counts only where it leaves the
-// caption and the date their room: it is the first to go, and the counts
-// stand where they stand without it.
+// short histogram the numbers go before the bars lose their room. Left of
+// the counts stand, where they leave the caption and the date their room,
+// the limit board (炸板 over 封板率), its 跌停打开 and the ladder (最高 N板
+// over 昨涨停 ±x.x%); where they do not all fit 跌停打开 goes first, then
+// the ladder, and the counts stand where they stand without them.
 #include "WideDataViewExport.h"
 
 #include "risedown/RiseDownFigures.h"
@@ -27,6 +28,7 @@
 #include <QVector>
 
 #include <array>
+#include <optional>
 
 namespace QV {
 
@@ -56,22 +58,39 @@ public:
         QString text;
         QRect rect;
     };
-    enum BoardFigure { BoardBrokenLimitUp = 0, BoardSealRate = 1 };
+    enum BoardFigure {
+        BoardBrokenLimitUp = 0,
+        BoardSealRate = 1,
+        BoardOpenedLimitDown = 2,
+        BoardHighest = 3,
+        BoardPreviousLimitUp = 4,
+    };
     struct BoardText
     {
         int figure = BoardBrokenLimitUp;
         QString text;
         QRect rect;
+        // A move: 1 up, -1 down, 0 level or no move (painted gray).
+        int side = 0;
+    };
+    // The ladder's figures the header shows; each none where the days
+    // before are missing.
+    struct LadderFigures
+    {
+        std::optional<int> highest;                // 最高连板, in boards
+        std::optional<double> previousLimitUpChange; // mean change of yesterday's limit-ups, percent
     };
 
     // Smallest pixel size the bar numbers are set in: below it they are not read.
     static constexpr int minNumberPixelSize = 9;
 
     // dateText: the date as painted ("日期 2026-02-24"); board: the shown
-    // group's limit board, none when its quote has no high and low.
+    // group's limit board, none when its quote has no high and low; ladder:
+    // the shown group's ladder figures.
     CRiseDownHistogramLayout(const QSize& size, const QFont& font, const QStringList& axisLabels, const BarMap& bars,
                              const std::array<int, RiseDown::CountTotal>& counts, const QString& dateText = QString(),
-                             const std::optional<RiseDownLimitBoard>& board = std::nullopt);
+                             const std::optional<RiseDownLimitBoard>& board = std::nullopt,
+                             const LadderFigures& ladder = LadderFigures());
 
     int fontHeight() const { return fh; }
     int headerHeight() const { return header; }
@@ -89,8 +108,11 @@ public:
     const QVector<Label>& labels() const { return shownLabels; }
     const QVector<Bar>& bars() const { return barList; }
     const QVector<HeaderText>& headerTexts() const { return headerList; }
-    // Empty where the header has no room for the board.
+    // The figures left of the counts that found room, column by column from
+    // the right; empty where the header has none.
     const QVector<BoardText>& boardTexts() const { return boardList; }
+    // The text of a figure, null where it is not shown.
+    const BoardText* boardText(int figure) const;
     QRect captionRect() const { return caption; }
     QRect dateRect(const QString& dateText) const;
 
@@ -101,15 +123,22 @@ public:
     // BoardFigure of the board text under pos, or -1.
     int boardAt(const QPoint& pos) const;
 
-    // "炸板 51", "封板率 68%"; the rate is none when no stock reached the limit-up price.
+    // "炸板 51", "封板率 68%", "跌停打开 3"; the rate is none when no stock reached the limit-up price.
     static QString boardText(int figure, int limitUp, const RiseDownLimitBoard& board);
+    // "最高 4板" ("最高 15+板" beyond the longest streak counted).
+    static QString highestText(int boards);
+    // "昨涨停 +2.6%".
+    static QString previousLimitUpText(double meanChange);
+    // "+2.6%", "-0.4%", "0.0%" at the given decimals.
+    static QString signedPercent(double percent, int decimals);
 
     // The bar font at a pixel size.
     QFont fontAt(int pixelSize) const;
 
 private:
     void layoutHeader(const std::array<int, RiseDown::CountTotal>& counts);
-    void layoutBoard(int limitUp, const RiseDownLimitBoard& board, const QString& dateText);
+    void layoutBoard(int limitUp, const std::optional<RiseDownLimitBoard>& board, const LadderFigures& ladder,
+                     const QString& dateText);
     void layoutLabels(const QStringList& axisLabels);
     // The bars and their numbers at one number size (0: without numbers).
     struct BarLayout

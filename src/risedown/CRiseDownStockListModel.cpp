@@ -141,6 +141,20 @@ QString CRiseDownStockListModel::columnTitle(int column)
     }
 }
 
+QString CRiseDownStockListModel::copyTitle(int column)
+{
+    switch (column) {
+    case ColumnChange:
+        return QStringLiteral("涨跌幅(%)");
+    case ColumnVolume:
+        return QStringLiteral("成交量(手)");
+    case ColumnAmount:
+        return QStringLiteral("成交额(元)");
+    default:
+        return columnTitle(column);
+    }
+}
+
 unsigned CRiseDownStockListModel::columnField(int column)
 {
     switch (column) {
@@ -236,12 +250,41 @@ QString CRiseDownStockListModel::displayText(const Row& row, int column)
     }
 }
 
+QString CRiseDownStockListModel::copyText(const Row& row, int column)
+{
+    if (column == ColumnCode)
+        return row.code;
+    if (column == ColumnName)
+        return row.name;
+    if (column < 0 || column >= ColumnCount)
+        return QString();
+    const double value = numberOf(row, column);
+    // A value the quote lacks is an empty cell, never a text among numbers.
+    if (!std::isfinite(value) || value >= RiseDown::missingPrice)
+        return QString();
+    switch (column) {
+    case ColumnChange:
+        return QString::number(value, 'f', changeDecimals);
+    case ColumnVolume:
+        return value < 0 ? QString() : QString::number(value / sharesPerLot, 'f', 0);
+    case ColumnAmount:
+        return value < 0 ? QString() : QString::number(value, 'f', 0);
+    default:
+        return QString::number(value, 'f', priceDecimals);
+    }
+}
+
 QVariant CRiseDownStockListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= stockRows.size() || index.column() >= ColumnCount)
         return QVariant();
-    const Row& row = stockRows[index.row()];
-    const int column = index.column();
+    return cellData(stockRows[index.row()], index.column(), role);
+}
+
+QVariant CRiseDownStockListModel::cellData(const Row& row, int column, int role)
+{
+    if (column < 0 || column >= ColumnCount)
+        return QVariant();
     switch (role) {
     case Qt::DisplayRole:
         return displayText(row, column);
@@ -281,6 +324,8 @@ QVariant CRiseDownStockListModel::data(const QModelIndex& index, int role) const
         return row.market;
     case CodeRole:
         return row.code;
+    case CopyRole:
+        return copyText(row, column);
     default:
         return QVariant();
     }

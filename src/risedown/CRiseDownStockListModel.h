@@ -45,6 +45,7 @@ public:
         KeyRole,                  // "600000.SH"
         MarketRole,
         CodeRole,
+        CopyRole,                 // copyText()
     };
 
     struct Row
@@ -80,6 +81,12 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     static QString columnTitle(int column);
+    // The title a copy gives a column: with its unit where the cells are
+    // written as bare numbers ("成交量(手)", "成交额(元)", "涨跌幅(%)").
+    static QString copyTitle(int column);
+    // The cell as a copy gives it: numbers as a spreadsheet reads them
+    // ("2592", "804800", "5.90"), empty where the quote has no value.
+    static QString copyText(const Row& row, int column);
     // Whether a column shows a value only some quotes have, and which one
     // (a RiseDownStockTable::Field); 0 for the columns every row has.
     static unsigned columnField(int column);
@@ -87,6 +94,8 @@ public:
     static QString volumeText(double shares);
     // The text a cell shows.
     static QString displayText(const Row& row, int column);
+    // What data() gives for a cell of row, by role.
+    static QVariant cellData(const Row& row, int column, int role);
     // Columns of numbers (sorted largest first on a first click).
     static bool isNumeric(int column);
     // Columns coloured by the sign of the change.

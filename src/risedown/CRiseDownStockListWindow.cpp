@@ -2,6 +2,7 @@
 
 #include "risedown/CRiseDownStockListModel.h"
 #include "risedown/CSortArrowStyle.h"
+#include "risedown/RiseDownListTheme.h"
 #include "risedown/RiseDownStockTable.h"
 
 #include "CSingletonT.h"
@@ -20,15 +21,6 @@
 namespace QV {
 
 namespace {
-const char* const fontKey = "fnt_quote_list_name";
-const char* const backgroundKey = "ic_clr_risedown_widget_bg";
-const char* const textKey = "clr_push_button_text";
-const char* const headerKey = "clr_order_operation_background";
-const char* const headerTextKey = "ic_clr_risedown_widget_gray_text";
-const char* const gridKey = "ic_clr_realtime_axis_line";
-const char* const selectionKey = "clr_push_button_press";
-const char* const selectionTextKey = "clr_push_button_text";
-
 // A window of about twenty rows.
 constexpr int initialWidth = 460;
 constexpr int initialHeight = 480;
@@ -36,11 +28,6 @@ constexpr int initialHeight = 480;
 constexpr int columnDigits[CRiseDownStockListModel::ColumnCount] = {9, 10, 9, 9, 9, 9, 9, 9, 9, 11, 11};
 constexpr int rowPadding = 6;
 constexpr int scrollBarRoom = 40;
-
-const QColor& color(const char* key)
-{
-    return *CSingletonT<CUiResource>::instance()->getColor(QString::fromLatin1(key));
-}
 } // namespace
 
 CRiseDownStockListWindow::CRiseDownStockListWindow(QWidget* parent)
@@ -178,12 +165,12 @@ QString CRiseDownStockListWindow::selectedRowsText() const
             columns << column;
     }
     for (int column : columns)
-        cells << CRiseDownStockListModel::columnTitle(column);
+        cells << CRiseDownStockListModel::copyTitle(column);
     lines << cells.join(QLatin1Char('\t'));
     for (const QModelIndex& index : selected) {
         cells.clear();
         for (int column : columns)
-            cells << proxy->index(index.row(), column).data(Qt::DisplayRole).toString();
+            cells << proxy->index(index.row(), column).data(CRiseDownStockListModel::CopyRole).toString();
         lines << cells.join(QLatin1Char('\t'));
     }
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
@@ -239,29 +226,8 @@ void CRiseDownStockListWindow::themeChanged()
 
 void CRiseDownStockListWindow::applyTheme()
 {
-    const QFont font = *CSingletonT<CUiResource>::instance()->getFont(QString::fromLatin1(fontKey));
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, color(headerKey));
-    palette.setColor(QPalette::WindowText, color(headerTextKey));
-    palette.setColor(QPalette::Base, color(backgroundKey));
-    palette.setColor(QPalette::AlternateBase, color(backgroundKey));
-    palette.setColor(QPalette::Text, color(textKey));
-    palette.setColor(QPalette::Button, color(headerKey));
-    palette.setColor(QPalette::ButtonText, color(headerTextKey));
-    palette.setColor(QPalette::Mid, color(gridKey));
-    palette.setColor(QPalette::Dark, color(gridKey));
-    palette.setColor(QPalette::Light, color(headerKey));
-    palette.setColor(QPalette::Midlight, color(headerKey));
-    palette.setColor(QPalette::Highlight, color(selectionKey));
-    palette.setColor(QPalette::HighlightedText, color(selectionTextKey));
-    palette.setColor(QPalette::Inactive, QPalette::Highlight, color(selectionKey));
-    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, color(selectionTextKey));
-    setPalette(palette);
-    view->setPalette(palette);
-    view->horizontalHeader()->setPalette(palette);
-    setFont(font);
-    view->setFont(font);
-    view->horizontalHeader()->setFont(font);
+    applyRiseDownListTheme(this, view);
+    const QFont font = view->font();
     const QFontMetrics metrics(font);
     // The grid is drawn in the palette's mid colour; scroll bars take the same palette.
     view->setShowGrid(true);

@@ -10,7 +10,8 @@
 /// every later refresh of that group and day; it keeps its bucket, its sort
 /// and its selection (by instrument) across them. Double-click or Enter on a
 /// row emits stockActivated(); Ctrl+C copies the selected rows as
-/// tab-separated text under a header line; Escape closes it. Colours and the
+/// tab-separated text under a header line, numbers as a spreadsheet reads
+/// them and their units in the header; Escape closes it. Colours and the
 /// font come from the theme and follow a switch.
 #include "WideDataViewExport.h"
 
@@ -50,8 +51,8 @@ public:
     /// The shown bucket.
     const RiseDownBucket& bucket() const { return shownBucket; }
 
-    /// The selected rows as copied: a header line, then one line per row in
-    /// the shown order, cells separated by tabs.
+    /// The selected rows as copied: a header line with the units, then one
+    /// line per row in the shown order, cells separated by tabs, numbers bare.
     QString selectedRowsText() const;
     /// Keys ("600000.SH") of the selected rows, in the shown order.
     QStringList selectedKeys() const;

@@ -1,6 +1,7 @@
 #include "risedown/CRiseDownWidget.h"
 
 #include "risedown/CDrawRiseDownWidget.h"
+#include "risedown/CRiseDownLadderWindow.h"
 #include "risedown/CRiseDownStockListWindow.h"
 
 #include "CButtonColor.h"
@@ -35,6 +36,7 @@ struct WIDEDATAVIEW_NO_EXPORT CRiseDownWidget::Private
     CDrawRiseDownWidget* distributionWidget = nullptr;
     int currentGroupId = 0;
     QPointer<CRiseDownStockListWindow> stockListWindow;
+    QPointer<CRiseDownLadderWindow> ladderWindow;
 };
 
 CRiseDownWidget::CRiseDownWidget(QWidget* parent)
@@ -66,6 +68,11 @@ CRiseDownStockListWindow* CRiseDownWidget::stockList() const
     return d->stockListWindow;
 }
 
+CRiseDownLadderWindow* CRiseDownWidget::ladderWindow() const
+{
+    return d->ladderWindow;
+}
+
 void CRiseDownWidget::createChildren()
 {
     d->distributionWidget = new CDrawRiseDownWidget(this);
@@ -95,6 +102,7 @@ void CRiseDownWidget::createChildren()
 
     connect(d->distributionWidget, &CDrawRiseDownWidget::sigBucketClicked, this,
             [this](int kind, int index) { openStockList({static_cast<RiseDownBucket::Kind>(kind), index}); });
+    connect(d->distributionWidget, &CDrawRiseDownWidget::sigLadderClicked, this, &CRiseDownWidget::openLadder);
     connect(d->distributionWidget, &CDrawRiseDownWidget::sigFiguresChanged, this, &CRiseDownWidget::followRefresh);
     connect(d->distributionWidget, &CDrawRiseDownWidget::sigFiguresChanged, this, &CRiseDownWidget::figuresChanged);
 }
@@ -113,18 +121,35 @@ void CRiseDownWidget::openStockList(const RiseDownBucket& bucket)
     d->stockListWindow->activateWindow();
 }
 
+void CRiseDownWidget::openLadder()
+{
+    if (!d->ladderWindow) {
+        d->ladderWindow = new CRiseDownLadderWindow(this);
+        connect(d->ladderWindow, &CRiseDownLadderWindow::stockActivated, this, &CRiseDownWidget::stockActivated);
+    }
+    d->ladderWindow->showLadder(d->distributionWidget->shownFigures());
+    d->ladderWindow->show();
+    d->ladderWindow->raise();
+    d->ladderWindow->activateWindow();
+}
+
 void CRiseDownWidget::followRefresh(bool isYesterday, int group)
 {
-    if (!d->stockListWindow || !d->stockListWindow->isVisible())
-        return;
-    if (d->stockListWindow->group() != group || d->stockListWindow->isYesterday() != isYesterday)
+    const bool list = d->stockListWindow && d->stockListWindow->isVisible() && d->stockListWindow->group() == group
+                      && d->stockListWindow->isYesterday() == isYesterday;
+    const bool ladder = d->ladderWindow && d->ladderWindow->isVisible() && d->ladderWindow->group() == group
+                        && d->ladderWindow->isYesterday() == isYesterday;
+    if (!list && !ladder)
         return;
     const RiseDownDay day = d->distributionWidget->figures(isYesterday);
     RiseDownFigures figures = day.groups.value(group);
     figures.isYesterday = isYesterday;
     figures.group = group;
     figures.date = day.date;
-    d->stockListWindow->refresh(figures);
+    if (list)
+        d->stockListWindow->refresh(figures);
+    if (ladder)
+        d->ladderWindow->refresh(figures);
 }
 
 bool CRiseDownWidget::handleEvent(int event, int a, int b, QString text, void* data)

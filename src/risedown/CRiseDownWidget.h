@@ -8,8 +8,9 @@
 /// in handleEvent() on the GUI thread and become calls on the histogram;
 /// resizeEvent() places the children again. A click on a bar or a header
 /// count of the histogram opens the stock list of that bucket (a window the
-/// panel owns), which follows the refreshes of its group and day; a stock
-/// chosen there is reported by stockActivated().
+/// panel owns), a click on 最高 the limit-up ladder; both follow the
+/// refreshes of their group and day, and a stock chosen in either is
+/// reported by stockActivated().
 #include "WideDataViewExport.h"
 
 #include "CWideDataViewItemWidget.h"
@@ -29,6 +30,7 @@ class CPushButtonGroup;
 namespace QV {
 
 class CDrawRiseDownWidget;
+class CRiseDownLadderWindow;
 
 /// The rise/fall panel (type 1): the histogram with its day and market-group buttons.
 class WIDEDATAVIEW_EXPORT CRiseDownWidget : public CWideDataViewItemWidget
@@ -72,6 +74,10 @@ public:
     void openStockList(const RiseDownBucket& bucket);
     /// The list window while it exists, else null.
     CRiseDownStockListWindow* stockList() const;
+    /// Opens (or brings up) the limit-up ladder of the shown group and day.
+    void openLadder();
+    /// The ladder window (an internal type) while it exists, else null.
+    CRiseDownLadderWindow* ladderWindow() const;
 
 Q_SIGNALS:
     /// A stock chosen in the list (double-click or Enter).

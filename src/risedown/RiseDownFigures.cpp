@@ -35,6 +35,9 @@ std::size_t RiseDownStockLists::memoryBytes() const
     std::size_t bytes = sizeof(*this);
     for (const Rows& rows : bars)
         bytes += rows.capacity() * sizeof(int);
+    for (const Rows& rows : ladder)
+        bytes += rows.capacity() * sizeof(int);
+    bytes += previousLimitUp.capacity() * sizeof(int);
     return bytes + (flat.capacity() + suspended.capacity() + brokenLimitUp.capacity() + openedLimitDown.capacity()) * sizeof(int);
 }
 

@@ -3,6 +3,7 @@
 /// The public result of the rise/fall statistics: for one group on one day,
 /// the 22 bars, the seven counts, the date and, when computed with lists,
 /// which stocks are behind each bar and count.
+#include "RiseDownLadder.h"
 #include "RiseDownStockTable.h"
 #include "RiseDownTypes.h"
 
@@ -35,6 +36,12 @@ struct WIDEDATAVIEW_EXPORT RiseDownStockLists
     Rows brokenLimitUp;
     /// Touched the limit-down price during the day and left it (跌停打开).
     Rows openedLimitDown;
+    /// The limit-up stocks by streak: ladder[h] for h = 1 .. ladderTopHeight
+    /// (RiseDownLadder::heights); all empty where the days before are missing.
+    std::array<Rows, RiseDown::ladderTopHeight + 1> ladder;
+    /// The stocks that closed at the limit-up price on the previous trading
+    /// day and trade today (RiseDownPreviousLimitUp); empty where that day is missing.
+    Rows previousLimitUp;
 
     /// Bar 0 holds exactly the limit-down stocks, bar 21 the limit-up ones.
     const Rows& limitUp() const { return bars[RiseDown::BarLimitUp]; }
@@ -87,6 +94,12 @@ struct WIDEDATAVIEW_EXPORT RiseDownFigures
     std::array<int, RiseDown::CountTotal> counts{}; ///< count-index order
     /// None when no traded stock of the group carried its day's high and low.
     std::optional<RiseDownLimitBoard> limitBoard;
+    /// The limit-up ladder; none where the closes of the days before are
+    /// missing (never a ladder of zeros then).
+    std::optional<RiseDownLadder> ladder;
+    /// How the previous day's limit-ups trade today; none where that day's
+    /// closes are missing.
+    std::optional<RiseDownPreviousLimitUp> previousLimitUp;
     /// Null when computed without lists (or stored from a bare sigUpdateData).
     std::shared_ptr<const RiseDownStockLists> stocks;
     /// The stocks the lists point into; null without lists.
@@ -97,7 +110,7 @@ struct WIDEDATAVIEW_EXPORT RiseDownFigures
     /// The count of @p countIndex (RiseDown::CountIndex), 0 for an unknown index.
     int count(int countIndex) const
     {
-        return countIndex >= 0 && countIndex < RiseDown::CountTotal ? counts[countIndex] : 0;
+        return countIndex >= 0 && countIndex < RiseDown::CountTotal ? counts[static_cast<std::size_t>(countIndex)] : 0;
     }
     /// The bars as a map of position -> stocks.
     BarMap barMap() const;

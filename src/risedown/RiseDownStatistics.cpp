@@ -176,7 +176,66 @@ struct Tally
     int stocks = 0;
     int brokenUp = 0;
     int openedDown = 0;
+    RiseDownLadder ladder;
+    RiseDownPreviousLimitUp previousLimitUp;
 };
+
+// How a stock stands on the ladder today.
+struct LadderPlace
+{
+    std::uint8_t height = 0;        // today's streak, 0: not at the limit-up price today
+    std::uint8_t yesterday = 0;     // streak through yesterday, 0: not at the limit-up price yesterday
+    bool oneWord = false;
+};
+constexpr double belowMinus5Percent = -5.0;
+
+// 一字板: the day never left the limit-up price.
+bool isOneWord(const QuoterAllData& quote)
+{
+    const double p = quote.lastPrice;
+    return quickUsable(quote.open) && quickUsable(quote.high) && quickUsable(quote.low)
+        && std::fabs(quote.open - p) <= limitPriceTolerance && std::fabs(quote.high - p) <= limitPriceTolerance
+        && std::fabs(quote.low - p) <= limitPriceTolerance;
+}
+
+LadderPlace ladderPlaceOf(const RiseDownStreaks& streaks, const std::string& key, std::uint32_t dot,
+                          const QuoterAllData& quote, int limit, int bucket)
+{
+    LadderPlace place;
+    // New listings without a limit take no part; keyOf() turns away Beijing.
+    if (limit == 0)
+        return place;
+    const std::string_view view(key);
+    const std::uint32_t stock = RiseDownStreaks::keyOf(view.substr(0, dot), view.substr(dot + 1));
+    if (stock == 0)
+        return place;
+    place.yesterday = static_cast<std::uint8_t>(streaks.streakOf(stock, limit));
+    if (bucket == BucketLimitUp) {
+        place.height = static_cast<std::uint8_t>(std::min(ladderTopHeight, place.yesterday + 1));
+        place.oneWord = isOneWord(quote);
+    }
+    return place;
+}
+
+void tallyLadder(Tally& tally, const LadderPlace& place, int bucket, double change)
+{
+    if (place.height > 0) {
+        ++tally.ladder.heights[place.height];
+        tally.ladder.oneWord += place.oneWord ? 1 : 0;
+    }
+    if (place.yesterday == 0)
+        return;
+    RiseDownPromotion& promotion = tally.ladder.promotion[promotionHeightOf(place.yesterday)];
+    ++promotion.candidates;
+    promotion.promoted += place.height > 0 ? 1 : 0;
+    if (bucket == BucketSuspended)
+        return;
+    RiseDownPreviousLimitUp& previous = tally.previousLimitUp;
+    ++previous.count;
+    previous.changeSum += change;
+    previous.up += change > tolerance ? 1 : 0;
+    previous.belowMinus5 += change < belowMinus5Percent ? 1 : 0;
+}
 
 RiseDownStockTable::Quote tableQuote(const QuoterAllData& quote, double change)
 {
@@ -207,7 +266,8 @@ QSet<QString> riseDownHs300Members()
 }
 
 RiseDownRun calcRiseDown(const SnapshotList& list, StockTypeCenter& types, const QSet<QString>& hs300Members,
-                         RiseDownLists lists, RiseDownClassCache* cache, RiseDownBoard board)
+                         RiseDownLists lists, RiseDownClassCache* cache, RiseDownBoard board,
+                         const RiseDownStreaks* streaks)
 {
     const bool withBoard = board == RiseDownBoard::With;
     const bool withLists = lists == RiseDownLists::With;
@@ -220,6 +280,7 @@ RiseDownRun calcRiseDown(const SnapshotList& list, StockTypeCenter& types, const
         std::uint8_t groups;
         std::int8_t bar[2]; // 10 % and 20 % scale; -1 flat, -2 suspended
         std::uint8_t touches;
+        LadderPlace ladder;
     };
     constexpr std::int8_t flatPlace = -1;
     constexpr std::int8_t suspendedPlace = -2;
@@ -253,10 +314,15 @@ RiseDownRun calcRiseDown(const SnapshotList& list, StockTypeCenter& types, const
         // The groups with a stock whose quote has the day's high and low have a board.
         if (touches)
             rangedGroups |= stockClass.groups;
+        const LadderPlace ladder = streaks ? ladderPlaceOf(*streaks, item.first, stockClass.dot, quote, stockClass.limit, key)
+                                           : LadderPlace();
+        const bool onLadder = ladder.height > 0 || ladder.yesterday > 0;
         for (unsigned groups = stockClass.groups; groups; groups &= groups - 1) {
             const int group = lowestGroup(groups);
             Tally& tally = tallies[group];
             ++tally.stocks;
+            if (onLadder)
+                tallyLadder(tally, ladder, key, change);
             if (touches > TouchRanged) {
                 tally.brokenUp += (touches & TouchBrokenUp) != 0;
                 tally.openedDown += (touches & TouchOpenedDown) != 0;
@@ -275,7 +341,7 @@ RiseDownRun calcRiseDown(const SnapshotList& list, StockTypeCenter& types, const
             placed.push_back({stockClass.groups,
                               {static_cast<std::int8_t>(bars[0] >= 0 ? bars[0] : other),
                                static_cast<std::int8_t>(bars[1] >= 0 ? bars[1] : other)},
-                              static_cast<std::uint8_t>(touches)});
+                              static_cast<std::uint8_t>(touches), ladder});
         }
     }
 
@@ -293,6 +359,9 @@ RiseDownRun calcRiseDown(const SnapshotList& list, StockTypeCenter& types, const
             rows.suspended.reserve(tallies[group].suspended);
             rows.brokenLimitUp.reserve(tallies[group].brokenUp);
             rows.openedLimitDown.reserve(tallies[group].openedDown);
+            for (int height = 1; height <= ladderTopHeight; ++height)
+                rows.ladder[height].reserve(tallies[group].ladder.heights[height]);
+            rows.previousLimitUp.reserve(tallies[group].previousLimitUp.count);
         }
         for (std::size_t row = 0; row < placed.size(); ++row) {
             const Placed& place = placed[row];
@@ -306,6 +375,10 @@ RiseDownRun calcRiseDown(const SnapshotList& list, StockTypeCenter& types, const
                     rows.brokenLimitUp.push_back(static_cast<int>(row));
                 if (place.touches & TouchOpenedDown)
                     rows.openedLimitDown.push_back(static_cast<int>(row));
+                if (place.ladder.height > 0)
+                    rows.ladder[place.ladder.height].push_back(static_cast<int>(row));
+                if (place.ladder.yesterday > 0 && bar != suspendedPlace)
+                    rows.previousLimitUp.push_back(static_cast<int>(row));
             }
         }
     }
@@ -330,6 +403,10 @@ RiseDownRun calcRiseDown(const SnapshotList& list, StockTypeCenter& types, const
                           maxBar};
         if (rangedGroups & (1u << group))
             figures.limitBoard = RiseDownLimitBoard{tally.brokenUp, tally.openedDown};
+        if (streaks) {
+            figures.ladder = tally.ladder;
+            figures.previousLimitUp = tally.previousLimitUp;
+        }
         if (withLists) {
             figures.stocks = groupLists[group];
             figures.table = table;

@@ -5,6 +5,7 @@
 // the calling thread.
 #include "RiseDownClassCache.h"
 #include "RiseDownFigures.h"
+#include "RiseDownStreaks.h"
 #include "RiseDownTypes.h"
 
 #include <QSet>
@@ -34,10 +35,12 @@ enum class RiseDownBoard { Without, With };
 QSet<QString> riseDownHs300Members();
 
 // Classifies every stock of list and folds the groups into bars and counts,
-// and in the same pass the limit board of each group. hs300Members: as
-// riseDownHs300Members() gives them. cache may be null.
+// and in the same pass the limit board of each group and, given the streaks
+// through yesterday, the ladder and yesterday's limit-ups today (without
+// them both stay absent). hs300Members: as riseDownHs300Members() gives
+// them. cache and streaks may be null.
 RiseDownRun calcRiseDown(const SnapshotList& list, StockTypeCenter& types, const QSet<QString>& hs300Members,
                          RiseDownLists lists, RiseDownClassCache* cache = nullptr,
-                         RiseDownBoard board = RiseDownBoard::With);
+                         RiseDownBoard board = RiseDownBoard::With, const RiseDownStreaks* streaks = nullptr);
 
 } // namespace QV

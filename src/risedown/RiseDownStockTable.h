@@ -55,23 +55,23 @@ public:
     /// Instrument name.
     QString name(int row) const;
     /// Last price.
-    double lastPrice(int row) const { return m_rows[row].lastPrice; }
+    double lastPrice(int row) const { return rowAt(row).lastPrice; }
     /// Previous close.
-    double preClose(int row) const { return m_rows[row].preClose; }
+    double preClose(int row) const { return rowAt(row).preClose; }
     /// Percentage change against the previous close, as classified.
-    double changePercent(int row) const { return m_rows[row].change; }
+    double changePercent(int row) const { return rowAt(row).change; }
     /// Last price less previous close; missingPrice without both.
     double changeAmount(int row) const;
     /// First trade of the day; missingPrice when missing.
-    double open(int row) const { return stored(m_rows[row].open); }
+    double open(int row) const { return stored(rowAt(row).open); }
     /// Highest trade of the day; missingPrice when missing.
-    double high(int row) const { return stored(m_rows[row].high); }
+    double high(int row) const { return stored(rowAt(row).high); }
     /// Lowest trade of the day; missingPrice when missing.
-    double low(int row) const { return stored(m_rows[row].low); }
+    double low(int row) const { return stored(rowAt(row).low); }
     /// Shares traded; missingPrice when missing.
-    double volume(int row) const { return stored(m_rows[row].volume); }
+    double volume(int row) const { return stored(rowAt(row).volume); }
     /// Yuan traded; missingPrice when missing.
-    double amount(int row) const { return stored(m_rows[row].amount); }
+    double amount(int row) const { return stored(rowAt(row).amount); }
     /// The Field bits that at least one row carries.
     unsigned fields() const { return m_fields; }
     /// Whether at least one row carries @p field.
@@ -142,6 +142,7 @@ private:
     static constexpr std::size_t keyLimit = UINT8_MAX;
     static constexpr std::size_t nameLimit = UINT16_MAX;
 
+    const Row& rowAt(int row) const { return m_rows[static_cast<std::size_t>(row)]; }
     static double stored(float value) { return value == value ? double(value) : RiseDown::missingPrice; }
     float kept(double value, Field field)
     {

@@ -2,11 +2,16 @@ list(APPEND WDV_MODULE_SOURCES
   risedown/RiseDownTypes.h
   risedown/RiseDownStockTable.h
   risedown/RiseDownStockTable.cpp
+  risedown/RiseDownLadder.h
   risedown/RiseDownFigures.h
   risedown/RiseDownFigures.cpp
   risedown/RiseDownClassCache.h
   risedown/RiseDownClassCache.cpp
   risedown/RiseDownClassify.h
+  risedown/RiseDownStreaks.h
+  risedown/RiseDownStreaks.cpp
+  risedown/RiseDownPreviousDays.h
+  risedown/RiseDownPreviousDays.cpp
   risedown/RiseDownStatistics.h
   risedown/RiseDownStatistics.cpp
   risedown/CDrawRiseDownWidget.h
@@ -23,6 +28,12 @@ list(APPEND WDV_MODULE_SOURCES
   risedown/CSortArrowStyle.cpp
   risedown/CRiseDownStockListWindow.h
   risedown/CRiseDownStockListWindow.cpp
+  risedown/RiseDownListTheme.h
+  risedown/RiseDownListTheme.cpp
+  risedown/CRiseDownLadderModel.h
+  risedown/CRiseDownLadderModel.cpp
+  risedown/CRiseDownLadderWindow.h
+  risedown/CRiseDownLadderWindow.cpp
   risedown/CRiseDownWidget.h
   risedown/CRiseDownWidget.cpp
 )

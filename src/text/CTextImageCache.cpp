@@ -12,10 +12,9 @@
 namespace QV {
 
 namespace {
-// Text images kept per panel; beyond this the cache starts again.
-constexpr qint64 maxTextBytes = 4 * 1024 * 1024;
-constexpr int maxSeenTexts = 8192;
-constexpr int maxWidthsPerFont = 4096;
+// Texts drawn once, remembered to be kept when they come back; beyond this the memory starts again.
+constexpr int maxSeenTexts = 256;
+constexpr int maxWidthsPerFont = 512;
 constexpr qreal unboundedLine = 0x01000000; // as drawText lays out a line that does not wrap
 constexpr double metresPerInch = 0.0254;
 
@@ -147,14 +146,11 @@ QImage CTextImageCache::newImage(QPainter* painter, const QSize& size, int ratio
 }
 
 
-const CTextImageCache::KeptLine& CTextImageCache::keptLine(const QFont& font, const QString& text)
+std::shared_ptr<const CTextImageCache::KeptLine> CTextImageCache::keptLine(const QFont& font, const QString& text)
 {
-    auto& known = lines[fontId(font)];
-    auto it = known.constFind(text);
-    if (it != known.cend())
-        return **it;
-    if (known.size() >= maxKeptLinesPerFont)
-        known.clear();
+    const QPair<int, QString> key(fontId(font), text);
+    if (const std::shared_ptr<const KeptLine>* known = lines.find(key))
+        return *known;
     auto kept = std::make_shared<KeptLine>();
     kept->layout = std::make_unique<QTextLayout>(text, font);
     QTextLayout& layout = *kept->layout;
@@ -171,7 +167,7 @@ const CTextImageCache::KeptLine& CTextImageCache::keptLine(const QFont& font, co
         kept->advance = line.horizontalAdvance();
     }
     layout.endLayout();
-    return **known.insert(text, kept);
+    return lines.insert(key, kept);
 }
 
 void CTextImageCache::drawLine(QPainter* painter, const QRect& box, int flags, const QString& text)
@@ -181,7 +177,8 @@ void CTextImageCache::drawLine(QPainter* painter, const QRect& box, int flags, c
         painter->drawText(box, flags, text);
         return;
     }
-    const KeptLine& kept = keptLine(painter->font(), text);
+    const std::shared_ptr<const KeptLine> line = keptLine(painter->font(), text);
+    const KeptLine& kept = *line;
     if (kept.layout->lineCount() != 1) {
         painter->drawText(box, flags, text);
         return;
@@ -227,9 +224,8 @@ void CTextImageCache::drawText(QPainter* painter, const QRect& box, int flags, c
     const QFont font = painter->font();
     const Key key{text, fontId(font), painter->pen().color().rgba(), background.rgba(), part.translated(-box.topLeft()),
                   box.size(), flags, ratio, int(format), fill};
-    auto it = texts.constFind(key);
-    // Full: what is kept stays, new texts are drawn as they come.
-    if (it == texts.cend() && (textBytes >= maxTextBytes || !seen.contains(key))) {
+    const QImage* kept = texts.find(key);
+    if (!kept && !seen.contains(key)) {
         // Kept as an image once it comes back: a text seen once (a number
         // under a moving cross) would only cost an image more.
         if (seen.size() >= maxSeenTexts)
@@ -240,7 +236,8 @@ void CTextImageCache::drawText(QPainter* painter, const QRect& box, int flags, c
         drawLine(painter, box, flags, text);
         return;
     }
-    if (it == texts.cend()) {
+    if (!kept) {
+        seen.remove(key);
         QImage image = newImage(painter, part.size(), ratio, format);
         image.fill(background);
         {
@@ -252,11 +249,11 @@ void CTextImageCache::drawText(QPainter* painter, const QRect& box, int flags, c
             p.translate(-part.topLeft());
             drawLine(&p, box, flags, text);
         }
-        textBytes += image.sizeInBytes();
-        it = texts.insert(key, image);
+        const qint64 bytes = image.sizeInBytes();
+        kept = &texts.insert(key, image, bytes);
     }
     // Filled with an opaque background, the image covers its part whole.
-    copyImage(painter, part.topLeft(), *it, it->rect(), background.alpha() == 255);
+    copyImage(painter, part.topLeft(), *kept, kept->rect(), background.alpha() == 255);
 }
 
 void CTextImageCache::drawLayer(QPainter* painter, const QRect& rect, const QVector<qint64>& key,
@@ -296,10 +293,17 @@ void CTextImageCache::drawLayer(QPainter* painter, const QRect& rect, const QVec
 
 int CTextImageCache::keptLineCount() const
 {
-    int count = 0;
-    for (const auto& known : lines)
-        count += known.size();
-    return count;
+    return lines.size();
+}
+
+int CTextImageCache::keptImageCount() const
+{
+    return texts.size();
+}
+
+qint64 CTextImageCache::keptImageBytes() const
+{
+    return texts.cost();
 }
 
 void CTextImageCache::dropTextImages()
@@ -307,7 +311,6 @@ void CTextImageCache::dropTextImages()
     texts.clear();
     seen.clear();
     lines.clear();
-    textBytes = 0;
 }
 
 void CTextImageCache::clear()
@@ -318,7 +321,6 @@ void CTextImageCache::clear()
     lines.clear();
     fonts.clear();
     layers.clear();
-    textBytes = 0;
 }
 
 } // namespace QV

@@ -8,9 +8,10 @@
 // callers guarantee that colour under the box. Where a copy could not be
 // exact (a scaled painter, a fractional pixel ratio, a device that is not
 // an image), the text is drawn directly. A text becomes an image the
-// second time it is drawn; once the images fill their budget, further texts
-// are drawn from their kept layouts. The owner clears the cache on resize,
-// pixel-ratio and theme change.
+// second time it is drawn. Images and layouts are kept up to a small fixed
+// number each, the least recently used going first, so that a pointer
+// sweeping over new numbers costs no memory beyond that. The owner clears
+// the cache on resize, pixel-ratio and theme change.
 #include <QColor>
 #include <QFont>
 #include <QHash>
@@ -19,6 +20,8 @@
 #include <QRect>
 #include <QString>
 #include <QVector>
+
+#include "text/CLruCache.h"
 
 #include <functional>
 #include <memory>
@@ -60,11 +63,16 @@ public:
     // A small number that stands for `font` while the cache lives.
     int fontId(const QFont& font);
 
-    // Layouts kept per font; beyond this they are made again. Every trading day brings new numbers
-    // (values under the cross, legend values, axis labels), so the bound is what a panel costs in the
-    // end: a day's few steady texts fit many times over, and the rest churns through.
-    static constexpr int maxKeptLinesPerFont = 256;
+    // What is kept, whatever passes through: every move of the cross brings new numbers (values
+    // under it, legend values), so the bounds are what a panel costs in the end. A panel's few
+    // steady texts (legend names and values, the two cross labels) fit several times over; the
+    // rest churns through, drawn from a layout made again.
+    static constexpr int maxKeptImages = 32;
+    static constexpr qint64 maxKeptImageBytes = 256 * 1024;
+    static constexpr int maxKeptLines = 64;
     int keptLineCount() const;
+    int keptImageCount() const;
+    qint64 keptImageBytes() const;
 
     // Lets go of the text images and layouts (the widths and strips stay).
     void dropTextImages();
@@ -105,15 +113,14 @@ private:
         qreal height = 0;
         qreal advance = 0;
     };
-    const KeptLine& keptLine(const QFont& font, const QString& text);
+    std::shared_ptr<const KeptLine> keptLine(const QFont& font, const QString& text);
 
-    QHash<Key, QImage> texts;
+    CLruCache<Key, QImage> texts{maxKeptImages, maxKeptImageBytes};
     QSet<Key> seen;                                             // drawn once, not yet kept
     QVector<QFont> fonts;                                       // by id
-    QHash<int, QHash<QString, std::shared_ptr<KeptLine>>> lines; // font id -> text -> layout
+    CLruCache<QPair<int, QString>, std::shared_ptr<const KeptLine>> lines{maxKeptLines, maxKeptLines}; // (font id, text)
     QHash<int, QHash<QString, int>> widths;     // font id -> text -> width
     QVector<Layer> layers;
-    qint64 textBytes = 0;
 };
 
 } // namespace QV

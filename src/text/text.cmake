@@ -2,4 +2,5 @@
 list(APPEND WDV_MODULE_SOURCES
   text/CTextImageCache.h
   text/CTextImageCache.cpp
+  text/CLruCache.h
 )

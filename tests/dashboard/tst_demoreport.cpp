@@ -635,7 +635,8 @@ void TestDemoReport::snapshotDateAndMembers()
     const QJsonObject date = root.value(QStringLiteral("date")).toObject();
     if (!today.isEmpty()) {
         QCOMPARE(date.value(QStringLiteral("today")).toString(), today);
-        QCOMPARE(date.value(QStringLiteral("yesterday")).toString(), QStringLiteral("2026-02-23"));
+        // The session before the Spring Festival closure.
+        QCOMPARE(date.value(QStringLiteral("yesterday")).toString(), QStringLiteral("2026-02-13"));
     }
     QCOMPARE(root.value(QStringLiteral("hs300Members")).toString(), members);
     const QString err = QString::fromUtf8(run.err);

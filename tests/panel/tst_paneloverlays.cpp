@@ -5,6 +5,7 @@
 #include "FormatNumber.h"
 #include "TestPaths.h"
 
+#include <QKeyEvent>
 #include <QScreen>
 #include <QWindow>
 #include <QtTest>
@@ -121,6 +122,8 @@ private slots:
     void legendValueColours();
     void legendHiddenEntryGreyed();
     void legendFollowsCross();
+    void legendShowsTheMarkedBar_data();
+    void legendShowsTheMarkedBar();
     void twoLineLegend();
     void liveBarStaysInPlot();
     void crossMoveRepaintsLikeFullPaint_data();
@@ -552,6 +555,80 @@ void tst_PanelOverlays::legendFollowsCross()
     // "60" is narrower than "240": the entry was laid out for the cross bar.
     const QFontMetrics fm(themeFont(QStringLiteral("fnt_wide_data_item_widet_title_text")));
     QCOMPARE(at60, fm.height() + fm.horizontalAdvance(QStringLiteral("v: ")) + 5 + fm.horizontalAdvance(QStringLiteral("60")) + 5);
+}
+
+void tst_PanelOverlays::legendShowsTheMarkedBar_data()
+{
+    // Steps on a day of 200 bars valued 0 to 199; the bar the legend then shows, -1 the newest.
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<int>("bar");
+    QTest::newRow("pointer over, cross hidden") << "move 60" << 60;
+    QTest::newRow("pointer gone, cross hidden") << "move 60; leave" << -1;
+    QTest::newRow("pointer gone, a new bar") << "move 60; leave; append" << -1;
+    QTest::newRow("cross hidden again, pointer over") << "dclick 60; dclick 80" << 80;
+    QTest::newRow("cross at the pointer") << "dclick 60; move 90" << 90;
+    QTest::newRow("cross shown, pointer gone") << "dclick 60; leave" << -1;
+    QTest::newRow("cross by the keys") << "key End; key Left; key Left" << 197;
+    QTest::newRow("cross by the keys, a new bar") << "key End; key Left; append" << 198;
+    QTest::newRow("Escape") << "dclick 60; escape" << -1;
+    QTest::newRow("Escape, a new bar") << "key End; key Left; escape; append" << -1;
+    QTest::newRow("Escape, then a move") << "dclick 60; escape; move 90" << 90;
+}
+
+// The legend shows the bar the cross or the pointer marks, else the newest:
+// its row reads as that of a panel whose newest bar it is, on screen as in a
+// full paint.
+void tst_PanelOverlays::legendShowsTheMarkedBar()
+{
+    QFETCH(QString, steps);
+    QFETCH(int, bar);
+    const QVector<double> values = ramp(241, 0, 240);
+    Services services;
+    ShownPanel p(4);
+    QVERIFY(p.exposed());
+    QVERIFY(feed(services, p.panel, {Output{QStringLiteral("v"), 0, values.mid(0, 200)}}));
+    QScreen* screen = p.panel.windowHandle()->screen();
+    auto onScreen = [&]() { return screen->grabWindow(p.panel.winId()).toImage().convertToFormat(QImage::Format_ARGB32); };
+    QTRY_COMPARE(onScreen(), render(p.panel));
+    int bars = 200;
+    const int y = p.panel.graphArea().center().y();
+    for (const QString& step : steps.split(QStringLiteral("; "))) {
+        const QString verb = step.section(QLatin1Char(' '), 0, 0);
+        const QString arg = step.section(QLatin1Char(' '), 1);
+        const QPoint at(p.data().xAtIndex(arg.toInt()), y);
+        if (verb == QLatin1String("move") || verb == QLatin1String("dclick")) {
+            const bool click = verb == QLatin1String("dclick");
+            const Qt::MouseButton button = click ? Qt::LeftButton : Qt::NoButton;
+            QMouseEvent event(click ? QEvent::MouseButtonDblClick : QEvent::MouseMove, at, p.panel.mapToGlobal(at), button,
+                              button, Qt::NoModifier);
+            QCoreApplication::sendEvent(&p.panel, &event);
+        } else if (verb == QLatin1String("leave")) {
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(&p.panel, &leave);
+        } else if (verb == QLatin1String("key") || verb == QLatin1String("escape")) {
+            const int key = verb == QLatin1String("escape") ? Qt::Key_Escape
+                : arg == QLatin1String("End")               ? Qt::Key_End
+                                                            : Qt::Key_Left;
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QCoreApplication::sendEvent(&p.panel, &press);
+        } else {
+            QCOMPARE(verb, QStringLiteral("append"));
+            QVERIFY(services.formulas.deliverInstant(services.newestRequestId(), FakeFormulaManager::ModeAppend,
+                                                     liveBar(bars, {values[bars]})));
+            ++bars;
+        }
+        QCoreApplication::processEvents();
+    }
+
+    Services freshServices;
+    ShownPanel fresh(4);
+    QVERIFY(fresh.exposed());
+    QVERIFY(feed(freshServices, fresh.panel, {Output{QStringLiteral("v"), 0, values.mid(0, bar < 0 ? bars : bar + 1)}}));
+    const QRect row = p.panel.legendRect();
+    const QImage expected = render(fresh.panel).copy(row);
+    QCOMPARE(render(p.panel).copy(row), expected);
+    // At once: a later whole repaint (the quiet time's) would hide a legend the moves left behind.
+    QCOMPARE(onScreen().copy(row), expected);
 }
 
 void tst_PanelOverlays::twoLineLegend()

@@ -4,6 +4,7 @@
 #include "PanelTestSupport.h"
 
 #include "RPCFormulaInstantResult.h"
+#include "panel/CWideDataViewItemWidget_p.h"
 
 #include <QPaintEvent>
 #include <QScreen>
@@ -72,12 +73,16 @@ private slots:
     void legendClickActsOnPaintedEntries();
     void axisAndLinesShareOneRange();
     void shortPanelRepaintsAfterRefit();
+    void crossKeysOnAShortPanel_data();
+    void crossKeysOnAShortPanel();
     void appendedBarsEndAsFullRepaint_data();
     void appendedBarsEndAsFullRepaint();
     void crossFollowsItsBar_data();
     void crossFollowsItsBar();
     void liveBarRepaintsNewestBarsOnly_data();
     void liveBarRepaintsNewestBarsOnly();
+    void sweptPanelKeepsBoundedTexts_data();
+    void sweptPanelKeepsBoundedTexts();
 };
 
 void tst_PanelState::legendClickActsOnPaintedEntries_data()
@@ -158,6 +163,50 @@ void tst_PanelState::shortPanelRepaintsAfterRefit()
     QVERIFY(services.formulas.deliverInstant(services.newestRequestId(), FakeFormulaManager::ModeAppend, liveBar(200, {-1.89e8})));
     QTRY_VERIFY_WITH_TIMEOUT(p.panel.crossValueText() != before, idleTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(onScreen(p.panel), render(p.panel), idleTimeoutMs);
+}
+
+void tst_PanelState::crossKeysOnAShortPanel_data()
+{
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("key");
+    // No cross area: the time axis lies over the title strip, or over the legend row.
+    QTest::newRow("22 high, End") << 22 << int(Qt::Key_End);
+    QTest::newRow("33 high, End") << 33 << int(Qt::Key_End);
+    QTest::newRow("33 high, Left") << 33 << int(Qt::Key_Left);
+    QTest::newRow("33 high, Home") << 33 << int(Qt::Key_Home);
+    // A cross area of a few rows: the tag shows in part, the labels under it go whole.
+    QTest::newRow("62 high, End") << 62 << int(Qt::Key_End);
+}
+
+// A panel shorter than its strips: a key that moves the cross leaves the
+// screen as grab(), render() and a fresh panel paint it, and where no cross
+// area shows the tag, no label of the time axis goes.
+void tst_PanelState::crossKeysOnAShortPanel()
+{
+    QFETCH(int, height);
+    QFETCH(int, key);
+    const QVector<Output> day{Output{QStringLiteral("v"), 0, ramp(241, 10, 50)}};
+    Services services;
+    ShownPanel p(4, QSize(450, height));
+    QVERIFY(p.exposed());
+    QVERIFY(feed(services, p.panel, day));
+    QTRY_COMPARE(onScreen(p.panel), render(p.panel));
+    const QImage before = render(p.panel);
+    QTest::keyClick(&p.panel, Qt::Key(key));
+    QCoreApplication::processEvents();
+
+    Services freshServices;
+    ShownPanel fresh(4, QSize(450, height));
+    QVERIFY(fresh.exposed());
+    QVERIFY(feed(freshServices, fresh.panel, day));
+    QTest::keyClick(&fresh.panel, Qt::Key(key));
+    const QImage full = render(fresh.panel);
+    QCOMPARE(render(p.panel), full);
+    QCOMPARE(p.panel.grab().toImage().convertToFormat(QImage::Format_ARGB32), full);
+    QCOMPARE(onScreen(p.panel), full);
+    // End and Left show the newest bar, which the legend showed already.
+    if (p.panel.crossArea().isEmpty())
+        QCOMPARE(full, before);
 }
 
 void tst_PanelState::appendedBarsEndAsFullRepaint_data()
@@ -287,6 +336,56 @@ void tst_PanelState::liveBarRepaintsNewestBarsOnly()
         // Nothing left of the newest bars' band but the legend row.
         QVERIFY(!painted.region.intersects(QRect(0, p.panel.graphArea().top(), p.data().xAtIndex(150), p.panel.graphArea().height())));
     }
+}
+
+void tst_PanelState::sweptPanelKeepsBoundedTexts_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("one-line legend") << 4;
+    QTest::newRow("two-line legend") << 6;
+}
+
+// The pointer sweeps a shown cross over every bar at many heights, twice:
+// each move brings new cross labels and legend values, yet the panel keeps
+// no more texts than its bounds, and then paints as a fresh panel does.
+void tst_PanelState::sweptPanelKeepsBoundedTexts()
+{
+    QFETCH(int, type);
+    QVector<Output> day;
+    for (int i = 0; i < 3; ++i) {
+        QVector<double> v(241);
+        for (int k = 0; k < v.size(); ++k)
+            v[k] = 3.7e9 * std::sin(k / (17.0 + 9 * i) + i) + 1.3e7 * k;
+        day.append(Output{QStringLiteral("o%1").arg(i), 0, v});
+    }
+    Services services;
+    ShownPanel p(type, QSize(533, 300));
+    QVERIFY(p.exposed());
+    QVERIFY(feed(services, p.panel, day));
+    const QRect graph = p.panel.graphArea();
+    sendMouse(p.panel, QEvent::MouseButtonDblClick, graph.center());
+    const QV::CTextImageCache& texts = QV::CWideDataViewItemWidgetPrivate::get(&p.panel)->textCache;
+    QPoint last;
+    for (int round = 0; round < 2; ++round) {
+        for (int k = 0; k < 241; ++k) {
+            last = QPoint(p.data().xAtIndex(k), graph.top() + (k * 37 + round * 11) % graph.height());
+            sendMouse(p.panel, QEvent::MouseMove, last);
+            QCoreApplication::processEvents();
+        }
+    }
+    QVERIFY2(texts.keptImageCount() <= QV::CTextImageCache::maxKeptImages, qPrintable(QString::number(texts.keptImageCount())));
+    QVERIFY(texts.keptImageCount() > 0);
+    QVERIFY(texts.keptImageBytes() <= QV::CTextImageCache::maxKeptImageBytes);
+    QVERIFY2(texts.keptLineCount() <= QV::CTextImageCache::maxKeptLines, qPrintable(QString::number(texts.keptLineCount())));
+
+    Services freshServices;
+    ShownPanel fresh(type, QSize(533, 300));
+    QVERIFY(fresh.exposed());
+    QVERIFY(feed(freshServices, fresh.panel, day));
+    sendMouse(fresh.panel, QEvent::MouseButtonDblClick, last);
+    const QImage full = render(fresh.panel);
+    QCOMPARE(onScreen(p.panel), full);
+    QCOMPARE(render(p.panel), full);
 }
 
 QTEST_MAIN(tst_PanelState)

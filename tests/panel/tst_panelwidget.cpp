@@ -562,8 +562,8 @@ void tst_PanelWidget::leaveKeepsIndex()
     QCOMPARE(d.crossY, -1);
     QCOMPARE(d.crossIndex, 120);
     QVERIFY(d.crossVisible);
-    // The legend still reads the bar under the last position.
-    QCOMPARE(d.legendItems().first().value, ramp(241, 10, 50)[120]);
+    // The legend goes back to the newest bar: nothing on screen points at bar 120.
+    QCOMPARE(panel.legendToolTip().section(QLatin1Char('\n'), 0, 0), QStringLiteral("up: ") + panel.legendValueText(50));
 }
 
 // After a cancel and a resize before new data, the axis and the cross label

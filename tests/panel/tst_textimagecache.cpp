@@ -1,5 +1,6 @@
 // Texts laid out once and kept: what they paint is what QPainter::drawText
 // paints, pixel for pixel.
+#include "text/CLruCache.h"
 #include "text/CTextImageCache.h"
 
 #include <QPainter>
@@ -37,6 +38,8 @@ private slots:
     void layerRepaintsOnlyForANewKey();
     void widthsAsMeasured();
     void layoutsOfNewNumbersStayBounded();
+    void usedEntriesOutliveTheChurn_data();
+    void usedEntriesOutliveTheChurn();
 };
 
 void tst_TextImageCache::keptTextsPaintAsDrawText_data()
@@ -189,6 +192,42 @@ void tst_TextImageCache::layoutsOfNewNumbersStayBounded()
         cache.drawLine(&c, drawn.rect(), Qt::AlignCenter, QStringLiteral("29.99"));
     }
     QCOMPARE(drawn, direct);
+}
+
+void tst_TextImageCache::usedEntriesOutliveTheChurn_data()
+{
+    QTest::addColumn<int>("maxEntries");
+    QTest::addColumn<qint64>("maxCost");
+    QTest::addColumn<qint64>("cost");   // of each new entry
+    QTest::addColumn<int>("kept");      // entries at the end
+    QTest::newRow("bounded by number") << 8 << qint64(1000) << qint64(1) << 8;
+    QTest::newRow("bounded by cost") << 100 << qint64(40) << qint64(10) << 4;
+    QTest::newRow("an entry over the cost stays alone") << 8 << qint64(40) << qint64(50) << 1;
+}
+
+// Steady texts (legend names) are used at every paint while new numbers pass
+// through: the bounds hold, the steady entry stays, and the oldest new one goes first.
+void tst_TextImageCache::usedEntriesOutliveTheChurn()
+{
+    QFETCH(int, maxEntries);
+    QFETCH(qint64, maxCost);
+    QFETCH(qint64, cost);
+    QFETCH(int, kept);
+    QV::CLruCache<QString, int> cache(maxEntries, maxCost);
+    cache.insert(QStringLiteral("steady"), -1, qMin(cost, maxCost / 4));
+    for (int n = 0; n < 1000; ++n) {
+        QCOMPARE(cache.insert(QString::number(n), n, cost), n);
+        QVERIFY(cache.size() <= maxEntries);
+        QVERIFY(cache.size() == 1 || cache.cost() <= maxCost);
+        if (cost <= maxCost)
+            QVERIFY(cache.find(QStringLiteral("steady")));
+    }
+    QCOMPARE(cache.size(), kept);
+    // Besides the steady entry, the newest ones.
+    const int newest = cost <= maxCost ? kept - 1 : 1;
+    for (int n = 1000 - newest; n < 1000; ++n)
+        QVERIFY(cache.find(QString::number(n)));
+    QVERIFY(!cache.find(QString::number(999 - newest)));
 }
 
 QTEST_MAIN(tst_TextImageCache)

@@ -26,6 +26,8 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 using namespace QV;
 using namespace QV::RiseDown;
@@ -152,9 +154,10 @@ private Q_SLOTS:
     void clickOnBarOrCountOpensItsList_data();
     void clickOnBarOrCountOpensItsList();
     void openListFollowsTheRefresh();
-    void limitBoardInTheHeader_data();
-    void limitBoardInTheHeader();
-    void clickOnBrokenLimitUpOpensItsList();
+    void limitBoardAndLadderInTheHeader_data();
+    void limitBoardAndLadderInTheHeader();
+    void clickOnALimitBoardFigureOpensItsList_data();
+    void clickOnALimitBoardFigureOpensItsList();
     void stockActivatedReachesTheDashboard();
 };
 
@@ -486,10 +489,33 @@ void TestRiseDownList::ctrlCCopiesSelectedRows()
     selectCodes(window, {"000007", "600006"});
     QApplication::clipboard()->clear();
     QTest::keyClick(window.tableView(), Qt::Key_C, Qt::ControlModifier);
-    // Quotes without the day's values: their columns are out of sight and out of the copy.
-    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("代码\t名称\t最新价\t涨跌幅\t昨收\t涨跌额\n"
-                                                              "000007\t庚\t10.59\t5.90%\t10.00\t0.59\n"
-                                                              "600006\t己\t10.51\t5.10%\t10.00\t0.51\n"));
+    // Quotes without the day's values: their columns are out of sight and out
+    // of the copy. The change is a number, its unit in the title.
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("代码\t名称\t最新价\t涨跌幅(%)\t昨收\t涨跌额\n"
+                                                              "000007\t庚\t10.59\t5.90\t10.00\t0.59\n"
+                                                              "600006\t己\t10.51\t5.10\t10.00\t0.51\n"));
+
+    // The day's volume and amount as a spreadsheet sums them: whole 手 and
+    // yuan, no 万 or 亿, no thousands separator; a value the quote lacks is an empty cell.
+    SnapshotList day = {quoted("600001.SH", 10, 10.5, 10.2, 10.8, 9.9, 259200, 804800),
+                        quoted("600002.SH", 20, 21, 19.5, 21.5, 19, 1234500, 1300000000),
+                        quoted("000003.SZ", 5, 5.2, 5, 5.3, 4.9, 300000, std::numeric_limits<double>::max())};
+    window.showBucket(figuresOf(day), RiseDownBucket::count(CountRise));
+    window.tableView()->horizontalHeader()->setSortIndicator(CRiseDownStockListModel::ColumnCode, Qt::AscendingOrder);
+    window.tableView()->selectAll();
+    QApplication::clipboard()->clear();
+    QTest::keyClick(window.tableView(), Qt::Key_C, Qt::ControlModifier);
+    const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'));
+    const QStringList titles = lines.value(0).split(QLatin1Char('\t'));
+    const int volume = titles.indexOf(QStringLiteral("成交量(手)"));
+    const int amount = titles.indexOf(QStringLiteral("成交额(元)"));
+    QVERIFY(volume >= 0 && amount >= 0);
+    const QStringList wanted[] = {{"000003", "3000", ""}, {"600001", "2592", "804800"}, {"600002", "12345", "1300000000"}};
+    for (int row = 0; row < 3; ++row) {
+        const QStringList cells = lines.value(row + 1).split(QLatin1Char('\t'));
+        QCOMPARE(cells.size(), titles.size());
+        QCOMPARE((QStringList{cells.value(0), cells.value(volume), cells.value(amount)}), wanted[row]);
+    }
 }
 
 void TestRiseDownList::dayColumnsOfTheQuote_data()
@@ -498,18 +524,27 @@ void TestRiseDownList::dayColumnsOfTheQuote_data()
     QTest::addColumn<QStringList>("texts");   // rows in code order: 000003, 600001, 600002
     QTest::addColumn<QStringList>("colours"); // rise, down, gray or none
     QTest::addColumn<QStringList>("ascending");
+    // The first row in ascending order as Ctrl+C gives it: a bare number under a title with the unit.
+    QTest::addColumn<QString>("copyTitle");
+    QTest::addColumn<QString>("copied");
     QTest::newRow("涨跌额") << int(CRiseDownStockListModel::ColumnChangeAmount) << QStringList{"0.20", "0.50", "1.00"}
-                         << QStringList{"rise", "rise", "rise"} << QStringList{"000003", "600001", "600002"};
+                         << QStringList{"rise", "rise", "rise"} << QStringList{"000003", "600001", "600002"}
+                         << QStringLiteral("涨跌额") << QStringLiteral("0.20");
     QTest::newRow("今开 against the previous close") << int(CRiseDownStockListModel::ColumnOpen) << QStringList{"5.00", "10.20", "19.50"}
-                                                   << QStringList{"gray", "rise", "down"} << QStringList{"000003", "600001", "600002"};
+                                                   << QStringList{"gray", "rise", "down"} << QStringList{"000003", "600001", "600002"}
+                                                   << QStringLiteral("今开") << QStringLiteral("5.00");
     QTest::newRow("最高") << int(CRiseDownStockListModel::ColumnHigh) << QStringList{"5.30", "10.80", "21.50"}
-                        << QStringList{"rise", "rise", "rise"} << QStringList{"000003", "600001", "600002"};
+                        << QStringList{"rise", "rise", "rise"} << QStringList{"000003", "600001", "600002"}
+                        << QStringLiteral("最高") << QStringLiteral("5.30");
     QTest::newRow("最低") << int(CRiseDownStockListModel::ColumnLow) << QStringList{"4.90", "9.90", "19.00"}
-                        << QStringList{"down", "down", "down"} << QStringList{"000003", "600001", "600002"};
+                        << QStringList{"down", "down", "down"} << QStringList{"000003", "600001", "600002"}
+                        << QStringLiteral("最低") << QStringLiteral("4.90");
     QTest::newRow("成交量 in 手 and 万手") << int(CRiseDownStockListModel::ColumnVolume) << QStringList{"3000手", "1.23万手", "50手"}
-                                       << QStringList{"none", "none", "none"} << QStringList{"600002", "000003", "600001"};
+                                       << QStringList{"none", "none", "none"} << QStringList{"600002", "000003", "600001"}
+                                       << QStringLiteral("成交量(手)") << QStringLiteral("50");
     QTest::newRow("成交额 in 万 and 亿") << int(CRiseDownStockListModel::ColumnAmount) << QStringList{"153.00万", "1.30亿", "10.50万"}
-                                     << QStringList{"none", "none", "none"} << QStringList{"600002", "000003", "600001"};
+                                     << QStringList{"none", "none", "none"} << QStringList{"600002", "000003", "600001"}
+                                     << QStringLiteral("成交额(元)") << QStringLiteral("105000");
 }
 
 void TestRiseDownList::dayColumnsOfTheQuote()
@@ -518,6 +553,8 @@ void TestRiseDownList::dayColumnsOfTheQuote()
     QFETCH(QStringList, texts);
     QFETCH(QStringList, colours);
     QFETCH(QStringList, ascending);
+    QFETCH(QString, copyTitle);
+    QFETCH(QString, copied);
     CRiseDownStockListWindow window(nullptr);
     window.showBucket(figuresOf(quotedMarket()), RiseDownBucket::count(CountRise));
     QVERIFY(!window.tableView()->isColumnHidden(column));
@@ -544,10 +581,10 @@ void TestRiseDownList::dayColumnsOfTheQuote()
     view->selectRow(0);
     const QStringList lines = window.selectedRowsText().split(QLatin1Char('\n'));
     const QStringList titles = lines.value(0).split(QLatin1Char('\t'));
-    const int at = titles.indexOf(CRiseDownStockListModel::columnTitle(column));
+    const int at = titles.indexOf(copyTitle);
     QVERIFY(at >= 0);
     QCOMPARE(titles.size(), int(CRiseDownStockListModel::ColumnCount));
-    QCOMPARE(lines.value(1).split(QLatin1Char('\t')).value(at), proxy->index(0, column).data().toString());
+    QCOMPARE(lines.value(1).split(QLatin1Char('\t')).value(at), copied);
 }
 
 void TestRiseDownList::dayColumnsHiddenWithoutTheirValues()
@@ -658,29 +695,51 @@ void TestRiseDownList::clickOnBarOrCountOpensItsList()
     QCOMPARE(panel.stockList()->sortModel()->rowCount(), rows);
 }
 
-void TestRiseDownList::limitBoardInTheHeader_data()
+void TestRiseDownList::limitBoardAndLadderInTheHeader_data()
 {
     QTest::addColumn<int>("width");
-    QTest::addColumn<bool>("shown");
+    QTest::addColumn<int>("highest");              // 0: absent
+    QTest::addColumn<double>("previousChange");    // NaN: absent
+    QTest::addColumn<QStringList>("shown");        // the figures left of the counts, column by column from the right
+    const double absent = std::numeric_limits<double>::quiet_NaN();
+    const QStringList board{"炸板 2", "封板率 67%"};
+    const QStringList boardAndOpened = board + QStringList{"跌停打开 1"};
+    const QStringList all = boardAndOpened + QStringList{"最高 4板", "昨涨停 +2.6%"};
     // The rise/fall panel of a 1600-pixel dashboard is about 530 wide, of a 1024-pixel one about 340.
-    QTest::newRow("1600 dashboard") << 532 << true;
-    QTest::newRow("wide") << 900 << true;
-    QTest::newRow("1024 dashboard") << 339 << false;
-    QTest::newRow("narrow") << 250 << false;
-    QTest::newRow("narrower than the counts") << 120 << false;
+    QTest::newRow("1600 dashboard") << 532 << 0 << absent << boardAndOpened;
+    QTest::newRow("1600 dashboard with the ladder") << 532 << 4 << 2.59 << all;
+    QTest::newRow("跌停打开 gives way first") << 460 << 4 << 2.59 << board + QStringList{"最高 4板", "昨涨停 +2.6%"};
+    QTest::newRow("then the ladder") << 380 << 4 << 2.59 << board;
+    QTest::newRow("wide") << 900 << 0 << absent << boardAndOpened;
+    QTest::newRow("wide with the ladder") << 900 << 4 << 2.59 << all;
+    QTest::newRow("wide, only the highest") << 900 << 4 << absent << boardAndOpened + QStringList{"最高 4板"};
+    QTest::newRow("wide, falling limit-ups") << 900 << 3 << -1.26 << boardAndOpened + QStringList{"最高 3板", "昨涨停 -1.3%"};
+    // A change that rounds to nothing reads level, never "-0.0%"; the top height reads "15+".
+    QTest::newRow("wide, level, top height") << 900 << 15 << -0.04 << boardAndOpened + QStringList{"最高 15+板", "昨涨停 0.0%"};
+    QTest::newRow("1024 dashboard") << 339 << 4 << 2.59 << QStringList();
+    QTest::newRow("narrow") << 250 << 4 << 2.59 << QStringList();
+    QTest::newRow("narrower than the counts") << 120 << 4 << 2.59 << QStringList();
 }
 
-void TestRiseDownList::limitBoardInTheHeader()
+void TestRiseDownList::limitBoardAndLadderInTheHeader()
 {
     QFETCH(int, width);
-    QFETCH(bool, shown);
+    QFETCH(int, highest);
+    QFETCH(double, previousChange);
+    QFETCH(QStringList, shown);
     RiseDownServices services;
     CDrawRiseDownWidget widget(nullptr);
     widget.resize(width, 300);
     widget.calcDistribution(boardMarket(), false);
     QTRY_VERIFY(widget.shownFigures().limitBoard.has_value());
-    const CRiseDownHistogramLayout layout = widget.histogramLayout();
-    // The counts, the caption and the date stand where they stand without the board.
+    CRiseDownHistogramLayout::LadderFigures ladder;
+    if (highest > 0)
+        ladder.highest = highest;
+    if (!std::isnan(previousChange))
+        ladder.previousLimitUpChange = previousChange;
+    const CRiseDownHistogramLayout layout(widget.size(), widget.labelFont(), widget.labels(), widget.bars(), widget.counts(),
+                                          widget.dateLabel(), widget.shownFigures().limitBoard, ladder);
+    // The counts, the caption and the date stand where they stand without the figures.
     const CRiseDownHistogramLayout without(widget.size(), widget.labelFont(), widget.labels(), widget.bars(), widget.counts(),
                                            widget.dateLabel());
     QCOMPARE(layout.headerTexts().size(), 6);
@@ -691,26 +750,65 @@ void TestRiseDownList::limitBoardInTheHeader()
     QCOMPARE(layout.captionRect(), without.captionRect());
     QCOMPARE(layout.dateRect(widget.dateLabel()), without.dateRect(widget.dateLabel()));
 
-    QCOMPARE(!layout.boardTexts().isEmpty(), shown);
-    if (!shown)
-        return;
-    QCOMPARE(layout.boardTexts().size(), 2);
-    QCOMPARE(layout.boardTexts()[0].text, QStringLiteral("炸板 2"));
-    QCOMPARE(layout.boardTexts()[1].text, QStringLiteral("封板率 67%"));
+    QStringList texts;
+    for (const auto& board : layout.boardTexts())
+        texts << board.text;
+    QCOMPARE(texts, shown);
     const QRect date = layout.dateRect(widget.dateLabel());
     for (const auto& board : layout.boardTexts()) {
         QVERIFY(widget.rect().contains(board.rect));
         QVERIFY(!board.rect.intersects(layout.captionRect()) && !board.rect.intersects(date));
         for (const auto& count : layout.headerTexts())
             QVERIFY(!board.rect.intersects(count.rect));
+        for (const auto& other : layout.boardTexts())
+            QVERIFY(&other == &board || !board.rect.intersects(other.rect.adjusted(0, 3, 0, -3)));
     }
-    QCOMPARE(widget.toolTipAt(layout.boardTexts()[0].rect.center() - QPoint(0, 3)), QStringLiteral("炸板: 2 只 (触及涨停后打开)"));
-    QCOMPARE(widget.toolTipAt(layout.boardTexts()[1].rect.center() + QPoint(0, 3)),
-             QStringLiteral("封板率: 66.7% (涨停 4 / 触及涨停 6)"));
+    if (shown.isEmpty())
+        return;
+    // Each column further left; the two rows of a column share its left edge.
+    const auto* broken = layout.boardText(CRiseDownHistogramLayout::BoardBrokenLimitUp);
+    const auto* opened = layout.boardText(CRiseDownHistogramLayout::BoardOpenedLimitDown);
+    const auto* highestText = layout.boardText(CRiseDownHistogramLayout::BoardHighest);
+    QCOMPARE(layout.boardText(CRiseDownHistogramLayout::BoardSealRate)->rect.left(), broken->rect.left());
+    if (opened)
+        QVERIFY(opened->rect.right() < broken->rect.left());
+    if (highestText)
+        QVERIFY(highestText->rect.right() < (opened ? opened : broken)->rect.left());
+    if (const auto* change = layout.boardText(CRiseDownHistogramLayout::BoardPreviousLimitUp))
+        QCOMPARE(change->side, previousChange > 0.05 ? 1 : previousChange < -0.05 ? -1 : 0);
+
+    // What the widget shows and explains.
+    const CRiseDownHistogramLayout shownLayout = widget.histogramLayout();
+    broken = shownLayout.boardText(CRiseDownHistogramLayout::BoardBrokenLimitUp);
+    const auto* rate = shownLayout.boardText(CRiseDownHistogramLayout::BoardSealRate);
+    opened = shownLayout.boardText(CRiseDownHistogramLayout::BoardOpenedLimitDown);
+    QCOMPARE(widget.toolTipAt(broken->rect.center() - QPoint(0, 3)), QStringLiteral("炸板: 2 只 (触及涨停后打开)"));
+    QCOMPARE(widget.toolTipAt(rate->rect.center() + QPoint(0, 3)), QStringLiteral("封板率: 66.7% (涨停 4 / 触及涨停 6)"));
+    QVERIFY(opened || width < 532);
+    if (opened)
+        QCOMPARE(widget.toolTipAt(opened->rect.center() - QPoint(0, 3)), QStringLiteral("跌停打开: 1 只 (触及跌停后打开)"));
 }
 
-void TestRiseDownList::clickOnBrokenLimitUpOpensItsList()
+void TestRiseDownList::clickOnALimitBoardFigureOpensItsList_data()
 {
+    QTest::addColumn<int>("figure");
+    QTest::addColumn<int>("bucket"); // -1: the figure opens nothing
+    QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("炸板") << int(CRiseDownHistogramLayout::BoardBrokenLimitUp) << int(RiseDownBucket::BoardBrokenLimitUp)
+                        << QStringList{"000007", "600005"} << QStringLiteral("炸板 · 2 只");
+    QTest::newRow("跌停打开") << int(CRiseDownHistogramLayout::BoardOpenedLimitDown) << int(RiseDownBucket::BoardOpenedLimitDown)
+                          << QStringList{"000009"} << QStringLiteral("跌停打开 · 1 只");
+    // The seal rate names no stocks of its own.
+    QTest::newRow("封板率") << int(CRiseDownHistogramLayout::BoardSealRate) << -1 << QStringList() << QString();
+}
+
+void TestRiseDownList::clickOnALimitBoardFigureOpensItsList()
+{
+    QFETCH(int, figure);
+    QFETCH(int, bucket);
+    QFETCH(QStringList, codes);
+    QFETCH(QString, title);
     RiseDownServices services;
     services.source.setWholeQuote(boardMarket());
     CRiseDownWidget panel(nullptr);
@@ -721,20 +819,21 @@ void TestRiseDownList::clickOnBrokenLimitUpOpensItsList()
     CDrawRiseDownWidget* histogram = panel.histogram();
     QTRY_VERIFY(histogram->shownFigures().limitBoard.has_value());
     const CRiseDownHistogramLayout layout = histogram->histogramLayout();
-    QVERIFY(!layout.boardTexts().isEmpty());
-    // The seal rate names no stocks: a click there opens nothing.
-    QTest::mouseClick(histogram, Qt::LeftButton, Qt::NoModifier, layout.boardTexts()[1].rect.center() + QPoint(0, 3));
-    QVERIFY(!panel.stockList());
-    QTest::mouseClick(histogram, Qt::LeftButton, Qt::NoModifier, layout.boardTexts()[0].rect.center() - QPoint(0, 3));
+    const auto* text = layout.boardText(figure);
+    QVERIFY(text);
+    // Away from the row the column's other text shares.
+    const QPoint at = text->rect.center() + QPoint(0, text->rect.top() == layout.headerTexts()[0].rect.top() ? -3 : 3);
+    QTest::mouseClick(histogram, Qt::LeftButton, Qt::NoModifier, at);
+    if (bucket < 0) {
+        QVERIFY(!panel.stockList());
+        return;
+    }
     QVERIFY(panel.stockList());
     QTRY_VERIFY(panel.stockList()->isVisible());
     CRiseDownStockListWindow* list = panel.stockList();
-    QCOMPARE(list->bucket(), RiseDownBucket::board(RiseDownBucket::BoardBrokenLimitUp));
-    QCOMPARE(codesInView(*list), (QStringList{"000007", "600005"}));
-    QCOMPARE(list->windowTitle().section(QStringLiteral(" · "), 1, 2), QStringLiteral("炸板 · 2 只"));
-    // The other board list, as the host opens it.
-    panel.openStockList(RiseDownBucket::board(RiseDownBucket::BoardOpenedLimitDown));
-    QCOMPARE(codesInView(*list), QStringList{"000009"});
+    QCOMPARE(list->bucket(), RiseDownBucket::board(bucket));
+    QCOMPARE(codesInView(*list), codes);
+    QCOMPARE(list->windowTitle().section(QStringLiteral(" · "), 1, 2), title);
 }
 
 void TestRiseDownList::openListFollowsTheRefresh()

@@ -391,6 +391,9 @@ void TestRiseDownWidget::rolloverRequestsNewPreviousDay()
     QCOMPARE(widget.countOf(false, CountRise, GroupAllA), 2);
     const QMap<int, int> todayBars = widget.barsOf(false).value(GroupAllA);
     const long long oldLastMs = services.source.lastTradeDateMs;
+    // The first refresh also asked for the ladder's previous days.
+    const int before = services.source.requestCount();
+    const int dateCallsBefore = services.source.dateCalls().size();
 
     services.source.lastTradeDateMs = oldLastMs + 86400000;
     Q_EMIT services.exchange.sigNewTradingDate("20260225");
@@ -404,15 +407,14 @@ void TestRiseDownWidget::rolloverRequestsNewPreviousDay()
     QVERIFY(widget.bars().isEmpty());
     QCOMPARE(widget.previousDate(), QStringLiteral("2026-02-24"));
     QCOMPARE(widget.lastDate(), QStringLiteral("2026-02-25"));
-    QCOMPARE(services.source.dateCalls().size(), 3);
-    QCOMPARE(services.source.dateCalls().last(), QStringLiteral("getMarketLastTradeDate:SH"));
+    QCOMPARE(services.source.dateCalls().at(dateCallsBefore), QStringLiteral("getMarketLastTradeDate:SH"));
 
-    // The day that just ended is asked for again, market by market.
-    QCOMPARE(services.source.requestCount(), 4);
-    QCOMPARE(services.source.request(2).meta.market, std::string("SH"));
-    QCOMPARE(services.source.request(3).meta.market, std::string("SZ"));
-    QCOMPARE(services.source.request(2).region.start, oldLastMs);
-    QCOMPARE(services.source.request(3).region.end, oldLastMs + 86399000);
+    // The day that just ended is asked for again, market by market, then the ladder's days.
+    QCOMPARE(services.source.requestCount(), before + 2 + 2 * RiseDown::ladderPreviousDays);
+    QCOMPARE(services.source.request(before).meta.market, std::string("SH"));
+    QCOMPARE(services.source.request(before + 1).meta.market, std::string("SZ"));
+    QCOMPARE(services.source.request(before).region.start, oldLastMs);
+    QCOMPARE(services.source.request(before + 1).region.end, oldLastMs + 86399000);
 
     // A late answer to the earlier request does not mix in the day before.
     services.source.answer(0, quotes({{"600000", q(10, 9)}}));
@@ -421,8 +423,8 @@ void TestRiseDownWidget::rolloverRequestsNewPreviousDay()
     QCOMPARE(widget.countOf(true, CountRise, GroupAllA), 2);
 
     // The closing figures replace the rolled-over ones.
-    services.source.answer(2, quotes({{"600000", q(10, 11)}, {"600001", q(10, 11)}, {"600002", q(10, 9.9)}}));
-    services.source.answer(3, QuoteMap());
+    services.source.answer(before, quotes({{"600000", q(10, 11)}, {"600001", q(10, 11)}, {"600002", q(10, 9.9)}}));
+    services.source.answer(before + 1, QuoteMap());
     QCOMPARE(widget.countOf(true, CountRise, GroupAllA), 2);
     QCOMPARE(widget.countOf(true, CountLimitUp, GroupAllA), 2);
     QCOMPARE(widget.countOf(true, CountFall, GroupAllA), 1);
@@ -443,7 +445,8 @@ void TestRiseDownWidget::resultsCrossToTheGuiThread()
     std::thread announcer([&] { Q_EMIT services.exchange.sigNewTradingDate("20260225"); });
     announcer.join();
     QTRY_COMPARE(widget.countOf(true, CountRise, GroupAllA), 1);
-    QCOMPARE(services.source.requestCount(), 4);
+    // Each day: the previous day of both markets, then the ladder's days of both.
+    QCOMPARE(services.source.requestCount(), 2 * (2 + 2 * RiseDown::ladderPreviousDays));
 }
 
 void TestRiseDownWidget::figuresCarryTheirStocks()

@@ -1,7 +1,9 @@
 #include "SimMarket.h"
 #include "SimMarketDay.h"
+#include "SimTradingClock.h"
 #include "SimUniverse.h"
 
+#include "CTradingCalendar.h"
 #include "StockTypeCenter.h"
 
 #include <QtTest>
@@ -28,6 +30,7 @@ private Q_SLOTS:
     void dayRangeBoundsEveryTrade();
     void previousDayRangeHoldsItsClose();
     void rolloverCarriesTheCloseForward();
+    void historyHoldsConsistentStreaks();
     void rolloversLeaveNoDayResident();
     void seriesHaveMeaningfulShapes();
 };
@@ -213,6 +216,45 @@ void TestSimMarket::previousDayRangeHoldsItsClose()
         QCOMPARE(next->previousRange(i).highCents, was.highCents);
         QCOMPARE(next->previousRange(i).volume, was.volume);
     }
+}
+
+void TestSimMarket::historyHoldsConsistentStreaks()
+{
+    SimMarket market(5, tuesday);
+    const auto check = [&market]() {
+        const std::shared_ptr<const SimClosingHistory> history = market.history();
+        const std::shared_ptr<const SimMarketDay> day = market.day();
+        const auto& days = history->days();
+        QCOMPARE(int(days.size()), SimClosingHistory::keptDays);
+        QCOMPARE(days.back().date, SimTradingClock::previousTradingDate(day->date(), 1));
+        const auto& stocks = market.universe().stocks();
+        int longest = 0;
+        std::vector<int> streak(stocks.size(), 0);
+        for (std::size_t d = 0; d < days.size(); ++d) {
+            if (d > 0)
+                QCOMPARE(days[d].date, CTradingCalendar::nextTradingDay(days[d - 1].date));
+            for (std::size_t i = 0; i < stocks.size(); ++i) {
+                // Each close is the next day's previous close; a suspended day does not move.
+                if (d + 1 < days.size())
+                    QCOMPARE(days[d + 1].preCloseCents[i], days[d].closeCents[i]);
+                if (days[d].suspended[i])
+                    QCOMPARE(days[d].closeCents[i], days[d].preCloseCents[i]);
+                const bool atLimit = !days[d].suspended[i] && stocks[i].limitPercent > 0
+                    && days[d].closeCents[i] == SimMarketDay::limitUpCents(days[d].preCloseCents[i], stocks[i].limitPercent);
+                streak[i] = atLimit ? streak[i] + 1 : 0;
+                longest = std::max(longest, streak[i]);
+            }
+        }
+        for (std::size_t i = 0; i < stocks.size(); ++i) {
+            QCOMPARE(days.back().closeCents[i], day->preCloseCents(int(i)));
+            QCOMPARE(days.back().preCloseCents[i], day->previousPreCloseCents(int(i)));
+        }
+        // Streaks of several boards, as a hot market has.
+        QVERIFY2(longest >= 4, qPrintable(QString::number(longest)));
+    };
+    check();
+    QVERIFY(market.rollTo(CTradingCalendar::nextTradingDay(tuesday)));
+    check();
 }
 
 void TestSimMarket::rolloverCarriesTheCloseForward()

@@ -1,5 +1,6 @@
 #include "SimTradingClock.h"
 
+#include "CTradingCalendar.h"
 #include "ExchangeTime.h"
 
 #include <QtTest>
@@ -13,6 +14,8 @@ private Q_SLOTS:
     void slotLabels_data();
     void slotLabels();
     void weekendBelongsToFriday();
+    void closedDayBelongsToTheSessionBefore_data();
+    void closedDayBelongsToTheSessionBefore();
     void frozenClockMovesOnlyWhenSet();
     void fastClockEndsAtItsStop();
 };
@@ -77,6 +80,25 @@ void TestSimTradingClock::weekendBelongsToFriday()
     QCOMPARE(SimTradingClock::previousTradingDate(QDate(2026, 12, 28), 1), QDate(2026, 12, 25));
     QCOMPARE(SimTradingClock::previousTradingDate(tuesday, 2), QDate(2026, 12, 18));
     QCOMPARE(SimTradingClock::midnightMs(tuesday), ExchangeTime::at(tuesday, QTime(0, 0)).toMSecsSinceEpoch());
+}
+
+void TestSimTradingClock::closedDayBelongsToTheSessionBefore_data()
+{
+    QTest::addColumn<QDateTime>("at");
+    QTest::addColumn<QDate>("session");
+    QTest::newRow("New Year's Day 2027, a Friday") << ExchangeTime::at(QDate(2027, 1, 1), QTime(10, 0)) << QDate(2026, 12, 31);
+    QTest::newRow("Spring Festival 2026") << ExchangeTime::at(QDate(2026, 2, 18), QTime(14, 0)) << QDate(2026, 2, 13);
+}
+
+void TestSimTradingClock::closedDayBelongsToTheSessionBefore()
+{
+    QFETCH(QDateTime, at);
+    QFETCH(QDate, session);
+    QCOMPARE(SimTradingClock::tradingDateOf(at), session);
+    // No bar forms on a closed day: the session before stays complete.
+    QCOMPARE(SimTradingClock::slotAt(at), 240);
+    QCOMPARE(SimTradingClock::slotProgressAt(at), 1.0);
+    QCOMPARE(SimTradingClock::previousTradingDate(CTradingCalendar::nextTradingDay(session), 1), session);
 }
 
 void TestSimTradingClock::frozenClockMovesOnlyWhenSet()

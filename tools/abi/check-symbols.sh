@@ -28,7 +28,7 @@ if [ -n "$added" ] || [ -n "$removed" ]; then
     echo "$(basename "$library") does not export what $list lists." >&2
     [ -z "$added" ] || { echo "Exported, not in the list:" >&2; sed 's/^/  /' <<<"$added" >&2; }
     [ -z "$removed" ] || { echo "In the list, not exported:" >&2; sed 's/^/  /' <<<"$removed" >&2; }
-    echo "If the interface changed on purpose: $0 $library $list --update" >&2
+    echo "If the interface changed on purpose: tools/abi/update-baselines.sh (this list and the abidw baselines)" >&2
     exit 1
 fi
 echo "$(basename "$library"): $(printf '%s\n' "$exported" | wc -l) exported symbols, all in $(basename "$list")"

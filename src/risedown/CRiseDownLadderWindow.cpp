@@ -1,0 +1,260 @@
+// SPDX-License-Identifier: MIT
+#include "risedown/CRiseDownLadderWindow.h"
+
+#include "risedown/CRiseDownLadderModel.h"
+#include "risedown/CSortArrowStyle.h"
+#include "risedown/RiseDownLadder.h"
+#include "risedown/RiseDownListTheme.h"
+#include "risedown/RiseDownStockTable.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QSet>
+#include <QSortFilterProxyModel>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace QV {
+
+namespace {
+constexpr int initialWidth = 560;
+constexpr int initialHeight = 480;
+// Column widths as multiples of the width of a digit; the name takes the rest.
+constexpr int columnDigits[CRiseDownLadderModel::ColumnCount] = {14, 10, 9, 9, 13};
+
+// Stocks sort by the chosen column within their height; the heights stay
+// highest first whichever the column and order.
+class LadderSortModel : public QSortFilterProxyModel
+{
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override
+    {
+        if (CRiseDownLadderModel::isHeightRow(left) && CRiseDownLadderModel::isHeightRow(right)) {
+            const int a = left.data(CRiseDownLadderModel::HeightRole).toInt();
+            const int b = right.data(CRiseDownLadderModel::HeightRole).toInt();
+            // Descending order places right first where lessThan(left, right).
+            return sortOrder() == Qt::AscendingOrder ? a > b : a < b;
+        }
+        return QSortFilterProxyModel::lessThan(left, right);
+    }
+};
+} // namespace
+
+CRiseDownLadderWindow::CRiseDownLadderWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("CRiseDownLadderWindow"));
+    model = new CRiseDownLadderModel(this);
+    proxy = new LadderSortModel(this);
+    proxy->setSourceModel(model);
+    proxy->setSortRole(CRiseDownLadderModel::SortRole);
+    proxy->setDynamicSortFilter(true);
+
+    view = new QTreeView(this);
+    view->setModel(proxy);
+    view->setSortingEnabled(true);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setRootIsDecorated(true);
+    view->setUniformRowHeights(true);
+    view->setAllColumnsShowFocus(true);
+    // Double-click reports a stock; a height stays open.
+    view->setExpandsOnDoubleClick(false);
+    view->header()->setStretchLastSection(false);
+    view->header()->setSectionResizeMode(CRiseDownLadderModel::ColumnName, QHeaderView::Stretch);
+    view->header()->setHighlightSections(false);
+    view->header()->setStyle(new CSortArrowStyle(this));
+    view->installEventFilter(this);
+    connect(view, &QAbstractItemView::doubleClicked, this, &CRiseDownLadderWindow::activate);
+    // A height row reads across the table; a new sort or ladder keeps every height open.
+    auto spanHeights = [this] {
+        for (int row = 0; row < proxy->rowCount(); ++row)
+            view->setFirstColumnSpanned(row, QModelIndex(), true);
+        view->expandAll();
+    };
+    connect(proxy, &QAbstractItemModel::layoutChanged, this, spanHeights);
+    connect(proxy, &QAbstractItemModel::modelReset, this, spanHeights);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+    resize(initialWidth, initialHeight);
+    applyTheme();
+}
+
+CRiseDownLadderWindow::~CRiseDownLadderWindow() = default;
+
+QString CRiseDownLadderWindow::windowTitleFor(const RiseDownFigures& figures)
+{
+    const QString highest = figures.ladder ? QStringLiteral("最高 %1板").arg(RiseDown::ladderHeightText(figures.ladder->highest()))
+                                           : QStringLiteral("无数据");
+    return QStringLiteral("%1 · 连板天梯 · %2 · %3")
+        .arg(QString::fromUtf8(RiseDown::groupText(figures.group)), highest, figures.date);
+}
+
+void CRiseDownLadderWindow::showLadder(const RiseDownFigures& figures)
+{
+    const bool sameLadder = figures.group == shownGroup && figures.isYesterday == shownYesterday && model->rowCount() > 0;
+    shownGroup = figures.group;
+    shownYesterday = figures.isYesterday;
+    if (!sameLadder) {
+        model->setHeights({});
+        view->sortByColumn(CRiseDownLadderModel::ColumnAmount, Qt::DescendingOrder);
+    }
+    setLadderOf(figures);
+    if (!sameLadder && proxy->rowCount() > 0) {
+        // On the first stock of the highest height, so Enter opens it at once.
+        const QModelIndex top = proxy->index(0, 0);
+        const QModelIndex first = proxy->rowCount(top) > 0 ? proxy->index(0, 0, top) : top;
+        view->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        view->scrollToTop();
+    }
+}
+
+void CRiseDownLadderWindow::refresh(const RiseDownFigures& figures)
+{
+    if (figures.group != shownGroup || figures.isYesterday != shownYesterday)
+        return;
+    setLadderOf(figures);
+}
+
+void CRiseDownLadderWindow::setLadderOf(const RiseDownFigures& figures)
+{
+    // The ladder is rebuilt: the selection and the current stock follow by key.
+    const QSet<QString> selected = [this] {
+        const QStringList keys = selectedKeys();
+        return QSet<QString>(keys.begin(), keys.end());
+    }();
+    const QString current = view->currentIndex().data(CRiseDownLadderModel::KeyRole).toString();
+
+    model->setHeights(CRiseDownLadderModel::heightsOf(figures));
+    const bool withAmount = figures.table && figures.table->hasField(RiseDownStockTable::FieldAmount);
+    view->setColumnHidden(CRiseDownLadderModel::ColumnAmount, !withAmount);
+    setWindowTitle(windowTitleFor(figures));
+
+    QItemSelection selection;
+    for (int row = 0; row < proxy->rowCount(); ++row) {
+        const QModelIndex height = proxy->index(row, 0);
+        for (int stock = 0; stock < proxy->rowCount(height); ++stock) {
+            const QModelIndex index = proxy->index(stock, 0, height);
+            const QString key = index.data(CRiseDownLadderModel::KeyRole).toString();
+            if (selected.contains(key))
+                selection.select(index, index);
+            if (!current.isEmpty() && key == current)
+                view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+        }
+    }
+    if (!selected.isEmpty())
+        view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+QModelIndexList CRiseDownLadderWindow::selectedStocks() const
+{
+    QModelIndexList stocks;
+    const QItemSelectionModel* selection = view->selectionModel();
+    for (int row = 0; row < proxy->rowCount(); ++row) {
+        const QModelIndex height = proxy->index(row, 0);
+        const bool whole = selection->isRowSelected(row, QModelIndex());
+        for (int stock = 0; stock < proxy->rowCount(height); ++stock) {
+            if (whole || selection->isRowSelected(stock, height))
+                stocks << proxy->index(stock, 0, height);
+        }
+    }
+    return stocks;
+}
+
+QStringList CRiseDownLadderWindow::selectedKeys() const
+{
+    QStringList keys;
+    for (const QModelIndex& index : selectedStocks())
+        keys << index.data(CRiseDownLadderModel::KeyRole).toString();
+    return keys;
+}
+
+QString CRiseDownLadderWindow::selectedRowsText() const
+{
+    QVector<int> columns;
+    for (int column = 0; column < CRiseDownLadderModel::ColumnCount; ++column) {
+        if (!view->isColumnHidden(column))
+            columns << column;
+    }
+    QStringList cells{QStringLiteral("连板")};
+    for (int column : columns)
+        cells << CRiseDownLadderModel::copyTitle(column);
+    QStringList lines{cells.join(QLatin1Char('\t'))};
+    for (const QModelIndex& index : selectedStocks()) {
+        cells = QStringList{RiseDown::ladderHeightText(index.data(CRiseDownLadderModel::HeightRole).toInt())};
+        for (int column : columns)
+            cells << index.sibling(index.row(), column).data(CRiseDownLadderModel::CopyRole).toString();
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+void CRiseDownLadderWindow::copySelection() const
+{
+    if (selectedStocks().isEmpty())
+        return;
+    QApplication::clipboard()->setText(selectedRowsText());
+}
+
+void CRiseDownLadderWindow::activate(const QModelIndex& index)
+{
+    // A height names no one stock.
+    if (!index.isValid() || CRiseDownLadderModel::isHeightRow(proxy->mapToSource(index)))
+        return;
+    const QModelIndex first = index.sibling(index.row(), CRiseDownLadderModel::ColumnCode);
+    Q_EMIT stockActivated(first.data(CRiseDownLadderModel::MarketRole).toString(),
+                          first.data(CRiseDownLadderModel::CodeRole).toString(),
+                          index.sibling(index.row(), CRiseDownLadderModel::ColumnName).data().toString());
+}
+
+bool CRiseDownLadderWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Before the view: it would copy one cell and take Enter its own way.
+    if (watched == view && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Copy)) {
+            copySelection();
+            return true;
+        }
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            activate(view->currentIndex());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CRiseDownLadderWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void CRiseDownLadderWindow::themeChanged()
+{
+    applyTheme();
+}
+
+void CRiseDownLadderWindow::applyTheme()
+{
+    applyRiseDownListTheme(this, view);
+    const int digit = QFontMetrics(view->font()).horizontalAdvance(QLatin1Char('0'));
+    for (int column = 0; column < CRiseDownLadderModel::ColumnCount; ++column) {
+        if (column != CRiseDownLadderModel::ColumnName)
+            view->setColumnWidth(column, columnDigits[column] * digit);
+    }
+    view->viewport()->update();
+}
+
+} // namespace QV
