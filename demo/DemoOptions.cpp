@@ -1,9 +1,16 @@
 #include "DemoOptions.h"
 
 #include "CTradingCalendar.h"
+#include "ExchangeTime.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
 
 #include <cmath>
 
@@ -13,6 +20,8 @@
 
 namespace {
 const QString programName = QStringLiteral("widedata-demo");
+// The first session of the Shanghai exchange: no snapshot is older.
+const QDate firstSession(1990, 12, 19);
 
 // Options of Qt's own (QGuiApplication) that the application reads from the
 // same arguments; accepted here so that they reach it.
@@ -124,6 +133,54 @@ bool eachOnce(const QCommandLineParser& parser, const QList<QCommandLineOption>&
     return true;
 }
 
+// Where a path leads: a symbolic link followed, the folder made canonical, for a file that need not exist yet.
+QString placeOf(const QString& path)
+{
+    QFileInfo info(path);
+    if (info.isSymLink())
+        info = QFileInfo(info.symLinkTarget());
+    const QString folder = info.absoluteDir().canonicalPath();
+    return (folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + info.fileName();
+}
+
+// Whether two paths name one file: compared as files (a symbolic or hard link to it is it), not as strings.
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat sa, sb;
+    const bool aExists = ::stat(QFile::encodeName(a).constData(), &sa) == 0;
+    const bool bExists = ::stat(QFile::encodeName(b).constData(), &sb) == 0;
+    if (aExists && bExists)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return !aExists && !bExists && placeOf(a) == placeOf(b);
+}
+
+struct FileJob
+{
+    const char* option;
+    QString path;
+    bool written;
+};
+
+// An output that names an input, or two outputs one file: the later would overwrite or append
+// to the earlier. Found before anything is opened for writing.
+bool distinctFiles(const QList<FileJob>& jobs, QString& error)
+{
+    for (int i = 0; i < jobs.size(); ++i) {
+        for (int j = i + 1; j < jobs.size(); ++j) {
+            const FileJob& a = jobs[i];
+            const FileJob& b = jobs[j];
+            if (a.path.isEmpty() || b.path.isEmpty() || (!a.written && !b.written) || !sameFile(a.path, b.path))
+                continue;
+            error = QStringLiteral("--%1 %2 and --%3 %4 name the same file: %5")
+                        .arg(QLatin1String(a.option), a.path, QLatin1String(b.option), b.path,
+                             a.written && b.written ? QStringLiteral("one output would overwrite the other")
+                                                    : QStringLiteral("an input file would be written to"));
+            return false;
+        }
+    }
+    return true;
+}
+
 bool fileName(const QCommandLineParser& parser, const QCommandLineOption& option, QString& result, QString& error)
 {
     if (!parser.isSet(option))
@@ -217,17 +274,10 @@ bool DemoOptions::parse(const QStringList& rawArgs, QString& error)
         || !fileName(parser, p.previous, previous, error) || !fileName(parser, p.log, log, error)
         || !fileName(parser, p.hs300, hs300, error))
         return false;
-    if (parser.isSet(p.date)) {
-        const QString value = parser.value(p.date);
-        snapshotDate = QDate::fromString(value.trimmed(), QStringLiteral("yyyy-MM-dd"));
-        if (!CTradingCalendar::isTradingDay(snapshotDate)) {
-            error = QStringLiteral("--date wants the trading date yyyy-MM-dd of the --snapshot file (a trading day), not \"%1\"").arg(value);
-            return false;
-        }
-        if (snapshot.isEmpty()) {
-            error = QStringLiteral("--date gives the trading date of a --snapshot file; give --snapshot FILE too");
-            return false;
-        }
+    // A log written into a pipe without a reader would block for ever, into a device nowhere.
+    if (!log.isEmpty() && log != QLatin1String("-") && QFileInfo::exists(log) && !QFileInfo(log).isFile()) {
+        error = QStringLiteral("--log %1 is not a regular file (a device, pipe or folder): give a file, or - for standard error").arg(log);
+        return false;
     }
     if (parser.isSet(p.history)) {
         history = parser.values(p.history);
@@ -235,6 +285,32 @@ bool DemoOptions::parse(const QStringList& rawArgs, QString& error)
             error = QStringLiteral("--history needs a folder or file name, not an empty value");
             return false;
         }
+    }
+    QList<FileJob> jobs{{"snapshot", snapshot, false},
+                        {"previous", previous, false},
+                        {"hs300", hs300, false},
+                        {"log", log == QLatin1String("-") ? QString() : log, true},
+                        {"screenshot", screenshot, true}};
+    for (const QString& path : history)
+        jobs.append({"history", path, false});
+    if (!distinctFiles(jobs, error))
+        return false;
+    if (parser.isSet(p.date)) {
+        const QString value = parser.value(p.date);
+        snapshotDate = QDate::fromString(value.trimmed(), QStringLiteral("yyyy-MM-dd"));
+        const QDate latest = UF::ExchangeTime::toExchange(QDateTime::currentDateTime()).date().addYears(1);
+        if (!snapshotDate.isValid() || !UF::CTradingCalendar::isTradingDay(snapshotDate) || snapshotDate < firstSession || snapshotDate > latest) {
+            error = QStringLiteral("--date wants the trading date yyyy-MM-dd of the --snapshot file, a trading day from %1 (the first "
+                                   "session of the Shanghai exchange) to %2 (a year from today), not \"%3\"")
+                        .arg(firstSession.toString(Qt::ISODate), latest.toString(Qt::ISODate), value);
+            return false;
+        }
+        if (snapshot.isEmpty()) {
+            error = QStringLiteral("--date gives the trading date of a --snapshot file; give --snapshot FILE too");
+            return false;
+        }
+    }
+    if (!history.isEmpty()) {
         if (snapshot.isEmpty()) {
             error = QStringLiteral("--history gives the days before a --snapshot file; give --snapshot FILE too");
             return false;

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cmath>
@@ -96,6 +97,14 @@ int DemoScreenshot::run()
     return 0;
 }
 
+namespace {
+bool folderTakesFiles(const QString& folder)
+{
+    QTemporaryFile probe(folder + QStringLiteral("/.widedata-demo-XXXXXX"));
+    return probe.open();
+}
+} // namespace
+
 bool DemoScreenshot::targetUsable(const QString& path, QString& why)
 {
     const QFileInfo target(path);
@@ -106,6 +115,9 @@ bool DemoScreenshot::targetUsable(const QString& path, QString& why)
     // The picture replaces a file by renaming over it, which a device or pipe must not suffer.
     else if (target.exists() && !target.isFile())
         why = QStringLiteral("not a regular file");
+    // The picture is written beside the target first: the folder must take a new file.
+    else if (!folderTakesFiles(target.absolutePath()))
+        why = QStringLiteral("its folder cannot be written");
     else
         return true;
     return false;

@@ -34,10 +34,10 @@ QColor themeColor(const char* key)
 
 QString sessionText(const QDateTime& now)
 {
-    const QDateTime at = ExchangeTime::toExchange(now);
+    const QDateTime at = UF::ExchangeTime::toExchange(now);
     if (at.date().dayOfWeek() >= saturday)
         return QStringLiteral("周末休市");
-    if (!CTradingCalendar::isTradingDay(at.date()))
+    if (!UF::CTradingCalendar::isTradingDay(at.date()))
         return QStringLiteral("节假日休市");
     const int minute = at.time().hour() * 60 + at.time().minute();
     if (minute < SimTradingClock::openingCallMinute)
@@ -58,7 +58,7 @@ QString DemoWindow::statusText(const QDateTime& now, double speed)
 {
     const QString pace = speed > 0 ? QStringLiteral("速度 ×%1").arg(speed) : QStringLiteral("时间静止");
     return QStringLiteral("模拟时间 %1 北京时间 · %2 · %3")
-        .arg(ExchangeTime::toExchange(now).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), sessionText(now), pace);
+        .arg(UF::ExchangeTime::toExchange(now).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), sessionText(now), pace);
 }
 
 DemoWindow::DemoWindow(const SimTradingClock& clock, QWidget* parent)

@@ -56,6 +56,14 @@ bool platformGiven(const QStringList& args)
     }
     return false;
 }
+// What went to standard output reached it: a full disk or closed pipe is no success.
+int flushedOutput(const char* option)
+{
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return 0;
+    std::fprintf(stderr, "widedata-demo: %s: cannot write to standard output\n", option);
+    return exitUnreadable;
+}
 bool loadSnapshot(const char* option, const QString& path, std::vector<SimSnapshotRow>& rows)
 {
     SimSnapshotCsvReader reader;
@@ -77,9 +85,9 @@ bool loadHistory(const DemoOptions& options, SimHistoryReader::Days& days)
 // Once: the years around the trading day whose closures the calendar does not know.
 void describeCalendar(const QDate& day)
 {
-    const QDate earliest = CTradingCalendar::previousTradingDay(day, QV::RiseDown::ladderPreviousDays);
+    const QDate earliest = UF::CTradingCalendar::previousTradingDay(day, QV::RiseDown::ladderPreviousDays);
     for (int year = earliest.year(); year <= day.year(); ++year) {
-        if (CTradingCalendar::coversYear(year))
+        if (UF::CTradingCalendar::coversYear(year))
             continue;
         std::fprintf(stderr,
                      "widedata-demo: the trading calendar holds no published closures for %d: its trading days are "
@@ -88,10 +96,11 @@ void describeCalendar(const QDate& day)
         return;
     }
 }
-bool loadMembers(const QString& path, std::vector<SimMemberListReader::Member>& members)
+bool loadMembers(const QString& path, std::vector<SimMemberListReader::Member>& members,
+                 const std::vector<const SimMemberListReader::Rows*>& days)
 {
     SimMemberListReader reader;
-    const bool ok = reader.read(path, members);
+    const bool ok = reader.read(path, members) && reader.checkAgainst(path, members, days);
     for (const QString& warning : reader.warnings())
         std::fprintf(stderr, "widedata-demo: --hs300: %s\n", qPrintable(warning));
     if (!ok)
@@ -101,13 +110,17 @@ bool loadMembers(const QString& path, std::vector<SimMemberListReader::Member>& 
 // How many of the simulated "沪深300" members a real file holds.
 int simulatedMembersIn(const SimUniverse& universe, const std::vector<SimSnapshotRow>& rows)
 {
-    std::set<std::string> keys;
-    for (const SimSnapshotRow& row : rows)
-        keys.insert(row.market + row.code);
-    int found = 0;
+    // The members as keys, not the rows: a file may hold millions.
+    std::set<std::string> members;
     for (int i : universe.hs300())
-        found += keys.count(universe.stocks()[i].market + universe.stocks()[i].code) > 0 ? 1 : 0;
-    return found;
+        members.insert(universe.stocks()[i].market + universe.stocks()[i].code);
+    std::set<std::string> found;
+    for (const SimSnapshotRow& row : rows) {
+        const std::string key = row.market() + row.code();
+        if (members.count(key) > 0)
+            found.insert(key);
+    }
+    return int(found.size());
 }
 // Says on standard error what a real snapshot is shown as: its date and its 沪深300 members.
 void describeSnapshot(const DemoOptions& options, SimHost& host, const std::vector<SimSnapshotRow>& current,
@@ -144,11 +157,11 @@ int main(int argc, char** argv)
         // The parser's help text names the program from the application.
         QCoreApplication core(argc, argv);
         std::printf("%s", qPrintable(DemoOptions::usage()));
-        return 0;
+        return flushedOutput("--help");
     }
     if (options.version) {
         std::printf("%s", qPrintable(DemoOptions::versionText()));
-        return 0;
+        return flushedOutput("--version");
     }
 
     if (!platformGiven(args) && !hasDisplay()) {
@@ -178,17 +191,19 @@ int main(int argc, char** argv)
     if (!options.history.isEmpty() && !loadHistory(options, history))
         return exitUnreadable;
     std::vector<SimMemberListReader::Member> hs300;
-    if (!options.hs300.isEmpty() && !loadMembers(options.hs300, hs300))
+    if (!options.hs300.isEmpty()
+        && !loadMembers(options.hs300, hs300,
+                        {options.snapshot.isEmpty() ? nullptr : &current, options.previous.isEmpty() ? nullptr : &previous}))
         return exitUnreadable;
 
     CSingletonT<CUiResource>::instance()->setTheme(options.lightTheme ? CUiResource::ThemeLight : CUiResource::ThemeDark);
 
     // The simulated day runs on exchange time, whatever this PC's timezone.
-    const QDateTime exchangeNow = ExchangeTime::toExchange(QDateTime::currentDateTime());
+    const QDateTime exchangeNow = UF::ExchangeTime::toExchange(QDateTime::currentDateTime());
     SimHost::Options hostOptions;
     hostOptions.seed = options.seed;
     hostOptions.speed = options.speed;
-    hostOptions.start = options.at.isValid() ? ExchangeTime::at(CTradingCalendar::tradingDayOnOrBefore(exchangeNow.date()), options.at) : exchangeNow;
+    hostOptions.start = options.at.isValid() ? UF::ExchangeTime::at(UF::CTradingCalendar::tradingDayOnOrBefore(exchangeNow.date()), options.at) : exchangeNow;
     if (!options.screenshot.isEmpty()) {
         // The picture shows the market --after simulated seconds on: the clock ends there (a still one
         // stands there from the start), whatever the speed and however long the panels take to fill.
@@ -198,25 +213,26 @@ int main(int argc, char** argv)
         hostOptions.stop = shown;
     }
     SimHost host(hostOptions);
+    describeSnapshot(options, host, current, previous);
+    // Taken over by the host: the rows are not copied again.
     if (!options.snapshot.isEmpty())
-        host.useCurrentSnapshot(current);
+        host.useCurrentSnapshot(std::move(current));
     if (!options.previous.isEmpty())
-        host.usePreviousSnapshot(previous);
+        host.usePreviousSnapshot(std::move(previous));
     if (options.snapshotDate.isValid())
         host.useSnapshotDate(options.snapshotDate);
     if (!history.empty())
-        host.useHistory(history);
+        host.useHistory(std::move(history));
     describeCalendar(options.snapshotDate.isValid() ? options.snapshotDate : host.market().day()->date());
     if (!hs300.empty())
         host.useHs300Members(hs300);
-    describeSnapshot(options, host, current, previous);
 
     if (options.report != DemoOptions::NoReport)
         return DemoReport(host, options).run();
     if (!options.screenshot.isEmpty())
         return DemoScreenshot(host, options).run();
 
-    if (!options.at.isValid() && exchangeNow.time() < openingCall && CTradingCalendar::isTradingDay(exchangeNow.date()))
+    if (!options.at.isValid() && exchangeNow.time() < openingCall && UF::CTradingCalendar::isTradingDay(exchangeNow.date()))
         std::fprintf(stderr, "widedata-demo: the simulated market opens at 9:30 exchange time; to watch a trading day now, "
                              "start it with --at HH:MM (and --speed N)\n");
 

@@ -3,7 +3,8 @@
 // null quotes. Every group result must add up: the bars sum to rise + fall,
 // no bar is negative, the limit counts are the outer bars, the largest bar is
 // the largest, and each group's stocks are those of "沪深A股" at most, which
-// holds every A-share with a usable price or a suspension.
+// holds every A-share with a usable price or a suspension, unless that price lies
+// beyond its limits (a wrong quote), no group more.
 #include "FuzzInput.h"
 
 #include "FakeMarketDataSource.h"
@@ -11,6 +12,7 @@
 #include "ManualStrandEngine.h"
 
 #include "risedown/CDrawRiseDownWidget.h"
+#include "risedown/RiseDownDayRange.h"
 
 #include "CExchangeClient.h"
 #include "CSingletonT.h"
@@ -88,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static ManualStrandEngine engine;
     static CExchangeClient exchange;
     static QV::CDrawRiseDownWidget* widget = [] {
-        CSingletonT<CMarketDataSource>::setInstance(&source);
+        CSingletonT<UF::CMarketDataSource>::setInstance(&source);
         CSingletonT<CSectorManager>::setInstance(&sectors);
         CSingletonT<StockTypeCenter>::setInstance(&types);
         CSingletonT<RPCEngine>::setInstance(&engine);
@@ -116,7 +118,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         list.emplace_back(instrument, quote);
         const bool aShare = quote && instrument == code + "." + market && types.isTypedStock(StockTypeCenter::TypeAShare, market, code);
-        if (aShare && (quote->suspendStatus == QuoterAllData::Suspended || (usable(quote->preClose) && usable(quote->lastPrice))))
+        const int limit = aShare ? limitPercentOf(types.isTypedStock(StockTypeCenter::TypeNoPriceLimit, market, code),
+                                                  types.isTypedStock(StockTypeCenter::TypeChiNext, "SZ", code)
+                                                      || types.isTypedStock(StockTypeCenter::TypeStarBoard, market, code),
+                                                  types.isTypedStock(StockTypeCenter::TypeRiskWarning, market, code))
+                                 : 0;
+        if (aShare
+            && (quote->suspendStatus == QuoterAllData::Suspended
+                || (usable(quote->preClose) && usable(quote->lastPrice) && !lastBeyondLimit(quote->preClose, quote->lastPrice, limit))))
             ++expectedAllA;
     }
 

@@ -23,6 +23,7 @@ bool SimCsvRecords::next(Record& record)
         record.fault = fault;
         record.fields.clear();
         const int end = m_data.indexOf('\n', start);
+        record.ended = end >= 0;
         m_pos = end < 0 ? size : end + 1;
         m_line = record.line + 1;
         return true;
@@ -75,6 +76,7 @@ bool SimCsvRecords::next(Record& record)
     if (inQuotes)
         return fail(BadQuote);
     record.fields.append(field);
+    record.ended = false;
     m_pos = size;
     m_line = line + 1;
     return true;

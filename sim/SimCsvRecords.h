@@ -17,6 +17,7 @@ public:
         int line = 0;              // first line of the record, from 1
         QList<QByteArray> fields;
         Fault fault = NoFault;
+        bool ended = true;         // false: the data ended inside the record, before its line break
     };
 
     SimCsvRecords(const QByteArray& data, int maxRecordBytes);

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -22,9 +23,21 @@ const char* const dailyNames[DailyColumnCount] = {"日期", "股票代码", "股
 // The columns a day needs; open, high and low are kept where present.
 const bool dailyNeeded[DailyColumnCount] = {false, true, true, false, true, false, false, true};
 
+// With its size: Qt 5's fromUtf8(QByteArray) would end the text at a NUL byte.
+QString textOf(const QByteArray& field)
+{
+    return QString::fromUtf8(field.constData(), field.size()).trimmed();
+}
+
 QString fieldOf(const QList<QByteArray>& fields, int index)
 {
-    return index >= 0 && index < fields.size() ? QString::fromUtf8(fields[index]).trimmed() : QString();
+    return index >= 0 && index < fields.size() ? textOf(fields[index]) : QString();
+}
+
+// A NUL would end the field early wherever it is read as a C string.
+bool holdsNul(const QList<QByteArray>& fields)
+{
+    return std::any_of(fields.cbegin(), fields.cend(), [](const QByteArray& f) { return f.contains('\0'); });
 }
 
 // The market of a six-digit A-share code; empty for Beijing and other codes.
@@ -48,6 +61,11 @@ bool parsePrice(const QString& text, double& value)
     return ok && std::isfinite(value) && value >= 0;
 }
 
+int instrumentKey(const SimSnapshotRow& row)
+{
+    return row.codeNumber() | (row.shenzhen() ? 1 << 20 : 0);
+}
+
 QStringList csvFilesIn(const QString& folder)
 {
     QStringList files;
@@ -60,7 +78,11 @@ QStringList csvFilesIn(const QString& folder)
 
 QDate SimHistoryReader::parseDate(const QString& text)
 {
+    // QDate reads a sign into yyyy ("+0260213" is the year 26): the shape is checked first.
+    static const QRegularExpression shape(QStringLiteral("^([0-9]{8}|[0-9]{4}-[0-9]{2}-[0-9]{2})$"));
     const QString t = text.trimmed();
+    if (!shape.match(t).hasMatch())
+        return QDate();
     QDate date = QDate::fromString(t, QStringLiteral("yyyyMMdd"));
     if (!date.isValid())
         date = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
@@ -75,6 +97,21 @@ QDate SimHistoryReader::dateOfName(const QString& path)
 void SimHistoryReader::warn(const QString& text)
 {
     m_warnings.append(text);
+}
+
+void SimHistoryReader::warnLine(const QString& text)
+{
+    // As the snapshot reader: the first warnings of a file, then a count.
+    if (m_lineWarnings++ < SimSnapshotCsvReader::keptWarnings)
+        warn(text);
+}
+
+void SimHistoryReader::countLineWarnings(const QString& path)
+{
+    const int dropped = m_lineWarnings - SimSnapshotCsvReader::keptWarnings;
+    if (dropped > 0)
+        warn(QStringLiteral("%1: … and %2 more line %3").arg(path).arg(dropped).arg(dropped == 1 ? QStringLiteral("warning") : QStringLiteral("warnings")));
+    m_lineWarnings = 0;
 }
 
 bool SimHistoryReader::read(const QStringList& paths, const QDate& before, Days& days)
@@ -138,14 +175,14 @@ bool SimHistoryReader::read(const QStringList& paths, const QDate& before, Days&
     const std::vector<SimSnapshotRow>* earlier = nullptr;
     for (auto& day : days) {
         if (earlier) {
-            QHash<QString, double> closes;
+            QHash<int, double> closes;
             for (const SimSnapshotRow& row : *earlier) {
-                if (!row.suspended)
-                    closes.insert(QString::fromStdString(row.market + row.code), row.close);
+                if (!row.suspended())
+                    closes.insert(instrumentKey(row), row.close);
             }
             for (SimSnapshotRow& row : day.second) {
                 if (row.preClose <= 0)
-                    row.preClose = closes.value(QString::fromStdString(row.market + row.code), 0.0);
+                    row.preClose = closes.value(instrumentKey(row), 0.0);
             }
         }
         earlier = &day.second;
@@ -173,7 +210,7 @@ bool SimHistoryReader::readDaily(const QString& path, const QByteArray& data, QD
     int index[DailyColumnCount];
     std::fill(std::begin(index), std::end(index), -1);
     for (int i = 0; i < record.fields.size(); ++i) {
-        const QString name = QString::fromUtf8(record.fields[i]).trimmed();
+        const QString name = textOf(record.fields[i]);
         for (int c = 0; c < DailyColumnCount; ++c) {
             if (name == QString::fromUtf8(dailyNames[c]))
                 index[c] = i;
@@ -193,13 +230,17 @@ bool SimHistoryReader::readDaily(const QString& path, const QByteArray& data, QD
     while (records.next(record)) {
         if (record.fields.size() == 1 && record.fields[0].trimmed().isEmpty())
             continue;
-        const auto skip = [&](const QString& why) { warn(QStringLiteral("%1: line %2 skipped: %3").arg(path).arg(record.line).arg(why)); };
+        const auto skip = [&](const QString& why) { warnLine(QStringLiteral("%1: line %2 skipped: %3").arg(path).arg(record.line).arg(why)); };
         if (record.fault != SimCsvRecords::NoFault) {
             skip(record.fault == SimCsvRecords::TooLong ? QStringLiteral("too long") : QStringLiteral("a quote is not closed"));
             continue;
         }
         if (record.fields.size() != width) {
             skip(QStringLiteral("expected %1 fields, found %2").arg(width).arg(record.fields.size()));
+            continue;
+        }
+        if (holdsNul(record.fields)) {
+            skip(QStringLiteral("holds a NUL byte"));
             continue;
         }
         const QString dateText = fieldOf(record.fields, index[Date]);
@@ -222,33 +263,35 @@ bool SimHistoryReader::readDaily(const QString& path, const QByteArray& data, QD
             continue;
         }
         SimSnapshotRow row;
-        row.market = marketOfCode(code);
-        if (row.market.empty()) {
+        const std::string market = marketOfCode(code);
+        if (market.empty() || !row.setInstrument(code.toStdString(), market)) {
             skip(QStringLiteral("code %1 is no Shanghai or Shenzhen A-share code: not counted").arg(code));
             continue;
         }
-        row.code = code.toStdString();
-        row.name = fieldOf(record.fields, index[Name]).toStdString();
-        double volume = 0;
-        if (!parsePrice(fieldOf(record.fields, index[Close]), row.close) || !parsePrice(fieldOf(record.fields, index[Open]), row.open)
-            || !parsePrice(fieldOf(record.fields, index[High]), row.high) || !parsePrice(fieldOf(record.fields, index[Low]), row.low)
+        row.setName(fieldOf(record.fields, index[Name]).toStdString());
+        double open = 0, high = 0, low = 0, volume = 0;
+        if (!parsePrice(fieldOf(record.fields, index[Close]), row.close) || !parsePrice(fieldOf(record.fields, index[Open]), open)
+            || !parsePrice(fieldOf(record.fields, index[High]), high) || !parsePrice(fieldOf(record.fields, index[Low]), low)
             || !parsePrice(fieldOf(record.fields, index[Volume]), volume) || volume == DBL_MAX) {
             skip(QStringLiteral("a price or the volume is not a number of zero or more"));
             continue;
         }
-        row.volume = volume;
-        row.suspended = volume == 0;
-        if (!row.suspended && (row.close == DBL_MAX || row.close <= smallestPrice)) {
+        row.setDay(SimSnapshotRow::Open, open);
+        row.setDay(SimSnapshotRow::High, high);
+        row.setDay(SimSnapshotRow::Low, low);
+        row.setDay(SimSnapshotRow::Volume, volume);
+        row.setSuspended(volume == 0);
+        if (!row.suspended() && (row.close == DBL_MAX || row.close <= smallestPrice)) {
             skip(QStringLiteral("%1 has no usable close").arg(code));
             continue;
         }
         if (row.close == DBL_MAX)
             row.close = 0;
         row.preClose = 0; // from the day before's file
-        const QString key = QString::fromStdString(row.market) + code;
+        const QString key = QString::fromStdString(market) + code;
         const auto seen = placeOf.find(key);
         if (seen != placeOf.end()) {
-            warn(QStringLiteral("%1: line %2: %3 repeats line %4; the later line is kept")
+            warnLine(QStringLiteral("%1: line %2: %3 repeats line %4; the later line is kept")
                      .arg(path).arg(record.line).arg(code).arg(seen->first));
             rows[std::size_t(seen->second)] = std::move(row);
             seen->first = record.line;
@@ -257,6 +300,7 @@ bool SimHistoryReader::readDaily(const QString& path, const QByteArray& data, QD
         placeOf.insert(key, {record.line, int(rows.size())});
         rows.push_back(std::move(row));
     }
+    countLineWarnings(path);
     if (!date.isValid())
         date = named;
     if (!date.isValid()) {
@@ -288,7 +332,7 @@ bool SimHistoryReader::readOther(const QString& path, const QByteArray& data, QD
     int dateColumn = -1;
     if (records.next(record)) {
         for (int i = 0; i < record.fields.size(); ++i) {
-            const QString name = QString::fromUtf8(record.fields[i]).trimmed();
+            const QString name = textOf(record.fields[i]);
             if (name == QString::fromUtf8(dailyNames[Date]) || name.compare(QLatin1String("date"), Qt::CaseInsensitive) == 0)
                 dateColumn = i;
         }
@@ -299,15 +343,16 @@ bool SimHistoryReader::readOther(const QString& path, const QByteArray& data, QD
             continue;
         const QDate rowDate = parseDate(text);
         if (!rowDate.isValid()) {
-            warn(QStringLiteral("%1: line %2: date \"%3\" is neither yyyyMMdd nor yyyy-MM-dd").arg(path).arg(record.line).arg(text.left(40)));
+            warnLine(QStringLiteral("%1: line %2: date \"%3\" is neither yyyyMMdd nor yyyy-MM-dd").arg(path).arg(record.line).arg(text.left(40)));
             continue;
         }
         if (!date.isValid())
             date = rowDate;
         else if (rowDate != date)
-            warn(QStringLiteral("%1: line %2: its date %3 is not the file's %4")
+            warnLine(QStringLiteral("%1: line %2: its date %3 is not the file's %4")
                      .arg(path).arg(record.line).arg(rowDate.toString(Qt::ISODate), date.toString(Qt::ISODate)));
     }
+    countLineWarnings(path);
     const QDate named = dateOfName(path);
     if (!date.isValid())
         date = named;

@@ -10,7 +10,8 @@
 // The day is the file's 日期 (or date) column, yyyyMMdd or yyyy-MM-dd, where
 // its rows give one, else its name (20260213.csv, 2026-02-13.csv).
 //
-// Every skipped line, file or date gets a warning naming file and line; a
+// Every skipped line, file or date gets a warning naming file and line (the
+// first 100 lines of a file, then a count); a
 // file that gives no day is left out with one. The read fails with an error
 // text when no file gives a usable day before the snapshot's.
 #include "SimSnapshotCsvReader.h"
@@ -43,7 +44,10 @@ private:
     bool readDaily(const QString& path, const QByteArray& data, QDate& date, std::vector<SimSnapshotRow>& rows);
     bool readOther(const QString& path, const QByteArray& data, QDate& date, std::vector<SimSnapshotRow>& rows);
     void warn(const QString& text);
+    void warnLine(const QString& text);
+    void countLineWarnings(const QString& path);
 
     QString m_error;
     QStringList m_warnings;
+    int m_lineWarnings = 0; // of the file being read
 };

@@ -1,5 +1,7 @@
 #include "SimHost.h"
 
+#include "StockTypeCenter.h"
+
 #include "SimExchangeDriver.h"
 #include "SimFormulaService.h"
 #include "SimFormulaStore.h"
@@ -51,14 +53,14 @@ void SimHost::install()
     CSingletonT<CStockManager>::setInstance(m_directory.get());
     CSingletonT<CSectorManager>::setInstance(m_sectors.get());
     CSingletonT<StockTypeCenter>::setInstance(m_types.get());
-    CSingletonT<CMarketDataSource>::setInstance(m_marketData.get());
+    CSingletonT<UF::CMarketDataSource>::setInstance(m_marketData.get());
     CManualSingletonT<CExchangeClient>::setInstance(m_client.get());
 }
 
 void SimHost::uninstall()
 {
     CManualSingletonT<CExchangeClient>::setInstance(nullptr);
-    CSingletonT<CMarketDataSource>::setInstance(nullptr);
+    CSingletonT<UF::CMarketDataSource>::setInstance(nullptr);
     CSingletonT<StockTypeCenter>::setInstance(nullptr);
     CSingletonT<CSectorManager>::setInstance(nullptr);
     CSingletonT<CStockManager>::setInstance(nullptr);
@@ -67,33 +69,37 @@ void SimHost::uninstall()
 }
 
 namespace {
+// The classifier reads names of A-shares only: the names of other instruments need no room.
 std::map<std::string, std::string> namesOf(const std::vector<SimSnapshotRow>& rows)
 {
+    StockTypeCenter codes;
     std::map<std::string, std::string> names;
-    for (const SimSnapshotRow& r : rows)
-        names[r.market + r.code] = r.name;
+    for (const SimSnapshotRow& r : rows) {
+        if (codes.isTypedStock(StockTypeCenter::TypeAShare, r.market(), r.code()))
+            names[r.market() + r.code()] = r.name();
+    }
     return names;
 }
 } // namespace
 
-void SimHost::useCurrentSnapshot(const std::vector<SimSnapshotRow>& rows)
+void SimHost::useCurrentSnapshot(std::vector<SimSnapshotRow> rows)
 {
-    m_marketData->setCurrentSnapshot(rows);
     m_currentNames = namesOf(rows);
+    m_marketData->setCurrentSnapshot(std::move(rows));
     registerNames();
 }
 
-void SimHost::usePreviousSnapshot(const std::vector<SimSnapshotRow>& rows)
+void SimHost::usePreviousSnapshot(std::vector<SimSnapshotRow> rows)
 {
-    m_marketData->setPreviousSnapshot(rows);
     m_previousNames = namesOf(rows);
+    m_marketData->setPreviousSnapshot(std::move(rows));
     registerNames();
 }
 
-void SimHost::useHistory(const std::map<QDate, std::vector<SimSnapshotRow>>& days)
+void SimHost::useHistory(std::map<QDate, std::vector<SimSnapshotRow>> days)
 {
     // Their names carry no risk-warning marks: today's names decide the limits.
-    m_marketData->setHistory(days);
+    m_marketData->setHistory(std::move(days));
 }
 
 void SimHost::useSnapshotDate(const QDate& date)

@@ -50,11 +50,12 @@ public:
     SimHost& operator=(const SimHost&) = delete;
 
     // Replace the simulated whole-market quote / previous-day snapshot; the
-    // names of either go to the stock-type classifier (risk warnings).
-    void useCurrentSnapshot(const std::vector<SimSnapshotRow>& rows);
-    void usePreviousSnapshot(const std::vector<SimSnapshotRow>& rows);
-    // The closing files of the days before the current snapshot, by date.
-    void useHistory(const std::map<QDate, std::vector<SimSnapshotRow>>& days);
+    // names of either go to the stock-type classifier (risk warnings). The
+    // rows are taken over, not copied: a file may hold millions.
+    void useCurrentSnapshot(std::vector<SimSnapshotRow> rows);
+    void usePreviousSnapshot(std::vector<SimSnapshotRow> rows);
+    // The closing files of the days before the current snapshot, by date (taken over).
+    void useHistory(std::map<QDate, std::vector<SimSnapshotRow>> days);
     // The trading date of the current snapshot (the dates the market-data source answers).
     void useSnapshotDate(const QDate& date);
     // The "沪深300" members of a real day, (market, code) pairs.

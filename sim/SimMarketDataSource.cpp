@@ -25,12 +25,12 @@ std::shared_ptr<QuoterAllData> makeQuote(const std::string& market, const std::s
 }
 std::shared_ptr<QuoterAllData> quoteOf(const SimSnapshotRow& r)
 {
-    auto q = makeQuote(r.market, r.code, r.name, r.preClose, r.close, r.suspended);
-    q->open = r.open;
-    q->high = r.high;
-    q->low = r.low;
-    q->volume = r.volume;
-    q->amount = r.amount;
+    auto q = makeQuote(r.market(), r.code(), r.name(), r.preClose, r.close, r.suspended());
+    q->open = r.open();
+    q->high = r.high();
+    q->low = r.low();
+    q->volume = r.volume();
+    q->amount = r.amount();
     return q;
 }
 std::shared_ptr<QuoterAllData> withRange(std::shared_ptr<QuoterAllData> q, const SimMarketDay::DayRange& range)
@@ -45,7 +45,7 @@ std::shared_ptr<QuoterAllData> withRange(std::shared_ptr<QuoterAllData> q, const
     q->amount = range.amount;
     return q;
 }
-bool wanted(const CMarketDataSource::MarketCodes& markets, const std::string& market, const std::string& code)
+bool wanted(const UF::CMarketDataSource::MarketCodes& markets, const std::string& market, const std::string& code)
 {
     const auto it = markets.find(market);
     return it != markets.end() && (it->second.empty() || it->second.count(code) > 0);
@@ -73,7 +73,7 @@ long long SimMarketDataSource::requestTodayAsync(EProxyType, const TSMetaInfo& m
     const std::string market = meta.market;
     const bool snapshot = meta.dataKind == dataKindDaySnapshot;
     // No start: the previous trading day.
-    const QDate date = region.start > 0 ? ExchangeTime::dateOf(region.start) : QDate();
+    const QDate date = region.start > 0 ? UF::ExchangeTime::dateOf(region.start) : QDate();
     DataCallback answer = callback;
     deliver([this, market, snapshot, date, answer] {
         const QuoteMap quotes = snapshot ? quotesOf(market, date) : QuoteMap();
@@ -112,7 +112,7 @@ int SimMarketDataSource::deliveredCount() const
     return m_delivered;
 }
 
-CMarketDataSource::QuoteMap SimMarketDataSource::quotesOf(const std::string& market, const QDate& date) const
+UF::CMarketDataSource::QuoteMap SimMarketDataSource::quotesOf(const std::string& market, const QDate& date) const
 {
     if (!date.isValid() || date == previousTradeDate(1))
         return previousDayQuotes(market);
@@ -123,8 +123,8 @@ CMarketDataSource::QuoteMap SimMarketDataSource::quotesOf(const std::string& mar
             const auto day = m_history.find(date);
             if (day != m_history.end()) {
                 for (const SimSnapshotRow& r : day->second) {
-                    if (r.market == market)
-                        quotes[r.code].push_back(quoteOf(r));
+                    if (r.market() == market)
+                        quotes[r.code()].push_back(quoteOf(r));
                 }
             }
             return quotes;
@@ -147,7 +147,7 @@ CMarketDataSource::QuoteMap SimMarketDataSource::quotesOf(const std::string& mar
     return quotes;
 }
 
-CMarketDataSource::QuoteMap SimMarketDataSource::previousDayQuotes(const std::string& market) const
+UF::CMarketDataSource::QuoteMap SimMarketDataSource::previousDayQuotes(const std::string& market) const
 {
     QuoteMap quotes;
     {
@@ -161,8 +161,8 @@ CMarketDataSource::QuoteMap SimMarketDataSource::previousDayQuotes(const std::st
         }
         if (rows) {
             for (const SimSnapshotRow& r : *rows) {
-                if (r.market == market)
-                    quotes[r.code].push_back(quoteOf(r));
+                if (r.market() == market)
+                    quotes[r.code()].push_back(quoteOf(r));
             }
             return quotes;
         }
@@ -187,8 +187,8 @@ void SimMarketDataSource::getWholeQuoter(const MarketCodes& markets, WholeQuote&
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_useCurrent) {
             for (const SimSnapshotRow& r : m_current) {
-                if (wanted(markets, r.market, r.code))
-                    quotes.emplace_back(r.code + "." + r.market, quoteOf(r));
+                if (wanted(markets, r.market(), r.code()))
+                    quotes.emplace_back(r.code() + "." + r.market(), quoteOf(r));
             }
             return;
         }
@@ -252,10 +252,10 @@ long long SimMarketDataSource::getMarketPreviousTradeDate(const std::string&, un
     return SimTradingClock::midnightMs(previousTradeDate(n));
 }
 
-void SimMarketDataSource::setHistory(const std::map<QDate, std::vector<SimSnapshotRow>>& days)
+void SimMarketDataSource::setHistory(std::map<QDate, std::vector<SimSnapshotRow>> days)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_history = days;
+    m_history = std::move(days);
 }
 
 void SimMarketDataSource::setTradeDate(const QDate& date)
@@ -264,16 +264,16 @@ void SimMarketDataSource::setTradeDate(const QDate& date)
     m_tradeDate = date;
 }
 
-void SimMarketDataSource::setCurrentSnapshot(const std::vector<SimSnapshotRow>& rows, bool use)
+void SimMarketDataSource::setCurrentSnapshot(std::vector<SimSnapshotRow> rows, bool use)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_current = rows;
+    m_current = std::move(rows);
     m_useCurrent = use;
 }
 
-void SimMarketDataSource::setPreviousSnapshot(const std::vector<SimSnapshotRow>& rows, bool use)
+void SimMarketDataSource::setPreviousSnapshot(std::vector<SimSnapshotRow> rows, bool use)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_previous = rows;
+    m_previous = std::move(rows);
     m_usePrevious = use;
 }

@@ -26,7 +26,7 @@
 class SimMarket;
 class SimTradingClock;
 
-class SimMarketDataSource : public CMarketDataSource
+class SimMarketDataSource : public UF::CMarketDataSource
 {
 public:
     SimMarketDataSource(SimMarket& market, SimTradingClock& clock);
@@ -38,11 +38,11 @@ public:
     long long getMarketPreviousTradeDate(const std::string& market, unsigned n) override;
 
     // Replace the simulated quotes; an empty list with `use` false goes back to the simulation.
-    void setCurrentSnapshot(const std::vector<SimSnapshotRow>& rows, bool use = true);
-    void setPreviousSnapshot(const std::vector<SimSnapshotRow>& rows, bool use = true);
+    void setCurrentSnapshot(std::vector<SimSnapshotRow> rows, bool use = true);
+    void setPreviousSnapshot(std::vector<SimSnapshotRow> rows, bool use = true);
     // The closing files of the days before a loaded snapshot, by date: they
     // answer their own dates, and their dates are the previous trading days.
-    void setHistory(const std::map<QDate, std::vector<SimSnapshotRow>>& days);
+    void setHistory(std::map<QDate, std::vector<SimSnapshotRow>> days);
     // The trading date of a loaded snapshot, answered as the last trading
     // date (the previous one counts back from it); invalid: the simulated day.
     void setTradeDate(const QDate& date);

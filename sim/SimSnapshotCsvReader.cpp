@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -126,7 +127,8 @@ bool isBeijing(const QString& market)
     return market == QLatin1String("BJ");
 }
 
-bool parseCode(const QString& field, const QString& marketField, bool hasMarketColumn, SimSnapshotRow& row, QString& why)
+bool parseCode(const QString& field, const QString& marketField, bool hasMarketColumn, SimSnapshotRow& row, bool& beijing,
+               QString& why)
 {
     static const QRegularExpression codePattern(QStringLiteral("^([A-Za-z]{2})?(\\d{6})$"));
     const QRegularExpressionMatch m = codePattern.match(field);
@@ -137,7 +139,7 @@ bool parseCode(const QString& field, const QString& marketField, bool hasMarketC
     const QString prefix = m.captured(1).toUpper();
     const QString column = marketField.toUpper();
     if (isBeijing(prefix) || (hasMarketColumn && isBeijing(column))) {
-        why = QStringLiteral("code \"%1\": Beijing exchange: not counted").arg(field);
+        beijing = true;
         return false;
     }
     QString market = prefix;
@@ -155,20 +157,19 @@ bool parseCode(const QString& field, const QString& marketField, bool hasMarketC
         why = QStringLiteral("market \"%1\" is neither SH nor SZ").arg(quoted(market));
         return false;
     }
-    row.code = m.captured(2).toStdString();
-    row.market = market.toStdString();
+    row.setInstrument(m.captured(2).toInt(), market == QLatin1String("SZ"));
     return true;
 }
 
 bool parseRow(const SimTextDecoder& decoder, const QList<QByteArray>& fields, const Layout& layout, SimSnapshotRow& row,
-              QString& why)
+              bool& beijing, QString& why)
 {
     if (fields.size() != layout.fieldCount) {
         why = QStringLiteral("expected %1 fields, found %2").arg(layout.fieldCount).arg(fields.size());
         return false;
     }
     auto field = [&](Column c) { return layout.has(c) ? fieldText(decoder, fields[layout.index[c]]) : Field(); };
-    if (!parseCode(field(Code).text, field(Market).text, layout.has(Market), row, why))
+    if (!parseCode(field(Code).text, field(Market).text, layout.has(Market), row, beijing, why))
         return false;
     bool preOk = false, closeOk = false;
     const QString preText = field(PreClose).text, closeText = field(Close).text;
@@ -184,7 +185,7 @@ bool parseRow(const SimTextDecoder& decoder, const QList<QByteArray>& fields, co
             why = QStringLiteral("suspended \"%1\" is not 1, 0 or empty").arg(quoted(suspended));
             return false;
         }
-        row.suspended = suspended == QLatin1String("1");
+        row.setSuspended(suspended == QLatin1String("1"));
     } else {
         bool volumeOk = false;
         const QString volumeText = field(Volume).text;
@@ -193,7 +194,7 @@ bool parseRow(const SimTextDecoder& decoder, const QList<QByteArray>& fields, co
             why = QStringLiteral("volume \"%1\" is not a number of zero or more").arg(quoted(volumeText));
             return false;
         }
-        row.suspended = volume == 0;
+        row.setSuspended(volume == 0);
     }
     // A name decoded wrongly would hide its risk-warning mark.
     const Field name = field(Name);
@@ -201,7 +202,7 @@ bool parseRow(const SimTextDecoder& decoder, const QList<QByteArray>& fields, co
         why = QStringLiteral("name is not %1 text").arg(decoder.name());
         return false;
     }
-    row.name = name.text.toStdString();
+    row.setName(name.text.toStdString());
     row.preClose = preClose;
     row.close = close;
     return true;
@@ -241,8 +242,7 @@ public:
     // The row index plus one; 0 for none yet.
     int& at(const SimSnapshotRow& row)
     {
-        const int market = row.market == "SZ" ? 1 : 0;
-        const int slot = market * codesPerMarket + std::atoi(row.code.c_str());
+        const int slot = (row.shenzhen() ? codesPerMarket : 0) + row.codeNumber();
         std::unique_ptr<int[]>& block = m_blocks[std::size_t(slot / blockSize)];
         if (!block)
             block.reset(new int[blockSize]());
@@ -254,6 +254,55 @@ private:
     std::vector<std::unique_ptr<int[]>> m_blocks;
 };
 } // namespace
+
+static_assert(sizeof(SimSnapshotRow) <= 56, "a row stays packed");
+
+std::string SimSnapshotRow::code() const
+{
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%06d", codeNumber());
+    return digits;
+}
+
+std::string SimSnapshotRow::market() const
+{
+    return shenzhen() ? "SZ" : "SH";
+}
+
+void SimSnapshotRow::setInstrument(int code, bool shenzhen)
+{
+    m_instrument = (m_instrument & suspendedBit) | (std::uint32_t(code) & codeMask) | (shenzhen ? shenzhenBit : 0);
+}
+
+bool SimSnapshotRow::setInstrument(const std::string& code, const std::string& market)
+{
+    if (code.size() != 6 || !std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; })
+        || (market != "SH" && market != "SZ"))
+        return false;
+    setInstrument(std::atoi(code.c_str()), market == "SZ");
+    return true;
+}
+
+void SimSnapshotRow::setSuspended(bool suspended)
+{
+    m_instrument = suspended ? m_instrument | suspendedBit : m_instrument & ~suspendedBit;
+}
+
+double SimSnapshotRow::day(DayField field) const
+{
+    const float value = m_day[field];
+    if (value != value)
+        return DBL_MAX;
+    // The cent the float was made from, where it is one: 10.87f is 10.8700008, and a limit
+    // price is matched to a millionth.
+    const double cents = std::round(double(value) * 100) / 100;
+    return float(cents) == value ? cents : double(value);
+}
+
+void SimSnapshotRow::setDay(DayField field, double value)
+{
+    m_day[field] = value >= DBL_MAX ? missingDay : float(value);
+}
 
 SimSnapshotCsvReader::SimSnapshotCsvReader(Progress progress)
     : m_progress(std::move(progress))
@@ -272,8 +321,10 @@ void SimSnapshotCsvReader::warn(WarningKind kind, const QString& warning)
 
 void SimSnapshotCsvReader::countDropped(const QString& path)
 {
-    const char* const singular[KindCount] = {"more malformed line", "more repeated instrument", "more row without a usable price"};
-    const char* const plural[KindCount] = {"more malformed lines", "more repeated instruments", "more rows without a usable price"};
+    const char* const singular[KindCount] = {"more malformed line", "more repeated instrument", "more row without a usable price",
+                                             "more row whose day breaks the range rules"};
+    const char* const plural[KindCount] = {"more malformed lines", "more repeated instruments", "more rows without a usable price",
+                                           "more rows whose day breaks the range rules"};
     QStringList parts;
     for (int k = 0; k < KindCount; ++k) {
         if (m_dropped[k] > 0)
@@ -342,6 +393,10 @@ bool SimSnapshotCsvReader::readFile(const QString& path, QByteArray& data)
 // UTF-8, or GB18030 when most lines with non-ASCII bytes are no UTF-8.
 bool SimSnapshotCsvReader::chooseEncoding(const QString& path, const QByteArray& data, SimTextDecoder& decoder)
 {
+    if (SimTextDecoder::looksUtf16(data)) {
+        m_error = QStringLiteral("%1 looks like UTF-16 text, which is not read: save the file as UTF-8").arg(path);
+        return false;
+    }
     const SimTextDecoder::Census census = SimTextDecoder::census(data);
     if (census.notUtf8Lines * 2 <= census.nonAsciiLines) {
         // A stray line in another encoding is one malformed line; a header is not.
@@ -396,6 +451,10 @@ bool SimSnapshotCsvReader::read(const QString& path, std::vector<SimSnapshotRow>
         return false;
     }
     SimSnapshotDayColumns dayColumns;
+    if (holdsNul(record.fields)) {
+        m_error = QStringLiteral("%1 is not a snapshot file: its first line holds a NUL byte").arg(path);
+        return false;
+    }
     if (!layoutOf(decoder, record.fields, layout, why) || !dayColumns.locate(utf8Fields(decoder, record.fields), why)) {
         m_error = QStringLiteral("%1 is not a snapshot file: %2; its first line must name the columns, as %3").arg(path, why, expected);
         return false;
@@ -406,26 +465,51 @@ bool SimSnapshotCsvReader::read(const QString& path, std::vector<SimSnapshotRow>
     rows.reserve(std::size_t(std::min<qint64>(data.count('\n') + 1, instrumentSlots)));
     std::vector<int> lines;
     int rejected = 0;
+    qint64 beijing = 0;
+    RangeTally ranges;
     while (records.next(record)) {
         if (record.fault == SimCsvRecords::NoFault && record.fields.size() == 1 && fieldText(decoder, record.fields[0]).text.isEmpty())
             continue;
+        // Any field of a line cut off may be cut: a "1" of a suspension flag reads as empty.
+        if (!record.ended) {
+            const QString cut = QStringLiteral("%1: line %2 skipped: it has no line end, so the file looks cut off there "
+                                               "(truncated); read it again once it is complete")
+                                    .arg(path).arg(record.line);
+            m_warnings.append(cut);
+            qWarning("%s", qPrintable(cut));
+            ++rejected;
+            continue;
+        }
         SimSnapshotRow row;
         bool good = false;
+        bool inBeijing = false;
         if (record.fault != SimCsvRecords::NoFault)
             why = faultText(record.fault);
         else if (holdsNul(record.fields))
             why = QStringLiteral("holds a NUL byte");
         else
-            good = parseRow(decoder, record.fields, layout, row, why) && dayColumns.parse(record.fields, row, why);
+            good = parseRow(decoder, record.fields, layout, row, inBeijing, why) && dayColumns.parse(record.fields, row, why);
+        if (!good && inBeijing) {
+            ++beijing;
+            continue;
+        }
         if (!good) {
             warn(Malformed, QStringLiteral("%1: line %2 skipped: %3").arg(path).arg(record.line).arg(why));
             ++rejected;
             continue;
         }
-        const QString key = QStringLiteral("%1.%2").arg(QString::fromStdString(row.code), QString::fromStdString(row.market));
-        if (!row.suspended && (!usablePrice(row.preClose) || !usablePrice(row.close))) {
+        const QString key = QStringLiteral("%1.%2").arg(QString::fromStdString(row.code()), QString::fromStdString(row.market()));
+        if (!row.suspended() && (!usablePrice(row.preClose) || !usablePrice(row.close))) {
             warn(NoPrice, QStringLiteral("%1: line %2: %3 has no usable price (previous close %4, close %5); the statistics leave it out")
                               .arg(path).arg(record.line).arg(key).arg(row.preClose).arg(row.close));
+        } else {
+            bool checked = false;
+            const int rule = SimSnapshotDayColumns::brokenRule(row, checked);
+            ranges.checked += checked ? 1 : 0;
+            if (rule >= 0) {
+                ++ranges.broken[rule];
+                warn(DayRange, QStringLiteral("%1: line %2: %3: %4").arg(path).arg(record.line).arg(key, SimSnapshotDayColumns::ruleText(rule, row)));
+            }
         }
         int& slot = instruments.at(row);
         if (slot > 0) {
@@ -440,11 +524,37 @@ bool SimSnapshotCsvReader::read(const QString& path, std::vector<SimSnapshotRow>
         slot = int(rows.size());
     }
     countDropped(path);
-    if (!checkUsable(path, rows, rejected)) {
+    if (beijing > 0) {
+        const QString note = QStringLiteral("%1: %2 Beijing exchange %3 not counted")
+                                 .arg(path, count(beijing), beijing == 1 ? QStringLiteral("row") : QStringLiteral("rows"));
+        m_warnings.append(note);
+        qWarning("%s", qPrintable(note));
+    }
+    if (!checkRanges(path, ranges) || !checkUsable(path, rows, rejected)) {
         std::vector<SimSnapshotRow>().swap(rows);
         return false;
     }
     return true;
+}
+
+// A file whose day breaks the range rules on most rows has its columns wrong: swapped, in
+// another unit or of another day. Its limit board would be wrong without a word.
+bool SimSnapshotCsvReader::checkRanges(const QString& path, const RangeTally& tally)
+{
+    qint64 broken = 0;
+    for (qint64 n : tally.broken)
+        broken += n;
+    if (tally.checked == 0 || broken * 2 <= tally.checked)
+        return true;
+    QStringList rules;
+    for (int rule = 0; rule < SimSnapshotDayColumns::RuleCount; ++rule) {
+        if (tally.broken[rule] * 10 >= broken) // the rules behind at least a tenth of the faults
+            rules << QStringLiteral("%1 (%2 rows)").arg(SimSnapshotDayColumns::suspectColumns(rule), count(tally.broken[rule]));
+    }
+    m_error = QStringLiteral("snapshot file %1 is refused: %2 of its %3 traded A-share rows break the day's range rules, "
+                             "so its columns look wrong: %4")
+                  .arg(path, count(broken), count(tally.checked), rules.join(QStringLiteral("; ")));
+    return false;
 }
 
 // The statistics count only A-shares with a usable price; without one the day would stay empty.
@@ -458,7 +568,7 @@ bool SimSnapshotCsvReader::checkUsable(const QString& path, const std::vector<Si
     StockTypeCenter classifier;
     int aShares = 0;
     for (const SimSnapshotRow& row : rows) {
-        if (!classifier.isTypedStock(StockTypeCenter::TypeAShare, row.market, row.code))
+        if (!classifier.isTypedStock(StockTypeCenter::TypeAShare, row.market(), row.code()))
             continue;
         if (usablePrice(row.preClose) && usablePrice(row.close))
             return true;

@@ -19,28 +19,67 @@
 // printed, the rest counted in one last warning. A file that cannot be read,
 // is no regular file, is too large, changed while it was read, lacks a needed
 // column or holds no A-share row with a usable price fails with an error text.
+#include "SimSnapshotDayColumns.h"
+
+#include "SimRowName.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <cfloat>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
-struct SimSnapshotRow
+// One row, packed: a file may hold millions. Code, market and suspension in
+// one word, the day's values as float: a value in cents reads back as that
+// cent up to 131,072 yuan; other values, volume and amount keep seven digits,
+// as the statistics' stock table does.
+class SimSnapshotRow
 {
-    std::string code;
-    std::string market;
-    std::string name;     // UTF-8
+public:
+    // The day's values, in this order.
+    enum DayField { Open, High, Low, Volume, Amount, DayFieldCount };
+
     double preClose = 0;
     double close = 0;
-    bool suspended = false;
+
+    std::string name() const { return m_name.str(); } // UTF-8
+    std::string_view nameView() const { return m_name.view(); }
+    void setName(std::string_view name) { m_name.assign(name); }
+    std::string code() const;   // six digits
+    std::string market() const; // "SH" or "SZ"
+    int codeNumber() const { return int(m_instrument & codeMask); }
+    bool shenzhen() const { return (m_instrument & shenzhenBit) != 0; }
+    bool suspended() const { return (m_instrument & suspendedBit) != 0; }
+    // code 0 to 999999.
+    void setInstrument(int code, bool shenzhen);
+    // False, changing nothing, unless code is six digits and market SH or SZ.
+    bool setInstrument(const std::string& code, const std::string& market);
+    void setSuspended(bool suspended);
+
     // The day so far; DBL_MAX where the file has no such column or value.
-    double open = DBL_MAX;
-    double high = DBL_MAX;
-    double low = DBL_MAX;
-    double volume = DBL_MAX; // shares
-    double amount = DBL_MAX; // yuan
+    double day(DayField field) const;
+    void setDay(DayField field, double value);
+    double open() const { return day(Open); }
+    double high() const { return day(High); }
+    double low() const { return day(Low); }
+    double volume() const { return day(Volume); } // shares
+    double amount() const { return day(Amount); } // yuan
+
+private:
+    static constexpr std::uint32_t codeMask = (1u << 20) - 1;
+    static constexpr std::uint32_t shenzhenBit = 1u << 20;
+    static constexpr std::uint32_t suspendedBit = 1u << 21;
+
+    SimRowName m_name;
+    float m_day[DayFieldCount] = {missingDay, missingDay, missingDay, missingDay, missingDay};
+    std::uint32_t m_instrument = 0;
+
+    static constexpr float missingDay = std::numeric_limits<float>::quiet_NaN();
 };
 
 class SimTextDecoder;
@@ -70,11 +109,18 @@ public:
     QStringList warnings() const { return m_warnings; }
 
 private:
-    enum WarningKind { Malformed, Repeated, NoPrice, KindCount };
+    enum WarningKind { Malformed, Repeated, NoPrice, DayRange, KindCount };
+    // Traded A-share rows checked against the range rules, and those that broke each rule.
+    struct RangeTally
+    {
+        qint64 checked = 0;
+        qint64 broken[SimSnapshotDayColumns::RuleCount] = {};
+    };
 
     bool readFile(const QString& path, QByteArray& data);
     bool chooseEncoding(const QString& path, const QByteArray& data, SimTextDecoder& decoder);
     bool checkUsable(const QString& path, const std::vector<SimSnapshotRow>& rows, int rejected);
+    bool checkRanges(const QString& path, const RangeTally& tally);
     void warn(WarningKind kind, const QString& text);
     void countDropped(const QString& path);
 

@@ -4,6 +4,7 @@
 #include <QTextCodec>
 #endif
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -172,4 +173,17 @@ int SimTextDecoder::firstNonGb18030Line(const QByteArray& data)
         return valid;
     });
     return bad;
+}
+
+bool SimTextDecoder::looksUtf16(const QByteArray& data)
+{
+    if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF"))
+        return true;
+    // A header of UTF-16 text: every other byte of its ASCII names is NUL.
+    constexpr int sample = 64;
+    const int size = std::min(sample, int(data.size()));
+    int nul = 0;
+    for (int i = 0; i < size; ++i)
+        nul += data.at(i) == '\0' ? 1 : 0;
+    return size >= 4 && nul * 3 >= size;
 }

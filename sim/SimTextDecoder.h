@@ -36,6 +36,8 @@ public:
     static bool isUtf8(const char* data, int size);
     static bool isGb18030(const char* data, int size);
     static Census census(const QByteArray& data);
+    // A UTF-16 byte-order mark, or the NUL byte beside every ASCII character of UTF-16 text.
+    static bool looksUtf16(const QByteArray& data);
     // The first line (from 1) that is no GB18030 text; 0 when every line is.
     static int firstNonGb18030Line(const QByteArray& data);
 

@@ -13,11 +13,11 @@ constexpr int secondsPerMinute = 60;
 
 bool isTradingDay(const QDate& day)
 {
-    return CTradingCalendar::isTradingDay(day);
+    return UF::CTradingCalendar::isTradingDay(day);
 }
 double minuteOfDay(const QDateTime& at)
 {
-    const QTime t = ExchangeTime::toExchange(at).time();
+    const QTime t = UF::ExchangeTime::toExchange(at).time();
     return t.hour() * 60 + t.minute() + (t.second() + t.msec() / 1000.0) / secondsPerMinute;
 }
 } // namespace
@@ -33,9 +33,9 @@ double checkedSpeed(double speed)
 } // namespace
 
 SimTradingClock::SimTradingClock(const QDateTime& start, double speed, const QDateTime& stop)
-    : m_start(ExchangeTime::toExchange(start))
+    : m_start(UF::ExchangeTime::toExchange(start))
     , m_speed(checkedSpeed(speed))
-    , m_stop(stop.isValid() ? ExchangeTime::toExchange(stop) : QDateTime())
+    , m_stop(stop.isValid() ? UF::ExchangeTime::toExchange(stop) : QDateTime())
 {
     m_elapsed.start();
 }
@@ -50,13 +50,13 @@ QDateTime SimTradingClock::now() const
 void SimTradingClock::set(const QDateTime& at)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_start = ExchangeTime::toExchange(at);
+    m_start = UF::ExchangeTime::toExchange(at);
     m_elapsed.restart();
 }
 
 QDate SimTradingClock::tradingDateOf(const QDateTime& at)
 {
-    return CTradingCalendar::tradingDayOnOrBefore(ExchangeTime::toExchange(at).date());
+    return UF::CTradingCalendar::tradingDayOnOrBefore(UF::ExchangeTime::toExchange(at).date());
 }
 
 QDate SimTradingClock::previousTradingDate(const QDate& day, unsigned n)
@@ -72,12 +72,12 @@ QDate SimTradingClock::previousTradingDate(const QDate& day, unsigned n)
 
 qint64 SimTradingClock::midnightMs(const QDate& day)
 {
-    return ExchangeTime::midnightMs(day);
+    return UF::ExchangeTime::midnightMs(day);
 }
 
 int SimTradingClock::slotAt(const QDateTime& at)
 {
-    if (!isTradingDay(ExchangeTime::toExchange(at).date()))
+    if (!isTradingDay(UF::ExchangeTime::toExchange(at).date()))
         return barSlots - 1;
     const double m = minuteOfDay(at);
     if (m < openingCallMinute)
@@ -98,7 +98,7 @@ double SimTradingClock::slotProgressAt(const QDateTime& at)
     const int slot = slotAt(at);
     if (slot < 0)
         return 0;
-    if (!isTradingDay(ExchangeTime::toExchange(at).date()))
+    if (!isTradingDay(UF::ExchangeTime::toExchange(at).date()))
         return 1;
     const double m = minuteOfDay(at);
     const double end = slotMinute(slot);
@@ -118,5 +118,5 @@ int SimTradingClock::slotMinute(int slot)
 qint64 SimTradingClock::slotTimeMs(const QDate& day, int slot)
 {
     const int minute = slotMinute(slot);
-    return ExchangeTime::at(day, QTime(minute / 60, minute % 60)).toMSecsSinceEpoch();
+    return UF::ExchangeTime::at(day, QTime(minute / 60, minute % 60)).toMSecsSinceEpoch();
 }

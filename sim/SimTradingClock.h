@@ -3,7 +3,7 @@
 //
 // Simulated time runs from a chosen start at `speed` simulated seconds per
 // real second (speed 1 from the current time is plain real time; speed 0
-// stands still until set()), up to an optional stop. Trading days are those of the exchanges' calendar (CTradingCalendar); the day's 241
+// stands still until set()), up to an optional stop. Trading days are those of the exchanges' calendar (UF::CTradingCalendar); the day's 241
 // bar slots cover 9:30 to 11:30 and 13:01 to 15:00. Bar slot k is labelled
 // with its minute and forms during the minute before that label (slot 0,
 // 9:30, forms during the opening call). Dates, days and slots are those of

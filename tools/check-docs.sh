@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # API reference of an installed prefix: tools/check-docs.sh PREFIX OUTPUT
-# Runs Doxygen (docs/Doxyfile) over PREFIX/include/widedataview into OUTPUT/html
-# and fails on any warning: an undocumented public class, function, signal or
-# enum among them.
+# Runs Doxygen (docs/Doxyfile) over PREFIX/include/widedataview into OUTPUT/html,
+# with docs/integrating.md as the main page, and fails on any warning: an
+# undocumented public class, function, signal, enum, parameter or result among them.
 set -euo pipefail
 prefix=${1:?usage: tools/check-docs.sh PREFIX OUTPUT}
 output=${2:?usage: tools/check-docs.sh PREFIX OUTPUT}
@@ -14,7 +14,8 @@ headers=$(find "$prefix/include" -mindepth 1 -maxdepth 2 -type d -name widedatav
 rm -rf "$output"
 mkdir -p "$output"
 { cat "$root/docs/Doxyfile"
-  echo "INPUT = $(cd "$headers" && pwd)"
+  echo "INPUT = $(cd "$headers" && pwd) $root/docs/integrating.md"
+  echo "USE_MDFILE_AS_MAINPAGE = $root/docs/integrating.md"
   echo "OUTPUT_DIRECTORY = $(cd "$output" && pwd)"
   echo "WARN_LOGFILE = $(cd "$output" && pwd)/warnings.log"; } | doxygen - >/dev/null || status=$?
 if [ -s "$output/warnings.log" ] || [ "${status:-0}" -ne 0 ]; then

@@ -11,7 +11,6 @@
 #include <widedataview/WideDataViewVersion.h>
 #include <QApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QThread>
 #include <QTimeZone>
 #include <QTimer>
@@ -164,7 +163,7 @@ public:
 };
 
 // The market-data source: yesterday at noon prices, today at the close.
-class Quotes : public CMarketDataSource
+class Quotes : public UF::CMarketDataSource
 {
 public:
     long long requestTodayAsync(EProxyType, const TSMetaInfo& meta, const TRegionInfo&, const DataCallback& callback) override
@@ -232,7 +231,7 @@ int main(int argc, char** argv)
     CSingletonT<CFormulaOperateManager>::setInstance(&store);
     CSingletonT<CFormulaManager>::setInstance(&formulas);
     CSingletonT<CStockManager>::setInstance(&calendar);
-    CSingletonT<CMarketDataSource>::setInstance(&quotes);
+    CSingletonT<UF::CMarketDataSource>::setInstance(&quotes);
 
     int exitCode = 0;
     {
@@ -241,34 +240,29 @@ int main(int argc, char** argv)
         dashboard.resize(1280, 720);
         dashboard.show();
         dashboard.request();
-        QTimer poll;
-        QElapsedTimer waited;
         if (!screenshot.isEmpty()) {
             // Once every panel holds data (the rise/fall panel: today's figures), let the queued repaints run.
-            waited.start();
-            QObject::connect(&poll, &QTimer::timeout, [&] {
-                if (!dashboard.hasData()) {
-                    if (waited.elapsed() < dataLimitMs)
-                        return;
-                    qWarning("minimal-host: the dashboard had no data after %d s", dataLimitMs / 1000);
-                    exitCode = 2;
-                    poll.stop();
-                    app.quit();
+            QObject::connect(&dashboard, &QV::CWideDataView::hasDataChanged, &app, [&](bool ready) {
+                if (!ready)
                     return;
-                }
-                poll.stop();
-                QTimer::singleShot(300, [&] {
+                QTimer::singleShot(300, &app, [&] {
                     exitCode = dashboard.grab().save(screenshot) ? 0 : 1;
                     qInfo("minimal-host: %s %s", exitCode ? "could not write" : "wrote", qPrintable(screenshot));
                     app.quit();
                 });
             });
-            poll.start(50);
+            QTimer::singleShot(dataLimitMs, &app, [&] {
+                if (dashboard.hasData())
+                    return;
+                qWarning("minimal-host: the dashboard had no data after %d s", dataLimitMs / 1000);
+                exitCode = 2;
+                app.quit();
+            });
         }
         app.exec();
     }
 
-    CSingletonT<CMarketDataSource>::setInstance(nullptr);
+    CSingletonT<UF::CMarketDataSource>::setInstance(nullptr);
     CSingletonT<CStockManager>::setInstance(nullptr);
     CSingletonT<CFormulaManager>::setInstance(nullptr);
     CSingletonT<CFormulaOperateManager>::setInstance(nullptr);

@@ -6,16 +6,30 @@
 
 #include "CWidgetList.h"
 
+#include <QSet>
+
 namespace QV {
 
 namespace {
 constexpr int listSpacing = 2;
 constexpr int equalStretch = 1;
 constexpr int fillAnchor = UF::AnchorFill;
+// The size the panels are designed for.
+constexpr QSize designedSize(1600, 900);
+// The smallest at which every button, count and bar still fits (measured at
+// 525 x 434 with four-digit counts), with a little room for wider texts.
+constexpr QSize smallestFittingSize(560, 440);
 } // namespace
+
+struct WIDEDATAVIEW_NO_EXPORT CWideDataView::Private
+{
+    // The panel types whose data the host was told of, as it was told.
+    QSet<int> panelsWithData;
+};
 
 CWideDataView::CWideDataView(QWidget* parent)
     : UF::CBaseWidget(QStringLiteral("CWideDataView"), false, parent)
+    , d(std::make_unique<Private>())
 {
     createUi();
 }
@@ -34,6 +48,24 @@ void CWideDataView::addPanel(UF::CWidgetList* row, CWideDataViewItemWidget* pane
 {
     row->addStretchWidget(panel, equalStretch, fillAnchor, false);
     panels.insert(panel->panelType(), panel);
+    connect(panel, &CWideDataViewItemWidget::dataChanged, this, [this, panel]() { followPanelData(panel); });
+}
+
+void CWideDataView::followPanelData(CWideDataViewItemWidget* panel)
+{
+    const int type = panel->panelType();
+    const bool has = panel->hasData();
+    if (has == d->panelsWithData.contains(type))
+        return;
+    const bool before = hasData();
+    if (has)
+        d->panelsWithData.insert(type);
+    else
+        d->panelsWithData.remove(type);
+    Q_EMIT panelHasDataChanged(type, has);
+    const bool after = hasData();
+    if (after != before)
+        Q_EMIT hasDataChanged(after);
 }
 
 void CWideDataView::createUi()
@@ -98,6 +130,16 @@ QString CWideDataView::param() const
     return QString();
 }
 
+QSize CWideDataView::sizeHint() const
+{
+    return designedSize;
+}
+
+QSize CWideDataView::minimumSizeHint() const
+{
+    return smallestFittingSize;
+}
+
 RiseDownDay CWideDataView::riseDownFigures(bool yesterday) const
 {
     for (const CWideDataViewItemWidget* panel : panels) {
@@ -111,11 +153,16 @@ bool CWideDataView::hasData() const
 {
     if (panels.isEmpty())
         return false;
-    for (const CWideDataViewItemWidget* panel : panels) {
-        if (!panel || !panel->hasData())
+    for (auto it = panels.cbegin(); it != panels.cend(); ++it) {
+        if (!panelHasData(it.key()))
             return false;
     }
     return true;
+}
+
+bool CWideDataView::panelHasData(int type) const
+{
+    return d->panelsWithData.contains(type);
 }
 
 } // namespace QV

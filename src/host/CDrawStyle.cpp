@@ -52,7 +52,7 @@ public:
     }
 
 private:
-    ScopedPainterSave m_save;
+    UF::ScopedPainterSave m_save;
 };
 
 // Bars first ... last, both included; empty when last < first.
@@ -288,7 +288,7 @@ void CDrawStyle::drawSimpleLine(QPainter* painter, QRect& rect, const RPCFormula
     const BarSpan span = barSpan(from, to, series->size(), last);
     if (span.empty())
         return;
-    const CDrawStyleScale map(rect, last, range.first, range.second);
+    const UF::CDrawStyleScale map(rect, last, range.first, range.second);
     const QColor colour = outputColor(cache, index);
     ScopedPlotClip state(painter, rect);
     const QPen pen = linePen(colour, width, solid ? Qt::SolidLine : penStyle);
@@ -342,7 +342,7 @@ void CDrawStyle::drawCircleDot(QPainter* painter, QRect& rect, const RPCFormulaR
     const BarSpan span = barSpan(from, to, series->size(), last);
     if (span.empty())
         return;
-    const CDrawStyleScale map(rect, last, range.first, range.second);
+    const UF::CDrawStyleScale map(rect, last, range.first, range.second);
     const QColor colour = outputColor(cache, index);
     ScopedPlotClip state(painter, rect);
     painter->setPen(linePen(colour, 1, Qt::SolidLine));
@@ -365,7 +365,7 @@ void CDrawStyle::drawColorStick(QPainter* painter, QRect& rect, const RPCFormula
     const BarSpan span = barSpan(from, to, series->size(), last);
     if (span.empty())
         return;
-    const CDrawStyleScale map(rect, last, range.first, range.second);
+    const UF::CDrawStyleScale map(rect, last, range.first, range.second);
     const double baseY = fromZero && !realtimeVolume ? map.y(0.0) : map.bottom();
     m_lines.resize(0);
     m_riseLines.resize(0);
@@ -412,7 +412,7 @@ void CDrawStyle::drawVolStick(QPainter* painter, QRect& rect, const RPCFormulaRe
     const BarSpan span = barSpan(from, to, series->size(), last);
     if (span.empty())
         return;
-    const CDrawStyleScale map(rect, last, range.first, range.second);
+    const UF::CDrawStyleScale map(rect, last, range.first, range.second);
     const double baseY = fromBase ? map.y(base) : map.bottom();
     const double barWidth = bodyWidth(map.step(), stickBodyShare, map.step());
     m_rects.resize(0);
@@ -435,7 +435,7 @@ void CDrawStyle::drawKLine(QPainter* painter, QRect& rect, const RPCFormulaResul
     const BarSpan span = barSpan(from, to, kLineLength(cache, index), last);
     if (span.empty())
         return;
-    const CDrawStyleScale map(rect, last, range.first, range.second);
+    const UF::CDrawStyleScale map(rect, last, range.first, range.second);
     const double body = std::max(1.0, std::min(std::floor(map.step()) - std::max(gap, 0),
                                                static_cast<double>(std::max(maxBodyWidth, 1))));
     m_lines.resize(0);
@@ -486,7 +486,7 @@ void CDrawStyle::drawStickKline(QPainter* painter, QRect& rect, const Range& ran
     const BarSpan span = barSpan(from, to, kLineLength(cache, index), last);
     if (span.empty())
         return;
-    const CDrawStyleScale map(rect, last, range.first, range.second);
+    const UF::CDrawStyleScale map(rect, last, range.first, range.second);
     const double tick = std::max(1.0, std::min(std::floor(map.step() * tickSlotShare), tickMaxLength));
     m_lines.resize(0);
     for (int bar = span.first; bar <= span.last; ++bar) {
@@ -519,7 +519,7 @@ void CDrawStyle::drawText(QPainter* painter, QRect& rect, const RPCFormulaResult
     const BarSpan span = barSpan(from, to, std::min(series->size(), labels.size()), last);
     if (span.empty())
         return;
-    const CDrawStyleScale map(rect, last, range.first, range.second);
+    const UF::CDrawStyleScale map(rect, last, range.first, range.second);
     ScopedPlotClip state(painter, rect);
     const QFont font = textFont();
     const QFontMetricsF metrics(font);
@@ -550,7 +550,7 @@ void CDrawStyle::drawTextEx(QPainter* painter, QRect& rect, const RPCFormulaResu
         const QString& label = labels[bar];
         if (label.isEmpty() || !valueAt(*series, bar, v))
             continue;
-        const CDrawStyleScale map(rect, last, range.first, range.second);
+        const UF::CDrawStyleScale map(rect, last, range.first, range.second);
         ScopedPlotClip state(painter, rect);
         const QFont font = textFont();
         const QFontMetricsF metrics(font);
@@ -573,7 +573,7 @@ void CDrawStyle::drawNumber(QPainter* painter, QRect& rect, const Range& range, 
     const BarSpan span = barSpan(from, to, series->size(), last);
     if (span.empty())
         return;
-    const CDrawStyleScale map(rect, last, range.first, range.second);
+    const UF::CDrawStyleScale map(rect, last, range.first, range.second);
     ScopedPlotClip state(painter, rect);
     const QFont font = textFont();
     const QFontMetricsF metrics(font);
@@ -600,7 +600,7 @@ void CDrawStyle::drawIcon(QPainter* painter, QRect& rect, const QString& imageKe
     const BarSpan span = barSpan(from, to, series->size(), last);
     if (span.empty())
         return;
-    const CDrawStyleScale map(rect, last, range.first, range.second);
+    const UF::CDrawStyleScale map(rect, last, range.first, range.second);
     const QColor colour = themeColor(imageKey);
     const double size = penWidth(width);
     const double height = arrowHeight * size;
@@ -638,7 +638,7 @@ void CDrawStyle::drawVertLine(QPainter* painter, QRect& rect, const RPCFormulaRe
     const BarSpan span = barSpan(from, to, series->size(), last);
     if (span.empty())
         return;
-    const CDrawStyleScale map(rect, last, range.first, range.second);
+    const UF::CDrawStyleScale map(rect, last, range.first, range.second);
     m_lines.resize(0);
     for (int bar = span.first; bar <= span.last; ++bar) {
         double v = 0.0;
@@ -661,7 +661,7 @@ void CDrawStyle::drawBoolLine(QPainter* painter, QRect& rect, const RPCFormulaRe
     const BarSpan span = barSpan(from, to, series->size(), last);
     if (span.empty())
         return;
-    const CDrawStyleScale map(rect, last, 1.0, 0.0);
+    const UF::CDrawStyleScale map(rect, last, 1.0, 0.0);
     ScopedPlotClip state(painter, rect);
     painter->setPen(linePen(outputColor(cache, index), width, penStyle));
     painter->setBrush(Qt::NoBrush);
@@ -697,7 +697,7 @@ void CDrawStyle::drawSegmentLine(QPainter* painter, QRect& rect, const RPCFormul
     const BarSpan span = barSpan(from, to, series->size(), last);
     if (span.empty())
         return;
-    const CDrawStyleScale map(rect, last, range.first, range.second);
+    const UF::CDrawStyleScale map(rect, last, range.first, range.second);
     ScopedPlotClip state(painter, rect);
     painter->setPen(linePen(outputColor(cache, index), width, dashed ? Qt::DashLine : Qt::SolidLine));
     painter->setBrush(Qt::NoBrush);
@@ -739,7 +739,7 @@ void CDrawStyle::drawStackVolstick(QPainter* painter, QRect& rect, const RPCForm
     const BarSpan span = barSpan(from, to, series->size(), last);
     if (span.empty())
         return;
-    const CDrawStyleScale map(rect, last, range.first, range.second);
+    const UF::CDrawStyleScale map(rect, last, range.first, range.second);
     const double start = fromZero || isMissingValue(range.second) ? 0.0 : range.second;
     const double barWidth = bodyWidth(map.step(), stickBodyShare, map.step());
     m_rects.resize(0);

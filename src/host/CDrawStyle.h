@@ -4,7 +4,7 @@
 ///
 /// Every painter draws output `index` of `cache` into `rect`: values scaled
 /// from `range` (largest, smallest) to the rectangle's height, `last` + 1 bar
-/// slots spread across its width (see CDrawStyleScale), in the output's colour
+/// slots spread across its width (see UF::CDrawStyleScale), in the output's colour
 /// from the meta result's colour list (packed red | green << 8 | blue << 16;
 /// when the list is too short, the theme's graph colour of that position,
 /// "ic_clr_wide_data_item_widet_graph_index_1" to "..._4"). Missing values (the

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace UF {
+
 CDrawStyleScale::CDrawStyleScale(const QRect& rect, int last, double largest, double smallest)
     : m_left(rect.left())
     , m_step(static_cast<double>(rect.width()) / std::max(last, 1))
@@ -33,3 +35,5 @@ double CDrawStyleScale::y(double value) const
         return m_top;
     return std::min(y, m_bottom);
 }
+
+} // namespace UF

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+namespace UF {
+
 /// Maps bar indices and values of one painter call to pixels of its rectangle.
 class WDV_HOST_EXPORT CDrawStyleScale
 {
@@ -49,3 +51,5 @@ private:
     double m_span;
     bool m_flat;
 };
+
+} // namespace UF

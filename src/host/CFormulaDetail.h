@@ -6,6 +6,8 @@
 #include <QVector>
 
 /// A formula known to the formula store.
+///
+/// @since 0.3
 struct CFormulaDetail
 {
     /// What source holds: formula text or the path of a Python file.

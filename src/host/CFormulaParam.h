@@ -11,6 +11,8 @@
 #include <vector>
 
 /// One formula subscription request, as the formula service reads it.
+///
+/// @since 0.3
 struct CFormulaParam
 {
     int reserved0 = 0;            ///< first int field

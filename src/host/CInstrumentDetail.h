@@ -5,6 +5,8 @@
 #include <string>
 
 /// One instrument of the directory.
+///
+/// @since 0.3
 struct CInstrumentDetail
 {
     std::string market;   ///< "SH", "SZ"

@@ -3,6 +3,8 @@
 #include "CTradingCalendar.h"
 #include "ExchangeTime.h"
 
+namespace UF {
+
 CMarketDataSource::~CMarketDataSource() = default;
 
 long long CMarketDataSource::requestTodayAsync(EProxyType, const TSMetaInfo&, const TRegionInfo&, const DataCallback&)
@@ -17,10 +19,12 @@ void CMarketDataSource::getWholeQuoter(const MarketCodes&, WholeQuote& quotes)
 
 long long CMarketDataSource::getMarketLastTradeDate(const std::string&)
 {
-    return ExchangeTime::midnightMs(CTradingCalendar::tradingDayOnOrBefore(ExchangeTime::today()));
+    return ExchangeTime::midnightMs(UF::CTradingCalendar::tradingDayOnOrBefore(ExchangeTime::today()));
 }
 
 long long CMarketDataSource::getMarketPreviousTradeDate(const std::string&, unsigned n)
 {
-    return ExchangeTime::midnightMs(CTradingCalendar::previousTradingDay(ExchangeTime::today(), n));
+    return ExchangeTime::midnightMs(UF::CTradingCalendar::previousTradingDay(ExchangeTime::today(), n));
 }
+
+} // namespace UF

@@ -1,11 +1,6 @@
 #pragma once
 /// @file
-/// The market-data source: quote snapshots and trading dates.
-///
-/// requestTodayAsync() answers later, on a thread of the source, with the map
-/// of instrument code -> snapshots of the requested market. getWholeQuoter()
-/// fills one entry per instrument, keyed "code.market", before it returns.
-/// The built-in default has no quotes and never answers a request.
+/// UF::CMarketDataSource: the market-data source contract.
 #include "wdv_host_export.h"
 
 #include "QuoterAllData.h"
@@ -24,7 +19,36 @@
 /// Which connection a request goes through; the module passes ProxyDefault.
 enum EProxyType { ProxyDefault = 0 };
 
+namespace UF {
+
 /// The market-data source: quote snapshots and trading dates.
+///
+/// requestTodayAsync() answers later, on a thread of the source, with the map
+/// of instrument code -> snapshots of the requested market. getWholeQuoter()
+/// fills one entry per instrument, keyed "code.market", before it returns.
+/// The built-in default has no quotes and never answers a request. The
+/// callback is a `boost::function`, as the contract has it.
+///
+/// @code
+/// class MyQuotes : public UF::CMarketDataSource
+/// {
+/// public:
+///     long long requestTodayAsync(EProxyType, const TSMetaInfo& meta, const TRegionInfo&,
+///                                 const DataCallback& callback) override
+///     {
+///         post([callback, market = meta.market] { callback(0, 0, previousDay(market)); });   // keyed by bare code
+///         return 0;
+///     }
+///     void getWholeQuoter(const MarketCodes&, WholeQuote& quotes) override
+///     {
+///         quotes = today();   // ("600000.SH", snapshot) per instrument, filled before returning
+///     }
+///     long long getMarketLastTradeDate(const std::string&) override { return lastDayMidnightMs; }
+///     long long getMarketPreviousTradeDate(const std::string&, unsigned) override { return previousDayMidnightMs; }
+/// };
+/// @endcode
+///
+/// @since 0.3
 class WDV_HOST_EXPORT CMarketDataSource
 {
 public:
@@ -43,13 +67,28 @@ public:
     /// Ends the source.
     virtual ~CMarketDataSource();
 
-    /// Asks for the snapshots of @p meta in @p region; returns at once and calls @p callback
-    /// once, later, on a thread of the source. The returned number is the source's own.
+    /// Asks for one day's snapshots of a market; returns at once and calls @p callback
+    /// once, later, on a thread of the source. Called on the GUI thread.
+    /// @param proxy the connection to use; the module passes ProxyDefault
+    /// @param meta what to fetch: the market ("SH" or "SZ"), code pattern and data kind
+    /// @param region the time range: the previous trading day
+    /// @param callback receives (0, 0, the snapshots keyed by bare code)
+    /// @return a number of the source's own; the module does not read it
     virtual long long requestTodayAsync(EProxyType proxy, const TSMetaInfo& meta, const TRegionInfo& region, const DataCallback& callback);
-    /// An empty code set asks for every instrument of the market.
+    /// Today's whole-market quote, on the strand "make_money" every 10 s while the
+    /// rise/fall panel is shown; keep it well under a second.
+    /// @param markets market -> codes; an empty code set asks for every instrument of the market
+    /// @param quotes filled with one ("code.market", snapshot) entry per instrument before returning
     virtual void getWholeQuoter(const MarketCodes& markets, WholeQuote& quotes);
-    /// Exchange (China Standard Time) midnight of the last trading date, ms since the epoch.
+    /// The last trading date of a market.
+    /// @param market the market; the module asks for "SH"
+    /// @return the exchange's (China Standard Time) midnight of that date, ms since the epoch
     virtual long long getMarketLastTradeDate(const std::string& market);
-    /// Exchange midnight of the trading date n trading days earlier, ms since the epoch.
+    /// An earlier trading date of a market.
+    /// @param market the market; the module asks for "SH"
+    /// @param n how many trading days back; the module asks for 1
+    /// @return the exchange's midnight of that date, ms since the epoch
     virtual long long getMarketPreviousTradeDate(const std::string& market, unsigned n);
 };
+
+} // namespace UF

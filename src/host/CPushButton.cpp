@@ -120,7 +120,7 @@ QFont CPushButton::fittedFont(const QFont& font, const QString& text, int width)
 
 void CPushButton::paintText(QPainter* painter)
 {
-    ScopedPainterSave saved(painter);
+    UF::ScopedPainterSave saved(painter);
     const QRect area = textArea();
     const QFont font = fittedFont(buttonFont(), text(), area.width());
     const QString shown = QFontMetrics(font).elidedText(text(), Qt::ElideRight, area.width());

@@ -89,7 +89,7 @@ void CRadioButton::paintEvent(QPaintEvent*)
 
 void CRadioButton::paintIndicator(QPainter* painter)
 {
-    ScopedPainterSave saved(painter);
+    UF::ScopedPainterSave saved(painter);
     painter->setRenderHint(QPainter::Antialiasing, true);
     const QRectF ring(sidePadding + 0.5, (height() - ringDiameter) / 2 + 0.5, ringDiameter - 1, ringDiameter - 1);
     painter->setPen(QPen(isChecked() ? color("clr_radio_button_dot") : m_hover ? color("clr_radio_button_text_hover") : color("clr_radio_button_ring"), 1.0));
@@ -104,7 +104,7 @@ void CRadioButton::paintIndicator(QPainter* painter)
 
 void CRadioButton::paintLabel(QPainter* painter)
 {
-    ScopedPainterSave saved(painter);
+    UF::ScopedPainterSave saved(painter);
     const QFont& font = radioFont();
     painter->setFont(font);
     painter->setPen(!isEnabled() ? color("clr_push_button_text_disable")

@@ -17,7 +17,7 @@ std::shared_ptr<CInstrumentDetail> CStockManager::getInstrumentDetail(const QStr
 
 int CStockManager::getLastTradingDay(const QString&)
 {
-    return static_cast<int>(ExchangeTime::midnightMs(ExchangeTime::today()) / 1000);
+    return static_cast<int>(UF::ExchangeTime::midnightMs(UF::ExchangeTime::today()) / 1000);
 }
 
 std::pair<qint64, qint64> CStockManager::getStartEndTime(std::shared_ptr<CInstrumentDetail>, int& day)

@@ -44,6 +44,8 @@ const Closures& closures()
 }
 } // namespace
 
+namespace UF {
+
 bool CTradingCalendar::isTradingDay(const QDate& day)
 {
     if (!day.isValid() || day.dayOfWeek() >= saturday)
@@ -84,3 +86,5 @@ QDate CTradingCalendar::nextTradingDay(const QDate& day)
         d = d.addDays(1);
     return d;
 }
+
+} // namespace UF

@@ -10,6 +10,8 @@
 
 #include <QDate>
 
+namespace UF {
+
 /// The exchanges' trading calendar; safe from any thread.
 class WDV_HOST_EXPORT CTradingCalendar
 {
@@ -25,3 +27,5 @@ public:
     /// The first trading day after @p day.
     static QDate nextTradingDay(const QDate& day);
 };
+
+} // namespace UF

@@ -221,14 +221,19 @@ void CUiResource::setTheme(Theme theme)
 {
     if (m_theme.exchange(theme, std::memory_order_acq_rel) == theme)
         return;
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread())
-        notifyThemeChanged();
-    else
-        QMetaObject::invokeMethod(app, &CUiResource::notifyThemeChanged, Qt::QueuedConnection);
+    notifyThemeChanged();
 }
 
 void CUiResource::notifyThemeChanged()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        notifyHandlers();
+    else
+        QMetaObject::invokeMethod(app, &CUiResource::notifyHandlers, Qt::QueuedConnection);
+}
+
+void CUiResource::notifyHandlers()
 {
     std::vector<CUiResourceChangeHandler*> handlers;
     {

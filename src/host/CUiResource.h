@@ -1,17 +1,6 @@
 #pragma once
 /// @file
-/// Theme colours and fonts by key.
-///
-/// Each theme is an immutable table built once; a switch only changes which
-/// table answers, so a pointer taken before a switch keeps reading the old,
-/// consistent value while worker threads that paint never race the switch.
-/// Returned pointers stay valid for the life of the process. An unknown key
-/// never yields null: it answers a fallback and logs one warning per key.
-///
-/// Change handlers register themselves for their whole life; the list is
-/// process-wide, so a handler is told of a switch whichever resource object
-/// is installed when it is made or destroyed. Lookups are safe from any
-/// thread; handlers are always called on the GUI thread.
+/// CUiResource: theme colours and fonts by key.
 #include "wdv_host_export.h"
 
 #include <QColor>
@@ -24,7 +13,46 @@
 
 class CUiResourceChangeHandler;
 
-/// Theme colours and fonts by key.
+/// Theme colours and fonts by key: every paint of the panels looks its colours
+/// and fonts up here, on the GUI thread and on the formula service's threads
+/// (the chart cache is painted there).
+///
+/// A host replaces the theme by deriving from CUiResource, overriding
+/// getColor() and getFont() and installing its object with
+/// CSingletonT<CUiResource>::setInstance(); keys it does not know it passes to
+/// the base. Its look-ups must be safe from any thread and its pointers must
+/// stay valid while the object is installed.
+///
+/// Each built-in theme is an immutable table built once; a switch only changes
+/// which table answers, so a pointer taken before a switch keeps reading the
+/// old, consistent value while worker threads that paint never race the
+/// switch. Returned pointers stay valid for the life of the process. An
+/// unknown key never yields null: it answers a fallback and logs one warning
+/// per key.
+///
+/// Change handlers register themselves for their whole life; the list is
+/// process-wide, so a handler is told of a switch whichever resource object
+/// is installed when it is made or destroyed. Handlers are always called on
+/// the GUI thread.
+///
+/// @code
+/// class HouseColours : public CUiResource
+/// {
+/// public:
+///     const QColor* getColor(const QString& key) const override
+///     {
+///         const auto it = colours.constFind(key);   // filled before it is installed, then never changed
+///         return it != colours.constEnd() ? &it.value() : CUiResource::getColor(key);
+///     }
+///     QHash<QString, QColor> colours;
+/// };
+/// HouseColours house;
+/// house.colours.insert(QStringLiteral("ic_clr_risedown_widget_rise"), QColor(0xd0, 0x20, 0x20));
+/// CSingletonT<CUiResource>::setInstance(&house);
+/// CUiResource::notifyThemeChanged();   // panels already shown repaint their kept images
+/// @endcode
+///
+/// @since 0.3
 class WDV_HOST_EXPORT CUiResource
 {
 public:
@@ -34,35 +62,50 @@ public:
     /// A resource that answers the dark theme.
     CUiResource();
     /// Ends the resource; the theme tables stay.
-    ~CUiResource();
+    virtual ~CUiResource();
 
-    /// The colour of @p key in the current theme; a fallback for an unknown key, never null.
-    const QColor* getColor(const QString& key) const;
-    /// The font of @p key in the current theme; a fallback for an unknown key, never null.
-    const QFont* getFont(const QString& key) const;
+    /// Looks a colour up.
+    /// @param key a colour key, such as "ic_clr_risedown_widget_bg"
+    /// @return its colour in the current theme; a fallback for an unknown key, never null
+    virtual const QColor* getColor(const QString& key) const;
+    /// Looks a font up.
+    /// @param key a font key, such as "fnt_quote_list_name"
+    /// @return its font in the current theme; a fallback for an unknown key, never null
+    virtual const QFont* getFont(const QString& key) const;
 
-    /// The current theme.
+    /// The built-in theme that answers.
+    /// @return the current theme
     Theme theme() const;
-    /// Switches at once; notifies every live change handler on the GUI thread
-    /// (directly when called there, queued otherwise).
+    /// Switches the built-in theme at once and calls notifyThemeChanged().
+    /// @param theme the theme to answer with
     void setTheme(Theme theme);
 
-    /// Every key the current theme defines (for checks and tools).
+    /// The colour keys of the built-in theme.
+    /// @return every key the current theme defines, sorted
     QStringList colorKeys() const;
-    /// Every font key the current theme defines.
+    /// The font keys of the built-in theme.
+    /// @return every font key the current theme defines, sorted
     QStringList fontKeys() const;
 
-    /// Adds @p handler to the process-wide list of change handlers (its constructor does).
+    /// Adds a handler to the process-wide list (its constructor does).
+    /// @param handler the handler to tell of changes
     void registerHandler(CUiResourceChangeHandler* handler);
-    /// Removes @p handler from the list (its destructor does).
+    /// Removes a handler from the list (its destructor does).
+    /// @param handler the handler to forget
     void unregisterHandler(CUiResourceChangeHandler* handler);
+
+    /// Tells every live change handler that colours or fonts changed, on the GUI
+    /// thread (directly when called there, queued otherwise): a host resource
+    /// calls it after it was installed or its answers changed, so that kept
+    /// images are painted again.
+    static void notifyThemeChanged();
 
     /// One theme's colours and fonts.
     struct Table;
 
 private:
     const Table* current() const;
-    static void notifyThemeChanged();
+    static void notifyHandlers();
 
     std::atomic<int> m_theme{ThemeDark};
 };

@@ -1,11 +1,14 @@
 #pragma once
 /// @file
-/// Receiver of resource changes. Every live handler is registered with
-/// CUiResource, which calls themeChanged() after a theme switch and
-/// scaleChanged() after a scale change, on the GUI thread.
+/// CUiResourceChangeHandler: a receiver of theme changes.
 #include "wdv_host_export.h"
 
-/// Receiver of resource changes.
+/// Receiver of resource changes. Every live handler is registered with
+/// CUiResource, which calls themeChanged() after a theme switch (or
+/// CUiResource::notifyThemeChanged()) and scaleChanged() after a scale change,
+/// on the GUI thread.
+///
+/// @since 0.3
 class WDV_HOST_EXPORT CUiResourceChangeHandler
 {
 public:

@@ -4,7 +4,7 @@ namespace {
 constexpr int chinaStandardOffsetSeconds = 8 * 60 * 60;
 }
 
-namespace ExchangeTime {
+namespace UF::ExchangeTime {
 
 QTimeZone timeZone()
 {
@@ -40,4 +40,4 @@ QDate today()
     return toExchange(QDateTime::currentDateTime()).date();
 }
 
-} // namespace ExchangeTime
+} // namespace UF::ExchangeTime

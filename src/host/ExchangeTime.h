@@ -9,7 +9,7 @@
 #include <QTime>
 #include <QTimeZone>
 
-namespace ExchangeTime {
+namespace UF::ExchangeTime {
 /// "Asia/Shanghai", or a fixed UTC+8 where the zone data is missing.
 WDV_HOST_EXPORT QTimeZone timeZone();
 /// The exchange's wall-clock time at `at`.
@@ -23,4 +23,4 @@ WDV_HOST_EXPORT qint64 midnightMs(const QDate& day);
 WDV_HOST_EXPORT QDate dateOf(qint64 msSinceEpoch);
 /// Today in China Standard Time.
 WDV_HOST_EXPORT QDate today();
-} // namespace ExchangeTime
+} // namespace UF::ExchangeTime

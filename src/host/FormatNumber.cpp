@@ -28,6 +28,8 @@ QString fixed(long double v, int decimals)
 }
 } // namespace
 
+namespace UF {
+
 QString sToQs(const std::string& text)
 {
     return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
@@ -53,3 +55,5 @@ QString formatDoubleNumber(long double value, int decimals, CFlags<EFormatNumber
         text += QLatin1Char('%');
     return text;
 }
+
+} // namespace UF

@@ -33,9 +33,27 @@ private:
     int m_value;
 };
 
+namespace UF {
 /// UTF-8 to QString.
 WDV_HOST_EXPORT QString sToQs(const std::string& text);
 
 /// The value as display text. NaN, infinities and values within 1e-5 of the
 /// largest double give `invalid`.
 WDV_HOST_EXPORT QString formatDoubleNumber(long double value, int decimals, CFlags<EFormatNumberFlag> flags, bool, const QString& invalid);
+} // namespace UF
+
+// The common library's names as the module calls them. Inline, so no global
+// symbol exists for a client's function of the same name to replace: the call
+// reaches the definition in namespace UF.
+
+/// UF::sToQs().
+inline QString sToQs(const std::string& text)
+{
+    return UF::sToQs(text);
+}
+
+/// UF::formatDoubleNumber().
+inline QString formatDoubleNumber(long double value, int decimals, CFlags<EFormatNumberFlag> flags, bool grouped, const QString& invalid)
+{
+    return UF::formatDoubleNumber(value, decimals, flags, grouped, invalid);
+}

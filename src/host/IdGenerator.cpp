@@ -3,7 +3,9 @@
 #include <atomic>
 #include <functional>
 
-std::string IdGenerator::genId(int mainId, const std::string& formula, const std::string& code)
+namespace UF {
+
+std::string generateRequestId(int mainId, const std::string& formula, const std::string& code)
 {
     static std::atomic<unsigned long long> counter{0};
     const unsigned long long serial = ++counter;
@@ -11,3 +13,5 @@ std::string IdGenerator::genId(int mainId, const std::string& formula, const std
     const size_t tag = std::hash<std::string>()(formula + '|' + code) & 0xffffffu;
     return std::to_string(mainId) + '-' + std::to_string(serial) + '-' + std::to_string(tag);
 }
+
+} // namespace UF

@@ -23,6 +23,8 @@ QString& pythonDirValue()
 constexpr int maxShownDecimals = 6;
 } // namespace
 
+namespace UF {
+
 QString getDetailQsMarket(const std::shared_ptr<CInstrumentDetail>& instrument)
 {
     return instrument ? sToQs(instrument->market) : QString();
@@ -48,7 +50,7 @@ void setPythonDir(const QString& dir)
 long long millisecondsToTime(long long ms)
 {
     // Exchange time, so a log line reads the same on any PC.
-    const QDateTime t = ExchangeTime::toExchange(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC));
+    const QDateTime t = UF::ExchangeTime::toExchange(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC));
     const QDate d = t.date();
     const QTime c = t.time();
     return ((d.year() * 100LL + d.month()) * 100 + d.day()) * 1000000LL + c.hour() * 10000LL + c.minute() * 100 + c.second();
@@ -72,3 +74,5 @@ double getGraphShowTick(const double& value, const double& step)
         decimals = std::min(decimals, 1);
     return decimals;
 }
+
+} // namespace UF

@@ -9,6 +9,8 @@
 #include <string>
 
 /// The full quote snapshot. Prices equal to the largest double are missing.
+///
+/// @since 0.3
 class WDV_HOST_EXPORT QuoterAllData : public QuoterBase
 {
 public:

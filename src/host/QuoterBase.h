@@ -7,6 +7,8 @@
 #include <string>
 
 /// A quote snapshot of one instrument.
+///
+/// @since 0.3
 class WDV_HOST_EXPORT QuoterBase
 {
 public:

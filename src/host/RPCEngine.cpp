@@ -15,18 +15,18 @@
 
 namespace {
 
-class AsioStrand final : public RPCStrand, public std::enable_shared_from_this<AsioStrand>
+class AsioStrand final : public UF::RPCStrand, public std::enable_shared_from_this<AsioStrand>
 {
 public:
     explicit AsioStrand(boost::asio::io_context& context) : strand(context) {}
 
     void post(std::function<void()> job) override { boost::asio::post(strand, std::move(job)); }
-    std::unique_ptr<RPCTimer> createTimer() override;
+    std::unique_ptr<UF::RPCTimer> createTimer() override;
 
     boost::asio::io_context::strand strand;
 };
 
-class AsioTimer final : public RPCTimer
+class AsioTimer final : public UF::RPCTimer
 {
 public:
     // Keeps the strand: a timer may outlive the caller's reference to it.
@@ -51,15 +51,15 @@ private:
     boost::asio::steady_timer timer;
 };
 
-std::unique_ptr<RPCTimer> AsioStrand::createTimer()
+std::unique_ptr<UF::RPCTimer> AsioStrand::createTimer()
 {
     return std::make_unique<AsioTimer>(shared_from_this());
 }
 
 } // namespace
 
-RPCStrand::~RPCStrand() = default;
-RPCTimer::~RPCTimer() = default;
+UF::RPCStrand::~RPCStrand() = default;
+UF::RPCTimer::~RPCTimer() = default;
 
 // Hidden: a private type of an exported class would otherwise be exported with it.
 struct WDV_HOST_NO_EXPORT RPCEngine::Private

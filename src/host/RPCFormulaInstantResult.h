@@ -6,6 +6,8 @@
 #include <QtGlobal>
 
 /// One live bar: appended (mode 1) or replacing the last bar (mode 2).
+///
+/// @since 0.3
 struct RPCFormulaInstantResult
 {
     qint64 time = 0;             ///< bar time, ms since the epoch

@@ -9,6 +9,8 @@
 #include <QVector>
 
 /// One output of a formula.
+///
+/// @since 0.3
 struct RPCFormulaOutput
 {
     QString name;          ///< output name, shown in the legend
@@ -17,6 +19,8 @@ struct RPCFormulaOutput
 };
 
 /// Description of a formula's outputs.
+///
+/// @since 0.3
 struct RPCFormulaMetaResult
 {
     /// The outputs, in legend order.

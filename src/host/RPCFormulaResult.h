@@ -10,6 +10,8 @@
 #include <QtGlobal>
 
 /// The history of one formula subscription.
+///
+/// @since 0.3
 struct RPCFormulaResult
 {
     QVector<qint64> times;               ///< bar times, ms since the epoch

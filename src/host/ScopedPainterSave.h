@@ -3,6 +3,8 @@
 /// Saves a painter's state for one scope and restores it at the end.
 #include <QPainter>
 
+namespace UF {
+
 /// Saves a painter's state for one scope and restores it at the end.
 class ScopedPainterSave
 {
@@ -17,3 +19,5 @@ public:
 private:
     QPainter* m_painter;
 };
+
+} // namespace UF

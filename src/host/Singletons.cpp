@@ -24,7 +24,7 @@ template class WDV_HOST_EXPORT CSingletonT<CFormulaManager>;
 template class WDV_HOST_EXPORT CSingletonT<CFormulaOperateManager>;
 template class WDV_HOST_EXPORT CSingletonT<CStockManager>;
 template class WDV_HOST_EXPORT CSingletonT<CSectorManager>;
-template class WDV_HOST_EXPORT CSingletonT<CMarketDataSource>;
+template class WDV_HOST_EXPORT CSingletonT<UF::CMarketDataSource>;
 template class WDV_HOST_EXPORT CSingletonT<StockTypeCenter>;
 template class WDV_HOST_EXPORT CSingletonT<RPCEngine>;
 template class WDV_HOST_EXPORT CManualSingletonT<CExchangeClient>;

@@ -1,14 +1,30 @@
 #pragma once
 /// @file
-/// The stock-type classifier. The built-in rules work from the code alone:
-/// they cannot know risk-warning stocks or new listings without a price limit
-/// and answer false for those types; a host that knows the names answers them
-/// from them.
+/// StockTypeCenter: the stock-type classifier contract.
 #include "wdv_host_export.h"
 
 #include <string>
 
-/// The stock-type classifier.
+/// The stock-type classifier. The built-in rules work from the code alone: they
+/// cannot know risk-warning stocks or new listings without a price limit and
+/// answer false for those types; a host that knows the names answers them from
+/// them and passes the other types to the built-in rules.
+///
+/// @code
+/// class MyTypes : public StockTypeCenter
+/// {
+/// public:
+///     bool isTypedStock(int type, const std::string& market, const std::string& code) override
+///     {
+///         if (type == TypeRiskWarning)
+///             return riskWarned.count(market + code) > 0;
+///         return StockTypeCenter::isTypedStock(type, market, code);
+///     }
+///     std::set<std::string> riskWarned;   // filled before it is installed
+/// };
+/// @endcode
+///
+/// @since 0.3
 class WDV_HOST_EXPORT StockTypeCenter
 {
 public:
@@ -27,11 +43,15 @@ public:
     /// Ends the classifier.
     virtual ~StockTypeCenter();
 
-    /// Whether the instrument @p code of @p market belongs to the class @p type (a Type value).
-    /// Thread-safe; called for every instrument of each statistics run.
+    /// Classifies an instrument. Thread-safe; called for every instrument of each statistics run.
+    /// @param type a Type value
+    /// @param market the instrument's market, "SH" or "SZ"
+    /// @param code the instrument's code, such as "600000"
+    /// @return whether the instrument belongs to that class
     virtual bool isTypedStock(int type, const std::string& market, const std::string& code);
 
-    /// Changes whenever an answer of isTypedStock() may have changed (new
-    /// names, a new instrument list), so callers may keep answers until then.
+    /// A number that changes whenever an answer of isTypedStock() may have
+    /// changed (new names, a new instrument list), so callers may keep answers until then.
+    /// @return the current revision
     virtual unsigned long long revision() const;
 };

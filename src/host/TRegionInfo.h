@@ -4,6 +4,8 @@
 #include <cstdint>
 
 /// Time range of a market-data request.
+///
+/// @since 0.3
 struct TRegionInfo
 {
     int64_t start = 0;        ///< ms since the epoch

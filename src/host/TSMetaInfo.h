@@ -5,6 +5,8 @@
 #include <string>
 
 /// What a market-data request asks for.
+///
+/// @since 0.3
 struct TSMetaInfo
 {
     std::string market;       ///< "SH", "SZ"

@@ -173,7 +173,7 @@ void CChartCache::drawWithOverlay(QPainter* painter, const QRegion& region, cons
 {
     const int ratio = static_cast<int>(image.devicePixelRatio());
     // One rectangle at a time: a rectangular clip takes the engine's fast copy.
-    ScopedPainterSave state(painter);
+    UF::ScopedPainterSave state(painter);
     for (const QRect& r : region) {
         const QRect source = r.translated(-origin);
         painter->setClipRect(r);

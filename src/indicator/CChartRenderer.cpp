@@ -231,7 +231,7 @@ void CChartRenderer::paintDottedGrid(QPainter* painter, const CChartRenderState&
 
 void CChartRenderer::paintValueAxis(QPainter* painter, const CChartRenderState& state, CTextImageCache* texts) const
 {
-    ScopedPainterSave saved(painter);
+    UF::ScopedPainterSave saved(painter);
     painter->setFont(state.axisFont);
     auto label = [&](const QRect& box, int flags, const QString& text) {
         if (texts)

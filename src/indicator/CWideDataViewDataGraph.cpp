@@ -25,7 +25,6 @@ namespace QV {
 namespace {
 using Lock = boost::lock_guard<boost::recursive_mutex>;
 
-constexpr double epsilon = valueTolerance;
 constexpr double tickSpacingInFonts = 3.2;
 const QString keyAxisFont = QStringLiteral("fnt_graph_axis_text");
 
@@ -102,7 +101,7 @@ void CWideDataViewData::updateYTicks(const QRect& rect)
     const double hi = axis.first;
     const double lo = axis.second;
     // An empty range has one zero line, not a column of equal labels.
-    if (CDrawStyleScale::isFlatRange(hi, lo)) {
+    if (UF::CDrawStyleScale::isFlatRange(hi, lo)) {
         yTicks.append(qMakePair(0.0, rect.height() / 2));
         return;
     }
@@ -272,7 +271,7 @@ void CWideDataViewData::drawGraph(QPainter* painter, const QRect& area, const QR
     }
     if (n >= 2 && overlayMeets(region, area, overlayFrom(n))) {
         // The newest bars stay inside the chart, off the legend and time axis.
-        ScopedPainterSave state(painter);
+        UF::ScopedPainterSave state(painter);
         painter->setClipRect(area, Qt::IntersectClip);
         renderer.paintOverlay(painter, renderState(), area);
     }
@@ -370,7 +369,7 @@ double CWideDataViewData::valueAtY(int y, const QRect& area) const
     const double lo = axis.second;
     const double h = area.height();
     const double d = y - area.top();
-    if (CDrawStyleScale::isFlatRange(hi, lo) || h <= 0)
+    if (UF::CDrawStyleScale::isFlatRange(hi, lo) || h <= 0)
         return lo;
     return (h - d) * (hi - lo) / h + lo;
 }
@@ -395,7 +394,7 @@ int CWideDataViewData::yAtIndex(int index, const QRect& area) const
         if (isMissingValue(v))
             return -1;
         // A flat range draws its series at half height, as the painters do.
-        if (CDrawStyleScale::isFlatRange(hi, lo))
+        if (UF::CDrawStyleScale::isFlatRange(hi, lo))
             return area.top() + CChartRenderer::clampToInt(h / 2);
         return area.top() + CChartRenderer::clampToInt(h - h / (hi - lo) * (v - lo));
     }
@@ -411,19 +410,19 @@ int CWideDataViewData::maxBarCount() const
 QDateTime CWideDataViewData::timeAtIndex(int index) const
 {
     // The bar slots are the exchange's clock, on its trading date.
-    const QDate today = ExchangeTime::today();
+    const QDate today = UF::ExchangeTime::today();
     if (index < 0 || barCount <= 0)
-        return ExchangeTime::at(today, QTime(0, 0));
+        return UF::ExchangeTime::at(today, QTime(0, 0));
     int k = std::min(index, barCount - 1);
     for (const auto& session : sessions) {
         const int bars = session.second - session.first + 1;
         if (k < bars) {
             const int minute = session.first + k;
-            return ExchangeTime::at(today, QTime(minute / 60, minute % 60));
+            return UF::ExchangeTime::at(today, QTime(minute / 60, minute % 60));
         }
         k -= bars;
     }
-    return ExchangeTime::at(today, QTime(0, 0));
+    return UF::ExchangeTime::at(today, QTime(0, 0));
 }
 
 QString CWideDataViewData::clockTextAtIndex(int index) const

@@ -140,11 +140,13 @@ bool CWideDataViewItemWidget::handleEvent(int event, int a, int b, QString text,
             d->quiet.start();
             if (event == EVT_DATA_UPDATED && overlayOnlyChanged()) {
                 update(newestBarsRegion());
+                Q_EMIT dataChanged();
                 return true;
             }
         }
         if (viewData || event == EVT_DATA_UPDATED)
             update();
+        Q_EMIT dataChanged();
         return true;
     default:
         return UF::CBaseWidget::handleEvent(event, a, b, text, data);
@@ -167,6 +169,7 @@ void CWideDataViewItemWidget::unRequest()
     // without them; the axis and the cross then read the same empty range.
     viewData->refitRange();
     update();
+    Q_EMIT dataChanged();
 }
 
 void CWideDataViewItemWidget::setCode(const QString& code)

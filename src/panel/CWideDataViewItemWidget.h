@@ -47,8 +47,9 @@ class CWideDataViewItemWidgetPrivate;
 struct PanelCrossLayout;
 
 /// One indicator panel of the dashboard.
-class WIDEDATAVIEW_EXPORT CWideDataViewItemWidget : public UF::CBaseWidget
+class CWideDataViewItemWidget : public UF::CBaseWidget
 {
+    Q_OBJECT
 public:
     /// The framework events the panel handles.
     enum Event {
@@ -82,6 +83,12 @@ public:
     /// Whether the panel has something to show: bars of its formulas.
     virtual bool hasData() const;
 
+Q_SIGNALS:
+    /// What hasData() reads may have changed: results reached the panel (GUI thread,
+    /// after the data object's event) or unRequest() cleared them.
+    void dataChanged();
+
+public:
     /// The selector code of index button @p id ("SHFFFFFF", "SH000001", "SH399001", "SH399006").
     static QString indexCodeFor(int id);
 

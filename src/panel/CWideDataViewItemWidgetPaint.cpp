@@ -42,7 +42,6 @@ constexpr double crossTickStep = 0.01;
 constexpr int maxCrossDecimals = 6;
 constexpr int pixelLimit = 1 << 24;    // far beyond any screen
 constexpr int maxKeptCrossTexts = 4096; // rows or bars: far more than a screen has
-const char* const clockFormat = "hh:mm";
 
 // What a label under the cross time tag is covered with: wide enough for any
 // glyph's overhang, never as far as the next label.
@@ -272,7 +271,7 @@ void CWideDataViewItemWidget::drawTimelineStrip(QPainter* painter)
     });
     if (under.isEmpty())
         return;
-    ScopedPainterSave state(painter);
+    UF::ScopedPainterSave state(painter);
     const QRect plotPart(v.leftMargin, strip.top(), strip.width(), strip.height());
     const QColor ground = themeColor("ic_clr_account_report_timeline_bg");
     for (int i : under) {
@@ -292,7 +291,7 @@ QString CWideDataViewItemWidget::shownTitle() const
 
 void CWideDataViewItemWidget::drawTitle(QPainter* painter)
 {
-    ScopedPainterSave state(painter);
+    UF::ScopedPainterSave state(painter);
     const QFont f = themeFont("fnt_wide_data_item_widet_title_text");
     const QString title = shownTitle();
     painter->setFont(panelFont("fnt_wide_data_item_widet_title_text"));
@@ -449,7 +448,7 @@ void CWideDataViewItemWidget::drawTimelineTicks(QPainter* painter, const QRect& 
 void CWideDataViewItemWidget::drawTimeline(QPainter* painter, const QRect& strip, const TimelineLayout& layout,
                                            const QVector<int>& leftOut)
 {
-    ScopedPainterSave state(painter);
+    UF::ScopedPainterSave state(painter);
     const int top = strip.top();
     const int h = strip.height();
     const int baseline = top + h - timeLabelBaseline;
@@ -468,7 +467,7 @@ void CWideDataViewItemWidget::drawTimeline(QPainter* painter, const QRect& strip
 
 void CWideDataViewItemWidget::drawCrossLine(QPainter* painter, const QRect& area)
 {
-    ScopedPainterSave state(painter);
+    UF::ScopedPainterSave state(painter);
     painter->setClipRect(area);
     const CWideDataViewData& v = *viewData;
     const PanelCrossLayout& c = crossLayout(area);
@@ -507,7 +506,7 @@ void CWideDataViewItemWidget::drawCrossLine(QPainter* painter, const QRect& area
 
 void CWideDataViewItemWidget::drawLegend(QPainter* painter, const QRect& row)
 {
-    ScopedPainterSave state(painter);
+    UF::ScopedPainterSave state(painter);
     const int bar = CPanelCross::legendBar(*viewData);
     d->legendPaintedBar = bar;
     painter->setClipRect(row);

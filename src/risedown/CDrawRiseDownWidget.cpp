@@ -21,7 +21,7 @@ namespace QV {
 namespace {
 constexpr const char* refreshStrandName = "make_money";
 constexpr const char* logLocation = "QV::CDrawRiseDownWidget::onDataCallBack";
-constexpr int32_t previousDayDataKind = CMarketDataSource::dataKindDaySnapshot;
+constexpr int32_t previousDayDataKind = UF::CMarketDataSource::dataKindDaySnapshot;
 constexpr int64_t dayMs = 86400000;
 constexpr int64_t dayEndOffsetMs = 86399000;
 constexpr int32_t allRecords = 2147483647;
@@ -46,7 +46,7 @@ CDrawRiseDownWidget::CDrawRiseDownWidget(QWidget* parent)
     if (refreshStrand)
         refreshTimer = refreshStrand->createTimer();
 
-    CMarketDataSource* source = CSingletonT<CMarketDataSource>::instance();
+    UF::CMarketDataSource* source = CSingletonT<UF::CMarketDataSource>::instance();
     lastTradeDateMs = source->getMarketLastTradeDate("SH");
     lastTradeDate = dateText(lastTradeDateMs);
     const long long previousMs = source->getMarketPreviousTradeDate("SH", 1);
@@ -84,7 +84,7 @@ void CDrawRiseDownWidget::registerMetaTypes()
 QString CDrawRiseDownWidget::dateText(long long ms)
 {
     // Trading dates are the exchange's, whatever the PC's timezone.
-    return ExchangeTime::dateOf(ms).toString(QStringLiteral("yyyy-MM-dd"));
+    return UF::ExchangeTime::dateOf(ms).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 void CDrawRiseDownWidget::resetAxisLabels(bool twentyPercent)
@@ -129,7 +129,7 @@ void CDrawRiseDownWidget::requestYesterdayData(qint64 tradeDate)
         generation = ++yesterdayGeneration;
     }
 
-    CMarketDataSource* source = CSingletonT<CMarketDataSource>::instance();
+    UF::CMarketDataSource* source = CSingletonT<UF::CMarketDataSource>::instance();
     for (const char* market : markets) {
         TSMetaInfo meta;
         meta.market = market;
@@ -144,8 +144,8 @@ void CDrawRiseDownWidget::requestYesterdayData(qint64 tradeDate)
 
         std::shared_ptr<Guard> held = guard;
         const std::string name = market;
-        CMarketDataSource::DataCallback callback = [held, name, generation](const int a, const int b,
-                                                                            const CMarketDataSource::QuoteMap& data) {
+        UF::CMarketDataSource::DataCallback callback = [held, name, generation](const int a, const int b,
+                                                                            const UF::CMarketDataSource::QuoteMap& data) {
             std::shared_lock<std::shared_mutex> hold(held->lock);
             if (held->widget)
                 held->widget->onDataCallBack(a, b, data, name, generation);
@@ -179,7 +179,7 @@ void CDrawRiseDownWidget::requestPreviousDays()
         generation = ++previousDaysGeneration;
     }
 
-    CMarketDataSource* source = CSingletonT<CMarketDataSource>::instance();
+    UF::CMarketDataSource* source = CSingletonT<UF::CMarketDataSource>::instance();
     for (int age = 1; age <= RiseDown::ladderPreviousDays; ++age) {
         const long long dayStart = source->getMarketPreviousTradeDate("SH", unsigned(age));
         for (const char* market : markets) {
@@ -196,8 +196,8 @@ void CDrawRiseDownWidget::requestPreviousDays()
 
             std::shared_ptr<Guard> held = guard;
             const std::string name = market;
-            CMarketDataSource::DataCallback callback = [held, name, age, generation](
-                                                           const int, const int, const CMarketDataSource::QuoteMap& data) {
+            UF::CMarketDataSource::DataCallback callback = [held, name, age, generation](
+                                                           const int, const int, const UF::CMarketDataSource::QuoteMap& data) {
                 std::shared_lock<std::shared_mutex> hold(held->lock);
                 if (held->widget)
                     held->widget->onPreviousDayCallBack(age, name, data, generation);
@@ -208,7 +208,7 @@ void CDrawRiseDownWidget::requestPreviousDays()
 }
 
 void CDrawRiseDownWidget::onPreviousDayCallBack(int age, const std::string& market,
-                                                const CMarketDataSource::QuoteMap& data, int generation)
+                                                const UF::CMarketDataSource::QuoteMap& data, int generation)
 {
     bool complete = false;
     {
@@ -237,7 +237,7 @@ void CDrawRiseDownWidget::onPreviousDayCallBack(int age, const std::string& mark
     }
 }
 
-void CDrawRiseDownWidget::onDataCallBack(const int, const int, const CMarketDataSource::QuoteMap& data,
+void CDrawRiseDownWidget::onDataCallBack(const int, const int, const UF::CMarketDataSource::QuoteMap& data,
                                          const std::string& market, int generation)
 {
     if (data.empty())
@@ -304,11 +304,11 @@ void CDrawRiseDownWidget::onRefreshTimer()
 
     // A rollover while this runs makes its figures the old day's.
     const int generation = generationOf(false);
-    CMarketDataSource::MarketCodes wanted;
+    UF::CMarketDataSource::MarketCodes wanted;
     for (const char* market : markets)
         wanted[market];
     SnapshotList list;
-    CSingletonT<CMarketDataSource>::instance()->getWholeQuoter(wanted, list);
+    CSingletonT<UF::CMarketDataSource>::instance()->getWholeQuoter(wanted, list);
     runStatistics(list, false, generation);
 
     startWait(refreshPeriod);
@@ -431,7 +431,7 @@ void CDrawRiseDownWidget::slotNewTradingDate(std::string)
 
     const long long newPreviousMs = lastTradeDateMs;
     previousTradeDate = lastTradeDate;
-    lastTradeDateMs = CSingletonT<CMarketDataSource>::instance()->getMarketLastTradeDate("SH");
+    lastTradeDateMs = CSingletonT<UF::CMarketDataSource>::instance()->getMarketLastTradeDate("SH");
     lastTradeDate = dateText(lastTradeDateMs);
     for (RiseDownFigures& figures : yesterdayFigures) {
         figures.isYesterday = true;

@@ -153,9 +153,9 @@ private:
     void requestYesterdayData(qint64 tradeDate);
     // Once a trading day: the closes of the days before for the ladder.
     void requestPreviousDays();
-    void onPreviousDayCallBack(int age, const std::string& market, const CMarketDataSource::QuoteMap& data,
+    void onPreviousDayCallBack(int age, const std::string& market, const UF::CMarketDataSource::QuoteMap& data,
                                int generation);
-    void onDataCallBack(const int, const int, const CMarketDataSource::QuoteMap& data, const std::string& market,
+    void onDataCallBack(const int, const int, const UF::CMarketDataSource::QuoteMap& data, const std::string& market,
                         int generation);
     void onRefreshTimer();
     void runStatistics(const SnapshotList& list, bool isYesterday, int generation);
@@ -182,7 +182,7 @@ private:
     QStringList axisLabels;
     QFont textFont;
     std::shared_ptr<RPCEngine::Strand> refreshStrand;
-    std::unique_ptr<RPCTimer> refreshTimer;
+    std::unique_ptr<UF::RPCTimer> refreshTimer;
     int currentGroup = RiseDown::GroupAllA;
     QMap<int, BarMap> todayBars;
     CountMaps todayCounts;

@@ -234,7 +234,7 @@ void CDrawRiseDownWidget::paintEvent(QPaintEvent*)
 
 void CDrawRiseDownWidget::paintHeader(QPainter& painter, const CRiseDownHistogramLayout& layout)
 {
-    ScopedPainterSave state(&painter);
+    UF::ScopedPainterSave state(&painter);
     const int align = Qt::AlignLeft | Qt::AlignVCenter;
 
     painter.setPen(color(grayKey));
@@ -259,7 +259,7 @@ void CDrawRiseDownWidget::paintHeader(QPainter& painter, const CRiseDownHistogra
 
 void CDrawRiseDownWidget::paintAxisAndBars(QPainter& painter, const CRiseDownHistogramLayout& layout)
 {
-    ScopedPainterSave state(&painter);
+    UF::ScopedPainterSave state(&painter);
     const int y0 = layout.baselineY();
     const int mid = layout.tickCount() / 2;
     // Pen of a position: fall left of the middle, rise right of it, gray on it.
@@ -286,7 +286,7 @@ void CDrawRiseDownWidget::paintAxisAndBars(QPainter& painter, const CRiseDownHis
             painter.fillRect(bar.bar, color(i < mid ? downKey : riseKey));
         if (bar.numberPixelSize <= 0)
             continue;
-        ScopedPainterSave numberState(&painter);
+        UF::ScopedPainterSave numberState(&painter);
         painter.setPen(color(sidePen(i)));
         painter.setFont(layout.fontAt(bar.numberPixelSize));
         painter.drawText(bar.numberRect, Qt::AlignCenter | Qt::TextDontClip, bar.number);

@@ -30,7 +30,7 @@ namespace QV {
 class CRiseDownStockListModel;
 
 /// The stock list of one rise/fall bucket: a window over the dashboard.
-class WIDEDATAVIEW_EXPORT CRiseDownStockListWindow : public QWidget, public CUiResourceChangeHandler
+class CRiseDownStockListWindow : public QWidget, public CUiResourceChangeHandler
 {
     Q_OBJECT
 public:

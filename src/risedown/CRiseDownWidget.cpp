@@ -105,6 +105,8 @@ void CRiseDownWidget::createChildren()
     connect(d->distributionWidget, &CDrawRiseDownWidget::sigLadderClicked, this, &CRiseDownWidget::openLadder);
     connect(d->distributionWidget, &CDrawRiseDownWidget::sigFiguresChanged, this, &CRiseDownWidget::followRefresh);
     connect(d->distributionWidget, &CDrawRiseDownWidget::sigFiguresChanged, this, &CRiseDownWidget::figuresChanged);
+    // Today's figures are this panel's data.
+    connect(d->distributionWidget, &CDrawRiseDownWidget::sigFiguresChanged, this, &CWideDataViewItemWidget::dataChanged);
 }
 
 void CRiseDownWidget::openStockList(const RiseDownBucket& bucket)

@@ -33,7 +33,7 @@ class CDrawRiseDownWidget;
 class CRiseDownLadderWindow;
 
 /// The rise/fall panel (type 1): the histogram with its day and market-group buttons.
-class WIDEDATAVIEW_EXPORT CRiseDownWidget : public CWideDataViewItemWidget
+class CRiseDownWidget : public CWideDataViewItemWidget
 {
     Q_OBJECT
 public:

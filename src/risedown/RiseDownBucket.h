@@ -12,7 +12,7 @@
 namespace QV {
 
 /// One bucket of the rise/fall distribution as a trader picks it: a bar or a header count.
-struct WIDEDATAVIEW_EXPORT RiseDownBucket
+struct RiseDownBucket
 {
     /// What the bucket is: a bar, a header count or a figure of the limit board.
     enum Kind { None = 0, Bar = 1, Count = 2, Board = 3 };
@@ -44,6 +44,6 @@ struct WIDEDATAVIEW_EXPORT RiseDownBucket
 };
 
 /// "涨 5%~6%: 221 只", "炸板: 51 只 (触及涨停后打开)".
-WIDEDATAVIEW_EXPORT QString riseDownBucketToolTip(const RiseDownBucket& bucket, bool twentyPercent, int stocks);
+QString riseDownBucketToolTip(const RiseDownBucket& bucket, bool twentyPercent, int stocks);
 
 } // namespace QV

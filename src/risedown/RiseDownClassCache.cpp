@@ -1,6 +1,7 @@
 #include "risedown/RiseDownClassCache.h"
 
 #include "risedown/RiseDownClassify.h"
+#include "risedown/RiseDownDayRange.h"
 #include "risedown/RiseDownTypes.h"
 
 #include "FormatNumber.h"
@@ -71,14 +72,10 @@ StockClass classifyStock(std::string_view key, StockTypeCenter& types, const QSe
             result.groups |= static_cast<std::uint8_t>(1u << group);
     }
 
-    if (types.isTypedStock(StockTypeCenter::TypeNoPriceLimit, market, code))
-        result.limit = 0;
-    else if (chiNext || types.isTypedStock(StockTypeCenter::TypeStarBoard, market, code))
-        result.limit = limitGrowthBoard;
-    else if (types.isTypedStock(StockTypeCenter::TypeRiskWarning, market, code))
-        result.limit = limitRiskWarning;
-    else
-        result.limit = limitMainBoard;
+    result.limit = static_cast<std::uint8_t>(limitPercentOf(
+        types.isTypedStock(StockTypeCenter::TypeNoPriceLimit, market, code),
+        chiNext || types.isTypedStock(StockTypeCenter::TypeStarBoard, market, code),
+        types.isTypedStock(StockTypeCenter::TypeRiskWarning, market, code)));
     result.dot = static_cast<std::uint32_t>(dot);
     result.counted = true;
     return result;

@@ -1,8 +1,6 @@
 #pragma once
 /// @file
-/// The public result of the rise/fall statistics: for one group on one day,
-/// the 22 bars, the seven counts, the date and, when computed with lists,
-/// which stocks are behind each bar and count.
+/// QV::RiseDownFigures and QV::RiseDownDay: the rise/fall figures the dashboard hands out.
 #include "RiseDownLadder.h"
 #include "RiseDownStockTable.h"
 #include "RiseDownTypes.h"
@@ -18,9 +16,10 @@
 
 namespace QV {
 
-/// Rows of a RiseDownStockTable behind each bar and count of one group, each
-/// list in ascending row order (the snapshot's order).
-/// The stocks behind each bar and count of one group: rows of a RiseDownStockTable.
+/// The stocks behind each bar and count of one group: rows of a
+/// RiseDownStockTable, each list in ascending row order (the snapshot's order).
+///
+/// @since 0.3
 struct WIDEDATAVIEW_EXPORT RiseDownStockLists
 {
     /// Rows of the table.
@@ -43,15 +42,19 @@ struct WIDEDATAVIEW_EXPORT RiseDownStockLists
     /// day and trade today (RiseDownPreviousLimitUp); empty where that day is missing.
     Rows previousLimitUp;
 
-    /// Bar 0 holds exactly the limit-down stocks, bar 21 the limit-up ones.
+    /// The limit-up stocks.
+    /// @return bar 21, which holds exactly them
     const Rows& limitUp() const { return bars[RiseDown::BarLimitUp]; }
-    /// The limit-down stocks (bar 0).
+    /// The limit-down stocks.
+    /// @return bar 0, which holds exactly them
     const Rows& limitDown() const { return bars[RiseDown::BarLimitDown]; }
-    /// The rows behind a count index: bars 11 .. 21 for rises, 0 .. 10 for
-    /// falls; empty for the largest bar and unknown indexes.
+    /// The rows behind a count.
+    /// @param countIndex a RiseDown::CountIndex
+    /// @return bars 11 .. 21 for rises, 0 .. 10 for falls; empty for the largest bar and unknown indexes
     Rows countRows(int countIndex) const;
 
-    /// Bytes held by the lists.
+    /// The lists' memory.
+    /// @return bytes held by the lists
     std::size_t memoryBytes() const;
 };
 
@@ -59,20 +62,27 @@ struct WIDEDATAVIEW_EXPORT RiseDownStockLists
 /// the limit-up price but whose last price is off it, 跌停打开 the same for
 /// the low and the limit-down price. Suspended stocks and new listings
 /// without a limit take no part.
+///
+/// @since 0.3
 struct RiseDownLimitBoard
 {
     int brokenLimitUp = 0;   ///< 炸板: stocks
     int openedLimitDown = 0; ///< 跌停打开: stocks
 
-    /// Both figures equal.
+    /// Compares the figures.
+    /// @param other the board to compare with
+    /// @return true when both figures are equal
     bool operator==(const RiseDownLimitBoard& other) const
     {
         return brokenLimitUp == other.brokenLimitUp && openedLimitDown == other.openedLimitDown;
     }
 };
 
-/// 封板率 in percent: limit-ups over the stocks that reached the limit
-/// (limit-up + 炸板); none when both are 0.
+/// 封板率 in percent: limit-ups over the stocks that reached the limit (limit-up + 炸板).
+/// @param limitUp the limit-up stocks
+/// @param brokenLimitUp the 炸板 stocks
+/// @return the rate, none when both are 0
+/// @since 0.3
 inline std::optional<double> riseDownSealRate(int limitUp, int brokenLimitUp)
 {
     const int reached = limitUp + brokenLimitUp;
@@ -81,7 +91,10 @@ inline std::optional<double> riseDownSealRate(int limitUp, int brokenLimitUp)
     return 100.0 * limitUp / reached;
 }
 
-/// The public result of the rise/fall statistics for one group on one day.
+/// The rise/fall figures of one group on one day: the 22 bars, the seven counts,
+/// the date and, when computed with lists, which stocks are behind each bar and count.
+///
+/// @since 0.3
 struct WIDEDATAVIEW_EXPORT RiseDownFigures
 {
     /// Whether these are the previous trading day's figures.
@@ -106,23 +119,30 @@ struct WIDEDATAVIEW_EXPORT RiseDownFigures
     std::shared_ptr<const RiseDownStockTable> table;
 
     /// Whether the figures carry their stock lists.
+    /// @return true when both the lists and their table are set
     bool hasStocks() const { return stocks && table; }
-    /// The count of @p countIndex (RiseDown::CountIndex), 0 for an unknown index.
+    /// One count.
+    /// @param countIndex a RiseDown::CountIndex
+    /// @return the count, 0 for an unknown index
     int count(int countIndex) const
     {
         return countIndex >= 0 && countIndex < RiseDown::CountTotal ? counts[static_cast<std::size_t>(countIndex)] : 0;
     }
-    /// The bars as a map of position -> stocks.
+    /// The bars.
+    /// @return a map of bar position 0 to 21 -> stocks
     BarMap barMap() const;
-    /// 封板率 of the group (riseDownSealRate()); none without the limit board.
+    /// 封板率 of the group (riseDownSealRate()).
+    /// @return the rate in percent; none without the limit board
     std::optional<double> sealRate() const
     {
         return limitBoard ? riseDownSealRate(counts[RiseDown::CountLimitUp], limitBoard->brokenLimitUp) : std::nullopt;
     }
 };
 
-/// One data set: the groups that received figures, by group code.
-/// The figures of every group on one day.
+/// The figures of every group on one day, by group code: what
+/// CWideDataView::riseDownFigures() returns.
+///
+/// @since 0.3
 struct RiseDownDay
 {
     /// Whether this is the previous trading day.

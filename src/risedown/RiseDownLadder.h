@@ -36,20 +36,26 @@ enum PromotionHeight {
     PromotionHeightCount = 4,
 };
 
-/// The promotion height of a streak of @p height days held yesterday (height >= 1).
+/// The promotion height of a streak held yesterday.
+/// @param height the streak in days, 1 or more
+/// @return its PromotionHeight
 inline int promotionHeightOf(int height)
 {
     return height >= 4 ? PromotionHigh : height - 1;
 }
 
-/// The report key of a promotion height: "1", "2", "3", "4+".
+/// The report key of a promotion height.
+/// @param promotionHeight a PromotionHeight
+/// @return "1", "2", "3" or "4+"; empty for an unknown height
 inline const char* promotionKey(int promotionHeight)
 {
     static const char* const keys[PromotionHeightCount] = {"1", "2", "3", "4+"};
     return promotionHeight >= 0 && promotionHeight < PromotionHeightCount ? keys[promotionHeight] : "";
 }
 
-/// A streak height as text: "3", or "15+" at the top height.
+/// A streak height as text.
+/// @param height the streak in days
+/// @return such as "3", or "15+" at the top height
 inline QString ladderHeightText(int height)
 {
     return height >= ladderTopHeight ? QStringLiteral("%1+").arg(ladderTopHeight) : QString::number(height);
@@ -59,19 +65,24 @@ inline QString ladderHeightText(int height)
 
 /// 晋级率 of one height: of the stocks that held that streak yesterday, how
 /// many closed at the limit-up price again today.
+///
+/// @since 0.3
 struct RiseDownPromotion
 {
     int candidates = 0; ///< stocks of the group with this streak yesterday (suspended today included)
     int promoted = 0;   ///< of them, at the limit-up price today
 
-    /// promoted / candidates in percent; none without candidates.
+    /// The rate.
+    /// @return promoted / candidates in percent; none without candidates
     std::optional<double> rate() const
     {
         if (candidates <= 0)
             return std::nullopt;
         return 100.0 * promoted / candidates;
     }
-    /// Both figures equal.
+    /// Compares the figures.
+    /// @param other the figures to compare with
+    /// @return true when both figures are equal
     bool operator==(const RiseDownPromotion& other) const
     {
         return candidates == other.candidates && promoted == other.promoted;
@@ -79,6 +90,8 @@ struct RiseDownPromotion
 };
 
 /// The limit-up ladder of one group today.
+///
+/// @since 0.3
 struct RiseDownLadder
 {
     /// Stocks per streak: heights[h] for h = 1 .. ladderTopHeight (the top
@@ -90,7 +103,8 @@ struct RiseDownLadder
     /// 一字板: limit-up stocks whose open, high and low were the limit-up price.
     int oneWord = 0;
 
-    /// 最高连板: the highest streak today, 0 without limit-up stocks.
+    /// 最高连板: the highest streak today.
+    /// @return the streak in days, 0 without limit-up stocks
     int highest() const
     {
         for (int height = RiseDown::ladderTopHeight; height >= 1; --height) {
@@ -100,8 +114,10 @@ struct RiseDownLadder
         return 0;
     }
     /// 首板: stocks with a streak of 1.
+    /// @return the number of stocks
     int first() const { return heights[1]; }
     /// 连板: stocks with a streak of 2 and more.
+    /// @return the number of stocks
     int consecutive() const
     {
         int stocks = 0;
@@ -109,7 +125,9 @@ struct RiseDownLadder
             stocks += heights[height];
         return stocks;
     }
-    /// All figures equal.
+    /// Compares the figures.
+    /// @param other the ladder to compare with
+    /// @return true when all figures are equal
     bool operator==(const RiseDownLadder& other) const
     {
         return heights == other.heights && promotion == other.promotion && oneWord == other.oneWord;
@@ -118,6 +136,8 @@ struct RiseDownLadder
 
 /// 昨日涨停今日表现: the stocks of the group that closed at the limit-up
 /// price on the previous trading day and trade today (suspended ones left out).
+///
+/// @since 0.3
 struct RiseDownPreviousLimitUp
 {
     int count = 0;           ///< stocks
@@ -125,14 +145,16 @@ struct RiseDownPreviousLimitUp
     int up = 0;              ///< above yesterday's close today
     int belowMinus5 = 0;     ///< down more than 5 % today
 
-    /// Mean of today's change in percent; none without stocks.
+    /// The mean of today's change.
+    /// @return in percent; none without stocks
     std::optional<double> meanChange() const
     {
         if (count <= 0)
             return std::nullopt;
         return changeSum / count;
     }
-    /// Share of them up today, in percent; none without stocks.
+    /// The share of them up today.
+    /// @return in percent; none without stocks
     std::optional<double> upShare() const
     {
         if (count <= 0)

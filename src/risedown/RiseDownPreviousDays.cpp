@@ -32,7 +32,7 @@ RiseDownPreviousDays::RiseDownPreviousDays(int days)
 {
 }
 
-void RiseDownPreviousDays::add(int age, const std::string& market, const CMarketDataSource::QuoteMap& data)
+void RiseDownPreviousDays::add(int age, const std::string& market, const UF::CMarketDataSource::QuoteMap& data)
 {
     if (age < 1 || age > days())
         return;

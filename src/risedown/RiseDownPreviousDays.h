@@ -28,7 +28,7 @@ public:
     int days() const { return int(m_days.size()); }
     // One market's answer for the day `age` trading days back (1 ..
     // days()); a market answering twice replaces its rows.
-    void add(int age, const std::string& market, const CMarketDataSource::QuoteMap& data);
+    void add(int age, const std::string& market, const UF::CMarketDataSource::QuoteMap& data);
     // The streaks through yesterday; null while the day before yesterday or
     // yesterday has no row at all (then nothing tells yesterday's limit-ups).
     std::shared_ptr<const RiseDownStreaks> streaks() const;

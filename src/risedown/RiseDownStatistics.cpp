@@ -1,6 +1,7 @@
 #include "risedown/RiseDownStatistics.h"
 
 #include "risedown/RiseDownClassify.h"
+#include "risedown/RiseDownDayRange.h"
 
 #include "CSectorManager.h"
 #include "CSingletonT.h"
@@ -29,14 +30,6 @@ constexpr std::size_t textBytesPerStock = 24;
 bool usablePrice(double price)
 {
     return std::isfinite(price) && price > tolerance && std::fabs(price - missingPrice) > tolerance;
-}
-
-// The exchange's limit price: previous close x (1 +- L / 100), half up to the
-// cent. Worked in cents; the bias absorbs closes such as 3.35 that binary
-// doubles store a hair below the half.
-double limitPrice(double preClose, int limitPercent)
-{
-    return std::floor(preClose * (100 + limitPercent) + 0.5 + 1e-6) / 100.0;
 }
 
 double changeOf(double preClose, double lastPrice)
@@ -80,7 +73,8 @@ bool bucketOf(const QuoterAllData& quote, int limit, int& key, double& change)
         key = BucketSuspended;
         return true;
     }
-    if (!priced)
+    // No exchange trades beyond its limits: such a last price is a wrong quote, not a limit move.
+    if (!priced || lastBeyondLimit(q, p, limit))
         return false;
 
     const double c = change;
@@ -101,24 +95,19 @@ bool bucketOf(const QuoterAllData& quote, int limit, int& key, double& change)
 
 // Bits of touchesOf().
 enum Touch : std::uint8_t { TouchRanged = 1, TouchBrokenUp = 2, TouchOpenedDown = 4 };
-// A usable price in two comparisons: NaN, infinities and the missing
-// largest double all fail them, as they fail usablePrice().
-constexpr double largestUsablePrice = 1e300;
-bool quickUsable(double price)
-{
-    return price > tolerance && price < largestUsablePrice;
-}
 // A price this far inside the limit (in yuan) can be no limit price: the
 // cent rounding moves it by half a cent at most.
 constexpr double limitPriceMargin = 0.01;
 constexpr double percent = 0.01;
 
-// How a classified stock's day met its limits: whether its quote has the
-// day's high and low, whether it touched a limit it is not at now. Suspended
-// stocks and stocks without a limit touch none.
+// How a classified stock's day met its limits: whether its quote has a
+// believable high and low, whether it touched a limit it is not at now.
+// Suspended stocks and stocks without a limit touch none; a day that breaks
+// the range rules tells nothing.
 unsigned touchesOf(const QuoterAllData& quote, int limit, int key)
 {
-    if (key == BucketSuspended || !quickUsable(quote.high) || !quickUsable(quote.low))
+    if (key == BucketSuspended
+        || dayRangeOf(quote.preClose, quote.lastPrice, quote.open, quote.high, quote.low, limit) != DayRange::Believed)
         return 0;
     unsigned touches = TouchRanged;
     if (limit == 0)
@@ -193,9 +182,10 @@ constexpr double belowMinus5Percent = -5.0;
 bool isOneWord(const QuoterAllData& quote)
 {
     const double p = quote.lastPrice;
-    return quickUsable(quote.open) && quickUsable(quote.high) && quickUsable(quote.low)
-        && std::fabs(quote.open - p) <= limitPriceTolerance && std::fabs(quote.high - p) <= limitPriceTolerance
-        && std::fabs(quote.low - p) <= limitPriceTolerance;
+    // A feed may keep the day's prices as floats: half a cent apart is the same price.
+    return usableDayPrice(quote.open) && usableDayPrice(quote.high) && usableDayPrice(quote.low)
+        && std::fabs(quote.open - p) < samePriceTolerance && std::fabs(quote.high - p) < samePriceTolerance
+        && std::fabs(quote.low - p) < samePriceTolerance;
 }
 
 LadderPlace ladderPlaceOf(const RiseDownStreaks& streaks, const std::string& key, std::uint32_t dot,
@@ -204,6 +194,9 @@ LadderPlace ladderPlaceOf(const RiseDownStreaks& streaks, const std::string& key
     LadderPlace place;
     // New listings without a limit take no part; keyOf() turns away Beijing.
     if (limit == 0)
+        return place;
+    // Most stocks are neither at the limit-up price today nor were yesterday.
+    if (bucket != BucketLimitUp && !streaks.mayHold(key))
         return place;
     const std::string_view view(key);
     const std::uint32_t stock = RiseDownStreaks::keyOf(view.substr(0, dot), view.substr(dot + 1));

@@ -1,11 +1,6 @@
 #pragma once
 /// @file
-/// Display data of the stocks behind one statistics run: code, market, name,
-/// last price, change, previous close and, where the quote has them, the
-/// day's open, high, low, volume and amount; one row per counted A-share in
-/// snapshot order. Built on the worker thread that runs the statistics, then
-/// shared read-only (std::shared_ptr<const RiseDownStockTable>), so the GUI
-/// thread reads it without a lock.
+/// QV::RiseDownStockTable: the stocks behind one statistics run.
 #include "WideDataViewExport.h"
 
 #include "RiseDownTypes.h"
@@ -23,7 +18,14 @@
 
 namespace QV {
 
-/// Display data of the stocks behind one statistics run.
+/// Display data of the stocks behind one statistics run: code, market, name,
+/// last price, change, previous close and, where the quote has them, the
+/// day's open, high, low, volume and amount; one row per counted A-share in
+/// snapshot order. Built on the worker thread that runs the statistics, then
+/// shared read-only (std::shared_ptr<const RiseDownStockTable>), so the GUI
+/// thread reads it without a lock. Every @p row lies in 0 .. size() - 1.
+///
+/// @since 0.3
 class WIDEDATAVIEW_EXPORT RiseDownStockTable
 {
 public:
@@ -44,49 +46,92 @@ public:
     enum Field : std::uint8_t { FieldOpen = 1, FieldHigh = 2, FieldLow = 4, FieldVolume = 8, FieldAmount = 16 };
 
     /// Number of rows.
+    /// @return the rows of the table
     int size() const { return static_cast<int>(m_rows.size()); }
     /// Whether the table has no row.
+    /// @return true for an empty table
     bool isEmpty() const { return m_rows.empty(); }
 
-    /// row must lie in 0 .. size() - 1.
-    QString code(int row) const;   ///< "600000"
-    QString market(int row) const; ///< "SH"
-    QString key(int row) const;    ///< "600000.SH"
-    /// Instrument name.
+    /// The instrument's code.
+    /// @param row the row
+    /// @return such as "600000"
+    QString code(int row) const;
+    /// The instrument's market.
+    /// @param row the row
+    /// @return such as "SH"
+    QString market(int row) const;
+    /// The instrument's key.
+    /// @param row the row
+    /// @return code and market, such as "600000.SH"
+    QString key(int row) const;
+    /// The instrument's name.
+    /// @param row the row
+    /// @return the name as the quote gives it
     QString name(int row) const;
     /// Last price.
+    /// @param row the row
+    /// @return the price, or missingPrice
     double lastPrice(int row) const { return rowAt(row).lastPrice; }
     /// Previous close.
+    /// @param row the row
+    /// @return the price, or missingPrice
     double preClose(int row) const { return rowAt(row).preClose; }
-    /// Percentage change against the previous close, as classified.
+    /// Change against the previous close, as classified.
+    /// @param row the row
+    /// @return the change in percent
     double changePercent(int row) const { return rowAt(row).change; }
-    /// Last price less previous close; missingPrice without both.
+    /// Last price less previous close.
+    /// @param row the row
+    /// @return the change, or missingPrice without both prices
     double changeAmount(int row) const;
-    /// First trade of the day; missingPrice when missing.
+    /// First trade of the day.
+    /// @param row the row
+    /// @return the price, or missingPrice when the quote has none
     double open(int row) const { return stored(rowAt(row).open); }
-    /// Highest trade of the day; missingPrice when missing.
+    /// Highest trade of the day.
+    /// @param row the row
+    /// @return the price, or missingPrice when the quote has none
     double high(int row) const { return stored(rowAt(row).high); }
-    /// Lowest trade of the day; missingPrice when missing.
+    /// Lowest trade of the day.
+    /// @param row the row
+    /// @return the price, or missingPrice when the quote has none
     double low(int row) const { return stored(rowAt(row).low); }
-    /// Shares traded; missingPrice when missing.
+    /// Shares traded.
+    /// @param row the row
+    /// @return the volume, or missingPrice when the quote has none
     double volume(int row) const { return stored(rowAt(row).volume); }
-    /// Yuan traded; missingPrice when missing.
+    /// Yuan traded.
+    /// @param row the row
+    /// @return the amount, or missingPrice when the quote has none
     double amount(int row) const { return stored(rowAt(row).amount); }
-    /// The Field bits that at least one row carries.
+    /// The optional values the table carries.
+    /// @return the Field bits that at least one row carries
     unsigned fields() const { return m_fields; }
-    /// Whether at least one row carries @p field.
+    /// Whether the table carries an optional value.
+    /// @param field the value
+    /// @return true when at least one row carries it
     bool hasField(Field field) const { return (m_fields & field) != 0; }
 
-    /// Row of an instrument, -1 when it is not in the table (a list keeps its
-    /// selection across refreshes by instrument).
+    /// The row of an instrument (a list keeps its selection across refreshes by instrument).
+    /// @param market the instrument's market, such as "SH"
+    /// @param code the instrument's code, such as "600000"
+    /// @return its row, or -1 when it is not in the table
     int find(const QString& market, const QString& code) const;
 
-    /// Bytes held by the table, its own object included.
+    /// The table's memory.
+    /// @return bytes held by the table, its own object included
     std::size_t memoryBytes() const;
 
-    /// Building, before the table is shared.
+    /// Makes room, while the table is built (before it is shared).
+    /// @param rows rows to make room for
+    /// @param textBytes bytes of keys and names to make room for
     void reserve(std::size_t rows, std::size_t textBytes);
-    /// key is "code.market" with the dot at dot; returns the new row.
+    /// Adds a row, while the table is built (before it is shared).
+    /// @param key "code.market"
+    /// @param dot the position of the dot in @p key
+    /// @param name the instrument's name
+    /// @param quote the row's values
+    /// @return the new row
     int append(std::string_view key, std::size_t dot, std::string_view name, const Quote& quote)
     {
         if (key.size() > keyLimit || name.size() > nameLimit)

@@ -53,8 +53,18 @@ RiseDownStreaks::RiseDownStreaks(std::vector<Entry> entries)
 {
     std::sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
     m_entries.shrink_to_fit();
-    for (const Entry& entry : m_entries)
+    for (const Entry& entry : m_entries) {
         m_filter.set(filterBit(entry.key));
+        // The key's text as the snapshot spells it: "600000.SH".
+        char text[keyTextSize];
+        std::uint32_t number = entry.key & ((1u << marketShift) - 1);
+        for (int digit = codeDigits - 1; digit >= 0; --digit, number /= 10)
+            text[digit] = char('0' + number % 10);
+        text[codeDigits] = '.';
+        text[codeDigits + 1] = 'S';
+        text[codeDigits + 2] = (entry.key >> marketShift) == shanghai ? 'H' : 'Z';
+        m_textFilter.set(textBit(std::string_view(text, keyTextSize)));
+    }
 }
 
 int RiseDownStreaks::lookUp(std::uint32_t key, int index) const

@@ -11,6 +11,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -50,6 +51,12 @@ public:
             return 0;
         return lookUp(key, index);
     }
+    // False when the stock of a "600000.SH" key surely has no entry: one
+    // load and one bit, before any parsing of the key.
+    bool mayHold(std::string_view key) const
+    {
+        return key.size() != keyTextSize || m_textFilter.test(textBit(key));
+    }
     const std::vector<Entry>& entries() const { return m_entries; }
     std::size_t memoryBytes() const { return sizeof(*this) + m_entries.capacity() * sizeof(Entry); }
 
@@ -57,10 +64,19 @@ private:
     // Most stocks did not close at a limit yesterday: one bit test turns them away.
     static constexpr std::size_t filterBits = 1u << 15;
     static std::size_t filterBit(std::uint32_t key) { return (key * 2654435761u) >> (32 - 15); }
+    static constexpr std::size_t keyTextSize = 9; // "600000.SH"
+    static std::size_t textBit(std::string_view key)
+    {
+        std::uint64_t word = 0;
+        std::memcpy(&word, key.data(), sizeof(word));
+        word ^= std::uint64_t(static_cast<unsigned char>(key[8])) << 56;
+        return std::size_t((word * 0x9E3779B97F4A7C15ull) >> (64 - 15));
+    }
     int lookUp(std::uint32_t key, int index) const;
 
     std::vector<Entry> m_entries; // by key
     std::bitset<filterBits> m_filter;
+    std::bitset<filterBits> m_textFilter;
 };
 
 } // namespace QV

@@ -81,14 +81,18 @@ constexpr int limitMainBoard = 10;
 constexpr int limitRiskWarning = 5;
 constexpr int limitGrowthBoard = 20; ///< ChiNext and STAR
 
-/// The UTF-8 name of @p group ("沪深A股" …), empty for an unknown group.
+/// The name of a market group.
+/// @param group a Group value
+/// @return its UTF-8 name ("沪深A股" …), empty for an unknown group
 inline const char* groupText(int group)
 {
     static const char* const texts[GroupCount] = {"沪深A股", "上证A股", "深证A股", "中小板", "创业板", "沪深300"};
     return group >= 0 && group < GroupCount ? texts[group] : "";
 }
 
-/// "跌停", the nine steps below 0, 0, the nine above it, "涨停".
+/// The axis labels of a scale: "跌停", the nine steps below 0, 0, the nine above it, "涨停".
+/// @param step percent between labels: 1 for the 10 % scale, 2 for the 20 % one
+/// @return the 21 labels
 inline QStringList percentLabels(int step)
 {
     QStringList labels{QStringLiteral("跌停")};
@@ -99,12 +103,14 @@ inline QStringList percentLabels(int step)
 }
 
 /// The axis labels of the 10 % scale.
+/// @return percentLabels(1)
 inline QStringList tenPercentLabels()
 {
     return percentLabels(1);
 }
 
 /// The axis labels of the 20 % scale (group 创业板).
+/// @return percentLabels(2)
 inline QStringList twentyPercentLabels()
 {
     return percentLabels(2);

@@ -12,6 +12,7 @@ list(APPEND WDV_MODULE_SOURCES
   risedown/RiseDownStreaks.cpp
   risedown/RiseDownPreviousDays.h
   risedown/RiseDownPreviousDays.cpp
+  risedown/RiseDownDayRange.h
   risedown/RiseDownStatistics.h
   risedown/RiseDownStatistics.cpp
   risedown/CDrawRiseDownWidget.h

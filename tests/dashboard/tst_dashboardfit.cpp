@@ -83,6 +83,7 @@ void TestDashboardFit::everythingFits_data()
     QTest::newRow("1280x720") << QSize(1280, 720) << false;
     QTest::newRow("1024x600") << QSize(1024, 600) << false;
     QTest::newRow("800x500") << QSize(800, 500) << false;
+    QTest::newRow("minimumSizeHint") << QV::CWideDataView().minimumSizeHint() << false;
 }
 
 void TestDashboardFit::everythingFits()

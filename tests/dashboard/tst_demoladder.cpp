@@ -207,6 +207,8 @@ private Q_SLOTS:
     void historyFiles();
     void refusedHistory_data();
     void refusedHistory();
+    void uncoveredYearIsSaidOnce_data();
+    void uncoveredYearIsSaidOnce();
 };
 
 void TestDemoLadder::realDayAgainstOwnCount()
@@ -287,6 +289,12 @@ void TestDemoLadder::historyFiles_data()
         << false << 2
         << QStringList{"20260212.csv: line 3 skipped: code \"60000x\"", "20260212.csv: line 4 skipped", "20260213.csv: line 3 skipped: expected 8 fields",
                        "20260213.csv: line 4 skipped: its date 2026-02-12"};
+    QString manyBad = d + "20260213,600001,甲一,11,12.1,12.1,11,100\n";
+    for (int i = 0; i < 105; ++i)
+        manyBad += "20260213,bad,坏,1,1,1,1,1\n";
+    QTest::newRow("the first 100 line warnings of a file, then a count")
+        << QStringList{"20260212.csv", day2, "20260213.csv", manyBad} << false << 2
+        << QStringList{"20260213.csv: line 101 skipped", "20260213.csv: … and 5 more line warnings"};
     QTest::newRow("a file on the snapshot's day is left out")
         << QStringList{"20260212.csv", day2, "20260213.csv", day3, "20260224.csv", d + "20260224,600001,甲一,1,1,1,1,1\n"} << false << 2
         << QStringList{"20260224.csv: left out: its day 2026-02-24 is not before the snapshot's 2026-02-24"};
@@ -353,6 +361,24 @@ void TestDemoLadder::refusedHistory()
         QVERIFY(!all.contains(QStringLiteral("ladder")));
         QVERIFY(!all.contains(QStringLiteral("previousLimitUp")));
     }
+}
+
+void TestDemoLadder::uncoveredYearIsSaidOnce_data()
+{
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<int>("said");
+    QTest::newRow("a day of a year in the table") << "2026-02-24" << 0;
+    QTest::newRow("a day of a year not in it") << "2027-03-02" << 1;
+}
+
+void TestDemoLadder::uncoveredYearIsSaidOnce()
+{
+    QFETCH(QString, date);
+    QFETCH(int, said);
+    const Run run = runDemo({QStringLiteral("--snapshot"), writeFile(QStringLiteral("ladder_today.csv"), QString::fromUtf8(todayCsv)),
+                             QStringLiteral("--date"), date, QStringLiteral("--report"), QStringLiteral("json")});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QCOMPARE(QString::fromUtf8(run.err).count(QStringLiteral("holds no published closures")), said);
 }
 
 QTEST_GUILESS_MAIN(TestDemoLadder)

@@ -74,7 +74,7 @@ Run runDemoWritingTo(const QStringList& args, const QString& stdoutFile, int fil
     demo.setProcessEnvironment(env);
     if (!stdoutFile.isEmpty())
         demo.setStandardOutputFile(stdoutFile);
-    const QString limit = fileBlocks > 0 ? QStringLiteral("ulimit -f %1; trap '' XFSZ; ").arg(fileBlocks) : QString();
+    const QString limit = fileBlocks >= 0 ? QStringLiteral("ulimit -f %1; trap '' XFSZ; ").arg(fileBlocks) : QString();
     demo.start(QStringLiteral("/bin/sh"), QStringList{QStringLiteral("-c"), limit + QStringLiteral("exec \"$0\" \"$@\""),
                                                       QStringLiteral(WDV_DEMO_PATH)} + args);
     Run run;
@@ -142,6 +142,8 @@ private Q_SLOTS:
     void unknownOptionWithoutDisplayIsNamed();
     void helpAndVersionNeedNoDisplay_data();
     void helpAndVersionNeedNoDisplay();
+    void helpAndVersionIntoAFullOutputIsExitCodeTwo_data();
+    void helpAndVersionIntoAFullOutputIsExitCodeTwo();
     void oversizedPictureIsRefused();
     void lostWriteIsExitCodeTwo_data();
     void lostWriteIsExitCodeTwo();
@@ -694,6 +696,15 @@ void TestDemoReport::unreadableFileIsExitCodeTwo_data()
                                    << writeFile(QStringLiteral("b_shares.csv"), QStringLiteral("code,market,name,pre_close,close,suspended\n"
                                                                                                "900901,SH,云赛B股,0.5,0.51,0\n"
                                                                                                "200002,SZ,万科B,5.1,5.2,0\n"));
+    // A broken feed: its limit board read 炸板 0, 封板率 100 % with exit code 0.
+    QFile spot(TestPaths::sharedDataFile(QStringLiteral("a-share-day-spot.csv")));
+    if (spot.open(QIODevice::ReadOnly)) {
+        QByteArray bytes = spot.readAll();
+        const int headerEnd = bytes.indexOf('\n');
+        bytes.replace(0, headerEnd, bytes.left(headerEnd).replace("最高,最低", "最低,最高"));
+        QTest::newRow("high and low swapped in the header") << "--snapshot"
+                                                            << writeFile(QStringLiteral("swapped_spot.csv"), QString::fromUtf8(bytes));
+    }
     QTest::newRow("every price zero") << "--previous"
                                       << writeFile(QStringLiteral("zero_prices.csv"), QStringLiteral("code,market,name,pre_close,close,suspended\n"
                                                                                                      "600000,SH,浦发银行,0,0,0\n"
@@ -777,6 +788,10 @@ void TestDemoReport::badOptionIsRefusedByName_data()
     QTest::newRow("empty --screenshot") << QStringList{"--screenshot", "", "--at", "14:30"} << "--screenshot";
     QTest::newRow("--screenshot into a missing folder")
         << QStringList{"--screenshot", TestPaths::outputFile(QStringLiteral("no_such_folder/shot.png")), "--at", "14:30"} << "--screenshot";
+    // Found at the start, not after the wait of --after.
+    // /proc takes no new file, not even from root.
+    QTest::newRow("--screenshot into a folder that cannot be written")
+        << QStringList{"--screenshot", "/proc/shot.png", "--at", "14:30", "--after", "3600"} << "cannot be written";
     QTest::newRow("empty --log") << (report + QStringList{"--log", ""}) << "--log";
     QTest::newRow("unwritable --log") << (report + QStringList{"--log", "/proc/no/such/dir/demo.log"}) << "--log";
     QTest::newRow("--report xml") << QStringList{"--report=xml"} << "--report";
@@ -798,6 +813,9 @@ void TestDemoReport::badOptionIsRefusedByName_data()
     QTest::newRow("--hs300 line 2 no code") << (withSnapshot + QStringList{"--hs300", badList}) << "line 2";
     const QString beijing = writeFile(QStringLiteral("bj_members.txt"), QStringLiteral("830799\n"));
     QTest::newRow("--hs300 Beijing code") << (withSnapshot + QStringList{"--hs300", beijing}) << "line 1";
+    const QString otherMarket = writeFile(QStringLiteral("other_market_members.txt"), QStringLiteral("600001.SZ\n"));
+    QTest::newRow("--hs300 of which no member is in the snapshot") << (withSnapshot + QStringList{"--hs300", otherMarket})
+                                                                   << "its suffix names the other market";
     const QString empty = writeFile(QStringLiteral("empty_members.txt"), QStringLiteral("# none\n\n"));
     QTest::newRow("--hs300 without a code") << (withSnapshot + QStringList{"--hs300", empty}) << "names no code";
 }
@@ -844,6 +862,21 @@ void TestDemoReport::helpAndVersionNeedNoDisplay()
         QVERIFY2(QString::fromUtf8(run.out).contains(text), qPrintable(text + QLatin1String(" in ") + QString::fromUtf8(run.out)));
 }
 
+void TestDemoReport::helpAndVersionIntoAFullOutputIsExitCodeTwo_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::newRow("--help") << "--help";
+    QTest::newRow("--version") << "--version";
+}
+
+void TestDemoReport::helpAndVersionIntoAFullOutputIsExitCodeTwo()
+{
+    QFETCH(QString, option);
+    const Run run = runDemoWritingTo({option}, QStringLiteral("/dev/full"), -1);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains("standard output"), run.err.constData());
+}
+
 void TestDemoReport::oversizedPictureIsRefused()
 {
     const QString path = TestPaths::outputFile(QStringLiteral("demo_oversized.png"));
@@ -860,14 +893,14 @@ void TestDemoReport::lostWriteIsExitCodeTwo_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("stdoutFile");
-    QTest::addColumn<int>("fileBlocks");
+    QTest::addColumn<int>("fileBlocks"); // the process's file-size limit in blocks; -1: none
     QTest::addColumn<QString>("named");
     const QStringList picture = {QStringLiteral("--size"), QStringLiteral("200x150"), QStringLiteral("--after"), QStringLiteral("0"),
                                  QStringLiteral("--screenshot")};
     const QString kept = TestPaths::outputFile(QStringLiteral("lost_write/kept.png"));
-    QTest::newRow("picture to a full device") << (picture + QStringList{"/dev/full"}) << QString() << 0 << "/dev/full";
+    QTest::newRow("picture to a full device") << (picture + QStringList{"/dev/full"}) << QString() << -1 << "/dev/full";
     QTest::newRow("picture on a full disk") << (picture + QStringList{kept}) << QString() << 1 << kept;
-    QTest::newRow("report to a full standard output") << QStringList{"--report"} << "/dev/full" << 0 << "standard output";
+    QTest::newRow("report to a full standard output") << QStringList{"--report"} << "/dev/full" << -1 << "standard output";
 }
 
 // A write that fails ends the demo with exit code 2 naming where it went, and a file written
@@ -911,10 +944,10 @@ void TestDemoReport::pictureShowsTheTimeAfterStart()
     QFETCH(QString, speed);
     QFETCH(int, after);
     const QString path = TestPaths::outputFile(QStringLiteral("demo_after.png"));
-    QDate day = ExchangeTime::today();
+    QDate day = UF::ExchangeTime::today();
     while (day.dayOfWeek() > 5)
         day = day.addDays(-1);
-    const QDateTime shown = ExchangeTime::at(day, QTime(9, 25)).addSecs(after);
+    const QDateTime shown = UF::ExchangeTime::at(day, QTime(9, 25)).addSecs(after);
     const Run run = runDemo({QStringLiteral("--screenshot"), path, QStringLiteral("--size"), QStringLiteral("400x300"), QStringLiteral("--speed"),
                              speed, QStringLiteral("--at"), QStringLiteral("9:25"), QStringLiteral("--after"), QString::number(after)});
     QVERIFY2(run.exitCode == 0, run.err.constData());
@@ -948,7 +981,7 @@ void TestDemoReport::repeatedInstrumentGivesTheSameFiguresEitherDay()
 void TestDemoReport::datesAreTheExchangesInAnyTimezone()
 {
     // A day apart and more: at any instant these two zones have different dates.
-    QDate exchangeToday = ExchangeTime::today();
+    QDate exchangeToday = UF::ExchangeTime::today();
     while (exchangeToday.dayOfWeek() > 5)
         exchangeToday = exchangeToday.addDays(-1);
     for (const QByteArray& zone : {QByteArray("Pacific/Kiritimati"), QByteArray("Pacific/Pago_Pago")}) {
@@ -998,13 +1031,15 @@ void TestDemoReport::logOption()
 
 void TestDemoReport::logToAFullDiskGoesOn()
 {
-    // Every write to /dev/full fails as on a full disk.
-    const Run run = runDemo({QStringLiteral("--report"), QStringLiteral("--seed"), QString::number(seed), QStringLiteral("--log"),
-                             QStringLiteral("/dev/full")});
+    // A file-size limit of nothing on the process: every write to the log fails as on a full disk.
+    const QString log = TestPaths::outputFile(QStringLiteral("full_disk.log"));
+    QFile::remove(log);
+    const Run run = runDemoWritingTo({QStringLiteral("--report"), QStringLiteral("--seed"), QString::number(seed), QStringLiteral("--log"), log},
+                                     QString(), 0);
     QVERIFY2(run.exitCode == 0, run.err.constData());
     QVERIFY2(run.out.contains("沪深A股"), run.out.constData());
     QCOMPARE(run.err.count("was lost"), 1);
-    QVERIFY2(run.err.contains("No space left on device"), run.err.constData());
+    QVERIFY2(run.err.contains("File too large"), run.err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestDemoReport)

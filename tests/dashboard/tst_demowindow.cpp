@@ -42,19 +42,19 @@ void TestDemoWindow::statusText_data()
     QTest::addColumn<QDateTime>("now");
     QTest::addColumn<double>("speed");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("before the open") << ExchangeTime::at(tuesday, QTime(8, 0)) << 1.0
+    QTest::newRow("before the open") << UF::ExchangeTime::at(tuesday, QTime(8, 0)) << 1.0
                                      << QStringLiteral("模拟时间 2026-12-22 08:00:00 北京时间 · 开盘前 · 速度 ×1");
-    QTest::newRow("opening call") << ExchangeTime::at(tuesday, QTime(9, 27)) << 1.0
+    QTest::newRow("opening call") << UF::ExchangeTime::at(tuesday, QTime(9, 27)) << 1.0
                                   << QStringLiteral("模拟时间 2026-12-22 09:27:00 北京时间 · 集合竞价 · 速度 ×1");
-    QTest::newRow("morning, fast") << ExchangeTime::at(tuesday, QTime(10, 15, 30)) << 60.0
+    QTest::newRow("morning, fast") << UF::ExchangeTime::at(tuesday, QTime(10, 15, 30)) << 60.0
                                    << QStringLiteral("模拟时间 2026-12-22 10:15:30 北京时间 · 交易中 · 速度 ×60");
-    QTest::newRow("midday break, frozen") << ExchangeTime::at(tuesday, QTime(12, 0)) << 0.0
+    QTest::newRow("midday break, frozen") << UF::ExchangeTime::at(tuesday, QTime(12, 0)) << 0.0
                                           << QStringLiteral("模拟时间 2026-12-22 12:00:00 北京时间 · 午间休市 · 时间静止");
-    QTest::newRow("afternoon") << ExchangeTime::at(tuesday, QTime(14, 59, 59)) << 2.5
+    QTest::newRow("afternoon") << UF::ExchangeTime::at(tuesday, QTime(14, 59, 59)) << 2.5
                                << QStringLiteral("模拟时间 2026-12-22 14:59:59 北京时间 · 交易中 · 速度 ×2.5");
-    QTest::newRow("closed") << ExchangeTime::at(tuesday, QTime(15, 0)) << 1.0
+    QTest::newRow("closed") << UF::ExchangeTime::at(tuesday, QTime(15, 0)) << 1.0
                             << QStringLiteral("模拟时间 2026-12-22 15:00:00 北京时间 · 已收盘 · 速度 ×1");
-    QTest::newRow("weekend") << ExchangeTime::at(QDate(2026, 12, 26), QTime(10, 0)) << 1.0
+    QTest::newRow("weekend") << UF::ExchangeTime::at(QDate(2026, 12, 26), QTime(10, 0)) << 1.0
                              << QStringLiteral("模拟时间 2026-12-26 10:00:00 北京时间 · 周末休市 · 速度 ×1");
     // An instant given in another zone reads in exchange time.
     QTest::newRow("given in UTC") << QDateTime(tuesday, QTime(2, 0), Qt::UTC) << 1.0
@@ -72,7 +72,7 @@ void TestDemoWindow::statusText()
 void TestDemoWindow::statusBarFollowsTheClock()
 {
     SimHost::Options options;
-    options.start = ExchangeTime::at(tuesday, QTime(14, 30));
+    options.start = UF::ExchangeTime::at(tuesday, QTime(14, 30));
     options.speed = 0;
     SimHost host(options);
     DemoWindow window(host.clock());
@@ -80,7 +80,7 @@ void TestDemoWindow::statusBarFollowsTheClock()
     window.show();
     QCOMPARE(window.clockText(), DemoWindow::statusText(options.start, 0));
     QVERIFY(window.statusBar()->isVisible());
-    host.clock().set(ExchangeTime::at(tuesday, QTime(14, 31, 5)));
+    host.clock().set(UF::ExchangeTime::at(tuesday, QTime(14, 31, 5)));
     QTRY_VERIFY2(window.clockText().contains(QStringLiteral("14:31:05")), qPrintable(window.clockText()));
 }
 
@@ -92,7 +92,7 @@ void TestDemoWindow::activatedStockShowsCodeAndName()
              QStringLiteral("个股: 600000.SH"));
 
     SimHost::Options options;
-    options.start = ExchangeTime::at(tuesday, QTime(14, 30));
+    options.start = UF::ExchangeTime::at(tuesday, QTime(14, 30));
     options.speed = 0;
     SimHost host(options);
     DemoWindow window(host.clock());
@@ -107,7 +107,7 @@ void TestDemoWindow::windowFollowsTheTheme()
     CUiResource* resources = CSingletonT<CUiResource>::instance();
     resources->setTheme(CUiResource::ThemeDark);
     SimHost::Options options;
-    options.start = ExchangeTime::at(tuesday, QTime(14, 30));
+    options.start = UF::ExchangeTime::at(tuesday, QTime(14, 30));
     options.speed = 0;
     SimHost host(options);
     DemoWindow window(host.clock());
@@ -146,7 +146,7 @@ void TestDemoWindow::windowFollowsTheTheme()
 void TestDemoWindow::statusBarNamesTheSnapshotFile()
 {
     SimHost::Options options;
-    options.start = ExchangeTime::at(tuesday, QTime(14, 30));
+    options.start = UF::ExchangeTime::at(tuesday, QTime(14, 30));
     options.speed = 0;
     SimHost host(options);
     DemoWindow window(host.clock());

@@ -12,9 +12,14 @@
 #include "FakeStockManager.h"
 #include "ScopedService.h"
 
+#include "CUiResource.h"
+
 #include <QtTest>
 
+#include <QVBoxLayout>
+
 #include <memory>
+#include <thread>
 
 namespace {
 // The panel type of each subscription, from its formula text "src:<name>".
@@ -32,6 +37,44 @@ QVector<int> requestedTypes(const FakeFormulaManager& formulas)
     }
     return types;
 }
+
+// The formula service's answer: one output, a few bars of the morning.
+std::shared_ptr<RPCFormulaMetaResult> oneOutput()
+{
+    auto meta = std::make_shared<RPCFormulaMetaResult>();
+    RPCFormulaOutput output;
+    output.name = QStringLiteral("A");
+    output.columns = {0};
+    meta->outputs.append(output);
+    return meta;
+}
+
+std::shared_ptr<RPCFormulaResult> fewBars()
+{
+    auto result = std::make_shared<RPCFormulaResult>();
+    const qint64 nineThirty = 1771896600000LL;
+    result->values.append(QVector<double>{1, 2, 3});
+    for (int b = 0; b < 3; ++b)
+        result->times.append(nineThirty + b * 60000LL), result->barFlags.append(1);
+    result->columnKinds.append(0);
+    result->columnSeries.append(0);
+    return result;
+}
+
+// A host's theme: one colour of its own for one key, the built-in answer for the rest.
+class HostTheme : public CUiResource
+{
+public:
+    HostTheme(const QString& key, const QColor& colour) : m_key(key), m_colour(colour) {}
+    const QColor* getColor(const QString& key) const override
+    {
+        return key == m_key ? &m_colour : CUiResource::getColor(key);
+    }
+
+private:
+    const QString m_key;
+    const QColor m_colour;
+};
 
 QVector<QString> requestIds(const FakeFormulaManager& formulas)
 {
@@ -59,6 +102,12 @@ private Q_SLOTS:
     void setParamUnrequestsAllBeforeRequesting_data();
     void setParamUnrequestsAllBeforeRequesting();
     void paramIsAlwaysEmpty();
+    void panelsAreFoundByTheirClass_data();
+    void panelsAreFoundByTheirClass();
+    void hostServingSomeFormulasLearnsWhichPanelsAreReady();
+    void hostColoursReachThePixels_data();
+    void hostColoursReachThePixels();
+    void windowLayoutFollowsTheSizeHints();
 
 private:
     std::unique_ptr<FakeFormulaManager> formulas;
@@ -224,4 +273,131 @@ void TestWideDataView::paramIsAlwaysEmpty()
 }
 
 QTEST_MAIN(TestWideDataView)
+void TestWideDataView::panelsAreFoundByTheirClass_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("className");
+    for (int t = 0; t < QV::PanelTypeCount; ++t) {
+        QTest::newRow(qPrintable(QV::panelTitle(t)))
+            << t << (t == QV::PanelRiseDown ? "QV::CRiseDownWidget" : "QV::CWideDataViewItemWidget");
+    }
+}
+
+// The eight tiles of the grid, the rise/fall panel (a subclass) among them, and
+// nothing else: no list, button group or histogram.
+void TestWideDataView::panelsAreFoundByTheirClass()
+{
+    QFETCH(int, type);
+    QFETCH(QString, className);
+    QV::CWideDataView view;
+    const QList<QV::CWideDataViewItemWidget*> found = view.findChildren<QV::CWideDataViewItemWidget*>();
+    QCOMPARE(found.size(), QV::PanelTypeCount);
+    QV::CWideDataViewItemWidget* panel = nullptr;
+    for (QV::CWideDataViewItemWidget* p : found) {
+        if (p->panelType() == type) {
+            QVERIFY2(!panel, "two panels of one type");
+            panel = p;
+        }
+    }
+    QVERIFY(panel);
+    QCOMPARE(QString::fromLatin1(panel->metaObject()->className()), className);
+}
+
+// Three formulas of eight answered, on a thread of the service: the host is told
+// of each of the three panels as its first data arrive, and of nothing else.
+void TestWideDataView::hostServingSomeFormulasLearnsWhichPanelsAreReady()
+{
+    const QVector<int> served = {QV::PanelScaleVane, QV::PanelFundFlow, QV::PanelNorthbound};
+    QV::CWideDataView view;
+    QSignalSpy panelReady(&view, &QV::CWideDataView::panelHasDataChanged);
+    QSignalSpy allReady(&view, &QV::CWideDataView::hasDataChanged);
+    view.request();
+    const QVector<int> types = requestedTypes(*formulas);
+    QVector<QString> ids;
+    for (int i = 0; i < types.size(); ++i) {
+        if (served.contains(types[i]))
+            ids.append(QString::fromStdString(formulas->subscription(i).params.first().requestId));
+    }
+    QCOMPARE(ids.size(), served.size());
+    std::thread service([this, ids]() {
+        for (const QString& id : ids)
+            formulas->deliverHistory(id, oneOutput(), fewBars());
+    });
+    service.join();
+
+    QTRY_COMPARE(panelReady.count(), served.size());
+    QSet<int> ready;
+    for (const QList<QVariant>& args : qAsConst(panelReady)) {
+        ready.insert(args.at(0).toInt());
+        QCOMPARE(args.at(1).toBool(), true);
+    }
+    QCOMPARE(ready, QSet<int>(served.cbegin(), served.cend()));
+    for (int t = 0; t < QV::PanelTypeCount; ++t)
+        QCOMPARE(view.panelHasData(t), served.contains(t));
+    QCOMPARE(view.hasData(), false);
+    QCOMPARE(view.property("hasData").toBool(), false);
+
+    // Cancelled: the three are empty again, and the host is told so.
+    panelReady.clear();
+    view.unRequest();
+    QCOMPARE(panelReady.count(), served.size());
+    for (const QList<QVariant>& args : qAsConst(panelReady))
+        QCOMPARE(args.at(1).toBool(), false);
+    for (int t = 0; t < QV::PanelTypeCount; ++t)
+        QVERIFY(!view.panelHasData(t));
+    QCOMPARE(allReady.count(), 0);
+}
+
+void TestWideDataView::hostColoursReachThePixels_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QPoint>("fromBottomRight"); // where the key's colour shows, from the panel's bottom-right corner
+    QTest::addColumn<bool>("fromTop");           // the point's y counts from the top instead
+    QTest::newRow("title strip") << "ic_clr_wide_data_item_widet_title_graph_bg" << int(QV::PanelScaleVane) << QPoint(4, 4) << true;
+    QTest::newRow("legend row") << "ic_clr_wide_data_item_widet_graph_bg" << int(QV::PanelScaleVane) << QPoint(4, 30) << true;
+    QTest::newRow("time axis") << "ic_clr_account_report_timeline_bg" << int(QV::PanelFundFlow) << QPoint(2, 2) << false;
+    QTest::newRow("histogram ground") << "ic_clr_risedown_widget_bg" << int(QV::PanelRiseDown) << QPoint(40, 60) << false;
+}
+
+// A host that installs a theme of its own sees its colours painted, with no
+// theme switch: the look-ups go to the host's object.
+void TestWideDataView::hostColoursReachThePixels()
+{
+    QFETCH(QString, key);
+    QFETCH(int, type);
+    QFETCH(QPoint, fromBottomRight);
+    QFETCH(bool, fromTop);
+    const QColor hostColour(0x12, 0x34, 0x56);
+    HostTheme theme(key, hostColour);
+    ScopedService<CUiResource> themeService(&theme);
+    QV::CWideDataView view;
+    view.resize(1200, 700);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QWidget* panel = panelsOf(view).value(type);
+    QImage image(panel->size(), QImage::Format_ARGB32);
+    panel->render(&image);
+    const QPoint at(image.width() - 1 - fromBottomRight.x(),
+                    fromTop ? fromBottomRight.y() : image.height() - 1 - fromBottomRight.y());
+    QCOMPARE(QColor(image.pixel(at)), hostColour);
+}
+
+// In a host window's layout: the window asks for the designed size and cannot be
+// made smaller than the dashboard's smallest fitting size.
+void TestWideDataView::windowLayoutFollowsTheSizeHints()
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* view = new QV::CWideDataView;
+    layout->addWidget(view);
+    QCOMPARE(layout->sizeHint(), QSize(1600, 900));
+    window.resize(100, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.minimumSize(), view->minimumSizeHint());
+    QVERIFY(window.width() >= view->minimumSizeHint().width() && window.height() >= view->minimumSizeHint().height());
+}
+
 #include "tst_widedataview.moc"

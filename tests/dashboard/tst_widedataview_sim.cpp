@@ -28,7 +28,7 @@
 namespace {
 QDate lastWeekday()
 {
-    QDate day = ExchangeTime::today();
+    QDate day = UF::ExchangeTime::today();
     while (day.dayOfWeek() > 5)
         day = day.addDays(-1);
     return day;
@@ -38,7 +38,7 @@ SimHost::Options frozenAt(const QTime& time)
 {
     SimHost::Options options;
     options.seed = 1234;
-    options.start = ExchangeTime::at(lastWeekday(), time);
+    options.start = UF::ExchangeTime::at(lastWeekday(), time);
     options.speed = 0;
     options.liveIntervalMs = 100;
     return options;
@@ -71,14 +71,19 @@ void TestWideDataViewSim::panelsFillWithHistoryAndFollowLiveBars()
     QV::CWideDataView view;
     view.resize(1200, 700);
     view.show();
+    QSignalSpy ready(&view, &QV::CWideDataView::hasDataChanged);
     view.request();
     const auto panels = panelsOf(view);
     QCOMPARE(panels.size(), 8);
     // History: bars 9:30 ... 10:00, in every panel, the hidden one of the rise/fall panel included.
     for (auto* panel : panels)
         QTRY_COMPARE(panel->data()->maxBarCount(), 31);
+    // Every formula answered and the rise/fall panel's first refresh stored: told once.
+    QTRY_VERIFY(view.hasData());
+    QCOMPARE(ready.count(), 1);
+    QCOMPARE(ready.first().at(0).toBool(), true);
 
-    host.clock().set(ExchangeTime::at(lastWeekday(), QTime(10, 5)));
+    host.clock().set(UF::ExchangeTime::at(lastWeekday(), QTime(10, 5)));
     for (auto* panel : panels)
         QTRY_COMPARE(panel->data()->maxBarCount(), 36);
 
@@ -90,6 +95,8 @@ void TestWideDataViewSim::panelsFillWithHistoryAndFollowLiveBars()
     QTRY_COMPARE(host.formulaService().subscriptionCount(), 0);
     for (auto* panel : panels)
         QCOMPARE(panel->data()->maxBarCount(), 0);
+    QCOMPARE(view.hasData(), false);
+    QCOMPARE(ready.last().at(0).toBool(), false);
 }
 
 void TestWideDataViewSim::bullBearFollowsTheChosenIndex_data()
@@ -164,16 +171,16 @@ void TestWideDataViewSim::riseFallCountsAgreeWithTheSnapshot()
     // Output order: rising, falling, limit-up, limit-down; as count indexes:
     const int countOf[] = {QV::RiseDown::CountRise, QV::RiseDown::CountFall, QV::RiseDown::CountLimitUp,
                            QV::RiseDown::CountLimitDown};
-    const CMarketDataSource::MarketCodes markets{{"SH", {}}, {"SZ", {}}};
+    const UF::CMarketDataSource::MarketCodes markets{{"SH", {}}, {"SZ", {}}};
     const QDate day = host.market().day()->date();
     int sawLimitUp = 0;
     for (int slot = 0; slot < SimTradingClock::barSlots; ++slot) {
         const int minute = SimTradingClock::slotMinute(slot);
-        const QDateTime at = ExchangeTime::at(day, QTime(minute / 60, minute % 60).addSecs(-30));
+        const QDateTime at = UF::ExchangeTime::at(day, QTime(minute / 60, minute % 60).addSecs(-30));
         host.clock().set(at);
         QCOMPARE(SimTradingClock::slotAt(host.clock().now()), slot);
 
-        CMarketDataSource::WholeQuote quotes;
+        UF::CMarketDataSource::WholeQuote quotes;
         host.marketData().getWholeQuoter(markets, quotes);
         const QV::RiseDownRun run = QV::calcRiseDown(quotes, *CSingletonT<StockTypeCenter>::instance(), {},
                                                      QV::RiseDownLists::Without);
@@ -212,12 +219,12 @@ void TestWideDataViewSim::destroyingTheDashboardWhileDeliveringLeavesNothing()
         }
         // Bars keep arriving on the service threads while the dashboard goes.
         for (int m = 41; m < 60; ++m) {
-            host.clock().set(ExchangeTime::at(lastWeekday(), QTime(9, m)));
+            host.clock().set(UF::ExchangeTime::at(lastWeekday(), QTime(9, m)));
             QTest::qWait(3);
         }
         view.reset();
         for (int m = 0; m < 20; ++m) {
-            host.clock().set(ExchangeTime::at(lastWeekday(), QTime(10, m)));
+            host.clock().set(UF::ExchangeTime::at(lastWeekday(), QTime(10, m)));
             QTest::qWait(3);
         }
         QVERIFY(host.formulaService().deliveryCount() > 0);

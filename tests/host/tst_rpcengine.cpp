@@ -109,8 +109,8 @@ void TestRPCEngine::timerHandlerSaysWhetherCancelled()
     QFETCH(QVector<int>, expected);
 
     RPCEngine engine(0);
-    std::shared_ptr<RPCStrand> strand = engine.getStrand("make_money");
-    std::unique_ptr<RPCTimer> timer = strand->createTimer();
+    std::shared_ptr<UF::RPCStrand> strand = engine.getStrand("make_money");
+    std::unique_ptr<UF::RPCTimer> timer = strand->createTimer();
     QVector<int> outcomes;
     const auto record = [&outcomes](bool cancelled) { outcomes.append(cancelled ? 0 : 1); };
     timer->wait(std::chrono::milliseconds(1), record);

@@ -32,10 +32,10 @@ void TestSingletons::neutralDefaults()
 {
     QVERIFY(!CSingletonT<CFormulaOperateManager>::instance()->getFormula(QStringLiteral("规模风向标")));
     QVERIFY(!CSingletonT<CStockManager>::instance()->getInstrumentDetail(QStringLiteral("SH000300")));
-    CMarketDataSource::WholeQuote quotes;
-    CSingletonT<CMarketDataSource>::instance()->getWholeQuoter({{"SH", {}}, {"SZ", {}}}, quotes);
+    UF::CMarketDataSource::WholeQuote quotes;
+    CSingletonT<UF::CMarketDataSource>::instance()->getWholeQuoter({{"SH", {}}, {"SZ", {}}}, quotes);
     QVERIFY(quotes.empty());
-    CMarketDataSource* source = CSingletonT<CMarketDataSource>::instance();
+    UF::CMarketDataSource* source = CSingletonT<UF::CMarketDataSource>::instance();
     QVERIFY(source->getMarketPreviousTradeDate("SH", 1) < source->getMarketLastTradeDate("SH"));
 }
 

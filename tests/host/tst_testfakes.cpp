@@ -113,7 +113,7 @@ void tst_TestFakes::callbacksRunOutsideTheFakesLock()
     };
 
     if (path == QLatin1String("answer")) {
-        source.requestTodayAsync(ProxyDefault, TSMetaInfo(), TRegionInfo(), [&](int, int, const CMarketDataSource::QuoteMap&) {
+        source.requestTodayAsync(ProxyDefault, TSMetaInfo(), TRegionInfo(), [&](int, int, const UF::CMarketDataSource::QuoteMap&) {
             reached = true;
             besideCaller = runsBesideCaller(probe, [&] { source.requestCount(); });
         });

@@ -38,7 +38,7 @@ void TestTradingCalendar::tradingDay()
 {
     QFETCH(QDate, day);
     QFETCH(bool, trading);
-    QCOMPARE(CTradingCalendar::isTradingDay(day), trading);
+    QCOMPARE(UF::CTradingCalendar::isTradingDay(day), trading);
 }
 
 void TestTradingCalendar::previousTradingDay_data()
@@ -59,16 +59,16 @@ void TestTradingCalendar::previousTradingDay()
     QFETCH(QDate, day);
     QFETCH(int, n);
     QFETCH(QDate, expected);
-    QCOMPARE(CTradingCalendar::previousTradingDay(day, unsigned(n)), expected);
-    if (n == 1 && CTradingCalendar::isTradingDay(day))
-        QCOMPARE(CTradingCalendar::nextTradingDay(expected), day);
+    QCOMPARE(UF::CTradingCalendar::previousTradingDay(day, unsigned(n)), expected);
+    if (n == 1 && UF::CTradingCalendar::isTradingDay(day))
+        QCOMPARE(UF::CTradingCalendar::nextTradingDay(expected), day);
 }
 
 void TestTradingCalendar::coveredYears()
 {
-    QVERIFY(CTradingCalendar::coversYear(2025));
-    QVERIFY(CTradingCalendar::coversYear(2026));
-    QVERIFY(!CTradingCalendar::coversYear(2027));
+    QVERIFY(UF::CTradingCalendar::coversYear(2025));
+    QVERIFY(UF::CTradingCalendar::coversYear(2026));
+    QVERIFY(!UF::CTradingCalendar::coversYear(2027));
 }
 
 QTEST_GUILESS_MAIN(TestTradingCalendar)

@@ -98,7 +98,7 @@ void TestCatalogue::barSlotTimes()
     const QDateTime t = data.timeAtIndex(index);
     QCOMPARE(t.time(), time);
     // The exchange's date, which is not the PC's from 16:00 UTC on.
-    QCOMPARE(t.date(), ExchangeTime::today());
+    QCOMPARE(t.date(), UF::ExchangeTime::today());
 }
 
 void TestCatalogue::typeOutsideCatalogueRequestsNothing()

@@ -112,7 +112,7 @@ private Q_SLOTS:
 
 void TestRequests::initTestCase()
 {
-    setPythonDir(QStringLiteral("C:\\py"));
+    UF::setPythonDir(QStringLiteral("C:\\py"));
 }
 
 void TestRequests::recordFields_data()

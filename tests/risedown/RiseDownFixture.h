@@ -72,7 +72,7 @@ struct RiseDownServices
     NamedStockTypes types;
     ManualStrandEngine engine;
     CExchangeClient exchange;
-    ScopedService<CMarketDataSource> sourceSlot{&source};
+    ScopedService<UF::CMarketDataSource> sourceSlot{&source};
     ScopedService<CSectorManager> sectorSlot{&sectors};
     ScopedService<StockTypeCenter> typeSlot{&types};
     ScopedService<RPCEngine> engineSlot{&engine};

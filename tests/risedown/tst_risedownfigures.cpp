@@ -55,6 +55,11 @@ const QVector<MarketStock>& market()
         {"沪深300 ChiNext -7.5%", "300750.SZ", 10, 9.25, 0, plain, {3, out, 3, out, 7, 3}},
         {"沪深300 suspended", "601318.SH", 40, 41, 1, plain, {suspended, suspended, out, out, out, suspended}},
         {"ST limit-up at 5%", "600012.SH", 10, 10.5, 0, st, {21, 21, out, out, out, out}},
+        {"a cent beyond the limit-up (a feed's rounding)", "600013.SH", 10, 11.01, 0, plain, {21, 21, out, out, out, out}},
+        {"last price beyond the limit-up: a wrong quote", "600014.SH", 10, 12, 0, plain, {out, out, out, out, out, out}},
+        {"last price beyond the limit-down: a wrong quote", "000014.SZ", 10, 8.5, 0, plain, {out, out, out, out, out, out}},
+        {"ChiNext beyond its 20 % limit", "300014.SZ", 10, 12.5, 0, plain, {out, out, out, out, out, out}},
+        {"ST beyond its 5 % limit", "600015.SH", 10, 10.8, 0, st, {out, out, out, out, out, out}},
         {"new listing +44%", "603284.SH", 10, 14.4, 0, newListing, {20, 20, out, out, out, out}},
         {"10 -> 10.10 (+1.00%)", "601668.SH", 10, 10.10, 0, plain, {12, 12, out, out, out, out}},
         {"not an A-share", "510050.SH", 10, 10.5, 0, plain, {out, out, out, out, out, out}},
@@ -351,29 +356,45 @@ void TestRiseDownFigures::limitBoardOfOneStock_data()
     QTest::addColumn<double>("last");
     QTest::addColumn<double>("high");
     QTest::addColumn<double>("low");
+    QTest::addColumn<double>("open");
     QTest::addColumn<int>("suspended");
     QTest::addColumn<bool>("boardKnown"); // the group has a board at all
     QTest::addColumn<bool>("broken");     // 炸板
     QTest::addColumn<bool>("opened");     // 跌停打开
-    QTest::newRow("broken limit-up") << "600000.SH" << plain << 10.0 << 10.5 << 11.0 << 9.9 << 0 << true << true << false;
-    QTest::newRow("limit-up held") << "600000.SH" << plain << 10.0 << 11.0 << 11.0 << 10.2 << 0 << true << false << false;
-    QTest::newRow("high a cent short of the limit") << "600000.SH" << plain << 10.0 << 10.5 << 10.99 << 9.9 << 0 << true << false << false;
-    QTest::newRow("limit-down opened") << "000001.SZ" << plain << 10.0 << 9.5 << 10.1 << 9.0 << 0 << true << false << true;
-    QTest::newRow("limit-down held") << "000001.SZ" << plain << 10.0 << 9.0 << 9.3 << 9.0 << 0 << true << false << false;
-    QTest::newRow("from limit-up to limit-down") << "600000.SH" << plain << 10.0 << 9.0 << 11.0 << 9.0 << 0 << true << true << false;
-    QTest::newRow("from limit-down to limit-up") << "600000.SH" << plain << 10.0 << 11.0 << 11.0 << 9.0 << 0 << true << false << true;
-    QTest::newRow("flat after both limits") << "600000.SH" << plain << 10.0 << 10.0 << 11.0 << 9.0 << 0 << true << true << true;
-    QTest::newRow("suspended at a limit's high") << "600000.SH" << plain << 10.0 << 10.0 << 11.0 << 9.0 << 1 << false << false << false;
-    QTest::newRow("new listing without a limit") << "603284.SH" << newListing << 10.0 << 14.0 << 15.0 << 9.0 << 0 << true << false << false;
-    QTest::newRow("risk warning: 5 % is its limit") << "600012.SH" << st << 10.0 << 10.2 << 10.5 << 9.5 << 0 << true << true << true;
-    QTest::newRow("ChiNext: +10 % is no limit") << "300001.SZ" << plain << 10.0 << 10.5 << 11.0 << 9.0 << 0 << true << false << false;
-    QTest::newRow("ChiNext: +20 % touched") << "300001.SZ" << plain << 10.0 << 11.0 << 12.0 << 8.0 << 0 << true << true << true;
+    QTest::newRow("broken limit-up") << "600000.SH" << plain << 10.0 << 10.5 << 11.0 << 9.9 << M << 0 << true << true << false;
+    QTest::newRow("limit-up held") << "600000.SH" << plain << 10.0 << 11.0 << 11.0 << 10.2 << M << 0 << true << false << false;
+    QTest::newRow("high a cent short of the limit") << "600000.SH" << plain << 10.0 << 10.5 << 10.99 << 9.9 << M << 0 << true << false << false;
+    QTest::newRow("limit-down opened") << "000001.SZ" << plain << 10.0 << 9.5 << 10.1 << 9.0 << M << 0 << true << false << true;
+    QTest::newRow("limit-down held") << "000001.SZ" << plain << 10.0 << 9.0 << 9.3 << 9.0 << M << 0 << true << false << false;
+    QTest::newRow("from limit-up to limit-down") << "600000.SH" << plain << 10.0 << 9.0 << 11.0 << 9.0 << M << 0 << true << true << false;
+    QTest::newRow("from limit-down to limit-up") << "600000.SH" << plain << 10.0 << 11.0 << 11.0 << 9.0 << M << 0 << true << false << true;
+    QTest::newRow("flat after both limits") << "600000.SH" << plain << 10.0 << 10.0 << 11.0 << 9.0 << M << 0 << true << true << true;
+    QTest::newRow("suspended at a limit's high") << "600000.SH" << plain << 10.0 << 10.0 << 11.0 << 9.0 << M << 1 << false << false << false;
+    QTest::newRow("new listing without a limit") << "603284.SH" << newListing << 10.0 << 14.0 << 15.0 << 9.0 << M << 0 << true << false << false;
+    QTest::newRow("risk warning: 5 % is its limit") << "600012.SH" << st << 10.0 << 10.2 << 10.5 << 9.5 << M << 0 << true << true << true;
+    QTest::newRow("ChiNext: +10 % is no limit") << "300001.SZ" << plain << 10.0 << 10.5 << 11.0 << 9.0 << M << 0 << true << false << false;
+    QTest::newRow("ChiNext: +20 % touched") << "300001.SZ" << plain << 10.0 << 11.0 << 12.0 << 8.0 << M << 0 << true << true << true;
     // 3.35 x 1.1 = 3.685, half up to the cent: 3.69; 3.35 x 0.9 = 3.015: 3.02.
-    QTest::newRow("cent rounding: 3.69 is the limit-up of 3.35") << "600000.SH" << plain << 3.35 << 3.5 << 3.69 << 3.4 << 0 << true << true << false;
-    QTest::newRow("cent rounding: 3.68 is not") << "600000.SH" << plain << 3.35 << 3.5 << 3.68 << 3.4 << 0 << true << false << false;
-    QTest::newRow("cent rounding: 3.02 is the limit-down of 3.35") << "600000.SH" << plain << 3.35 << 3.1 << 3.3 << 3.02 << 0 << true << false << true;
-    QTest::newRow("no high in the quote") << "600000.SH" << plain << 10.0 << 10.5 << M << 9.9 << 0 << false << false << false;
-    QTest::newRow("a high of 0 (no trade in the feed)") << "600000.SH" << plain << 10.0 << 10.5 << 0.0 << 0.0 << 0 << false << false << false;
+    QTest::newRow("cent rounding: 3.69 is the limit-up of 3.35") << "600000.SH" << plain << 3.35 << 3.5 << 3.69 << 3.4 << M << 0 << true << true << false;
+    QTest::newRow("cent rounding: 3.68 is not") << "600000.SH" << plain << 3.35 << 3.5 << 3.68 << 3.4 << M << 0 << true << false << false;
+    QTest::newRow("cent rounding: 3.02 is the limit-down of 3.35") << "600000.SH" << plain << 3.35 << 3.1 << 3.3 << 3.02 << M << 0 << true << false << true;
+    QTest::newRow("no high in the quote") << "600000.SH" << plain << 10.0 << 10.5 << M << 9.9 << M << 0 << false << false << false;
+    QTest::newRow("a high of 0 (no trade in the feed)") << "600000.SH" << plain << 10.0 << 10.5 << 0.0 << 0.0 << M << 0 << false << false << false;
+    // Range rules: a day that cannot be is no day; the stock takes no part in the board.
+    QTest::newRow("low above high (columns swapped)") << "600000.SH" << plain << 10.0 << 10.5 << 9.9 << 11.0 << M << 0 << false << false << false;
+    QTest::newRow("high and low in fen (x 100)") << "600000.SH" << plain << 10.0 << 10.5 << 1100.0 << 990.0 << M << 0 << false << false << false;
+    QTest::newRow("a low of 0") << "600000.SH" << plain << 10.0 << 10.5 << 11.0 << 0.0 << M << 0 << false << false << false;
+    QTest::newRow("a low of 1e308") << "600000.SH" << plain << 10.0 << 10.5 << 11.0 << 1e308 << M << 0 << false << false << false;
+    QTest::newRow("last above the high") << "600000.SH" << plain << 10.0 << 10.5 << 10.4 << 9.9 << M << 0 << false << false << false;
+    QTest::newRow("last below the low") << "000001.SZ" << plain << 10.0 << 9.5 << 10.1 << 9.6 << M << 0 << false << false << false;
+    QTest::newRow("open above the high") << "600000.SH" << plain << 10.0 << 10.5 << 11.0 << 9.9 << 11.2 << 0 << false << false << false;
+    QTest::newRow("open inside the range") << "600000.SH" << plain << 10.0 << 10.5 << 11.0 << 9.9 << 10.1 << 0 << true << true << false;
+    QTest::newRow("high two cents beyond the limit-up") << "600000.SH" << plain << 10.0 << 10.5 << 11.02 << 9.9 << M << 0 << false << false << false;
+    QTest::newRow("high a cent beyond the limit-up (rounding)") << "600000.SH" << plain << 10.0 << 10.5 << 11.01 << 9.9 << M << 0 << true << true << false;
+    QTest::newRow("low two cents below the limit-down") << "000001.SZ" << plain << 10.0 << 9.5 << 10.1 << 8.98 << M << 0 << false << false << false;
+    QTest::newRow("ST: a 10 % high is beyond its limit") << "600012.SH" << st << 10.0 << 10.2 << 11.0 << 9.5 << M << 0 << false << false << false;
+    QTest::newRow("new listing: no limit to be beyond") << "603284.SH" << newListing << 10.0 << 14.0 << 30.0 << 9.0 << M << 0 << true << false << false;
+    QTest::newRow("a float's high (the stored 10.6f)") << "600000.SH" << plain << 10.0 << 10.6 << double(10.6f) << double(9.9f) << double(10.0f) << 0 << true << false << false;
 }
 
 void TestRiseDownFigures::limitBoardOfOneStock()
@@ -384,6 +405,7 @@ void TestRiseDownFigures::limitBoardOfOneStock()
     QFETCH(double, last);
     QFETCH(double, high);
     QFETCH(double, low);
+    QFETCH(double, open);
     QFETCH(int, suspended);
     QFETCH(bool, boardKnown);
     QFETCH(bool, broken);
@@ -398,6 +420,7 @@ void TestRiseDownFigures::limitBoardOfOneStock()
     SnapshotList list = {stock(k, preClose, last, suspended)};
     list[0].second->high = high;
     list[0].second->low = low;
+    list[0].second->open = open;
     for (RiseDownLists lists : {RiseDownLists::Without, RiseDownLists::With}) {
         const RiseDownRun run = calcRiseDown(list, types, {}, lists);
         const RiseDownFigures* all = groupOf(run, GroupAllA);
@@ -418,15 +441,15 @@ void TestRiseDownFigures::limitBoardOfOneStock()
 
 void TestRiseDownFigures::limitBoardPerGroupInOneRun()
 {
-    // The small market with a day behind each price: every stock's high 1 %
-    // above the larger of close and previous close, its low 1 % below the
-    // smaller; three of them touched a limit in between.
+    // The small market with a day behind each price: every stock's high the
+    // larger of close and previous close, its low the smaller; three of them
+    // touched a limit in between.
     NamedStockTypes types;
     SnapshotList list = marketList(types);
     for (auto& item : list) {
         const QuoterAllData& q = *item.second;
-        item.second->high = std::max(q.lastPrice, q.preClose) * 1.01;
-        item.second->low = std::min(q.lastPrice, q.preClose) * 0.99;
+        item.second->high = std::max(q.lastPrice, q.preClose);
+        item.second->low = std::min(q.lastPrice, q.preClose);
     }
     const auto touch = [&list](const std::string& key, double high, double low) {
         for (auto& item : list) {

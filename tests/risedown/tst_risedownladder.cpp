@@ -15,7 +15,7 @@ using namespace QV;
 using namespace QV::RiseDown;
 
 namespace {
-using QuoteMap = CMarketDataSource::QuoteMap;
+using QuoteMap = UF::CMarketDataSource::QuoteMap;
 
 // One stock's closes on the days before today, earliest first: a price, "-"
 // for no row, "s" for suspended (the close of the day before).
@@ -357,9 +357,13 @@ void TestRiseDownLadder::widgetAsksOnceADayAndAddsTheLadder()
     QCOMPARE(figures.ladder->heights[1], 1);
     QCOMPARE(figures.previousLimitUp->count, 1);
 
-    // Later refreshes of the same day ask nothing more.
+    // Later refreshes of the same day ask nothing more: hidden and shown, it refreshes at once.
     const int asked = services.source.requestCount();
-    services.engine.runFor(20000);
+    const int refreshes = services.source.wholeQuoteCalls();
+    widget.hide();
+    widget.show();
+    services.engine.runFor(30);
+    QVERIFY(services.source.wholeQuoteCalls() > refreshes);
     QCOMPARE(services.source.requestCount(), asked);
 }
 

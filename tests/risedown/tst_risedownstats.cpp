@@ -69,7 +69,11 @@ void TestRiseDownStats::singleStock_data()
     QTest::newRow("main +9.9999% bar 20") << "600000.SH" << 100.0 << 109.9999 << 0 << plain << 20 << int(CountRise) << false << notInGroup;
     QTest::newRow("main -10.0% limit-down") << "000001.SZ" << 10.0 << 9.0 << 0 << plain << 0 << int(CountFall) << true << notInGroup;
     QTest::newRow("main -9.999995% limit-down") << "000001.SZ" << 100.0 << 90.000005 << 0 << plain << 0 << int(CountFall) << true << notInGroup;
-    QTest::newRow("main beyond +10% limit-up") << "600000.SH" << 10.0 << 11.05 << 0 << plain << 21 << int(CountRise) << true << notInGroup;
+    QTest::newRow("main a cent beyond its limit-up (a feed's rounding)") << "600000.SH" << 10.0 << 11.01 << 0 << plain << 21 << int(CountRise) << true << notInGroup;
+    // No exchange trades there: a wrong quote, not a limit move.
+    QTest::newRow("main 5 cents beyond its limit-up") << "600000.SH" << 10.0 << 11.05 << 0 << plain << skipped << -1 << false << notInGroup;
+    QTest::newRow("main at +20 % on a 10 % board") << "600000.SH" << 10.0 << 12.0 << 0 << plain << skipped << -1 << false << notInGroup;
+    QTest::newRow("main 5 cents beyond its limit-down") << "000001.SZ" << 10.0 << 8.95 << 0 << plain << skipped << -1 << false << notInGroup;
     QTest::newRow("cent limit 3.33 -> 3.66 (+9.91%)") << "600000.SH" << 3.33 << 3.66 << 0 << plain << 21 << int(CountRise) << true << notInGroup;
     QTest::newRow("cent limit 3.33 -> 3.00 (-9.91%)") << "600000.SH" << 3.33 << 3.00 << 0 << plain << 0 << int(CountFall) << true << notInGroup;
     QTest::newRow("below cent limit 3.33 -> 3.65") << "600000.SH" << 3.33 << 3.65 << 0 << plain << 20 << int(CountRise) << false << notInGroup;

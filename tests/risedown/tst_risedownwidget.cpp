@@ -16,7 +16,7 @@ using namespace QV::RiseDown;
 
 namespace {
 
-using QuoteMap = CMarketDataSource::QuoteMap;
+using QuoteMap = UF::CMarketDataSource::QuoteMap;
 
 QuoteMap quotes(std::initializer_list<std::pair<std::string, std::shared_ptr<QuoterBase>>> entries)
 {
@@ -285,7 +285,7 @@ void TestRiseDownWidget::showHideShowKeepsOneChain()
     QCOMPARE(services.source.wholeQuoteCalls(), 0);
     services.engine.runFor(30);
     QCOMPARE(services.source.wholeQuoteCalls(), 1);
-    const CMarketDataSource::MarketCodes all{{"SH", {}}, {"SZ", {}}};
+    const UF::CMarketDataSource::MarketCodes all{{"SH", {}}, {"SZ", {}}};
     QCOMPARE(services.source.lastWholeQuoteMarkets(), all);
     QCOMPARE(widget.counts()[CountRise], 1);
     QCOMPARE(widget.counts()[CountFall], 1);

@@ -83,7 +83,7 @@ void TestExchangeTime::datesAndSlotsAreTheExchanges()
     // Midnight 00:00 China Standard Time is 16:00 UTC the day before.
     const qint64 gapMidnight = QDateTime(cairoGapDay.addDays(-1), QTime(16, 0), Qt::UTC).toMSecsSinceEpoch();
     QCOMPARE(SimTradingClock::midnightMs(cairoGapDay), gapMidnight);
-    QCOMPARE(ExchangeTime::dateOf(gapMidnight), cairoGapDay);
+    QCOMPARE(UF::ExchangeTime::dateOf(gapMidnight), cairoGapDay);
     QCOMPARE(SimTradingClock::previousTradingDate(cairoGapDay, 1), QDate(2026, 4, 23));
     const QDateTime firstBar = QDateTime::fromMSecsSinceEpoch(SimTradingClock::slotTimeMs(cairoGapDay, 0), Qt::UTC);
     QCOMPARE(firstBar, QDateTime(cairoGapDay, QTime(1, 30), Qt::UTC));
@@ -98,18 +98,18 @@ void TestExchangeTime::defaultCalendarMidnightsAreTheExchanges()
 {
     QFETCH(QByteArray, zone);
     setProcessZone(zone);
-    CMarketDataSource source;
+    UF::CMarketDataSource source;
     const qint64 last = source.getMarketLastTradeDate("SH");
-    const QDate lastDate = ExchangeTime::dateOf(last);
-    QCOMPARE(last, ExchangeTime::midnightMs(lastDate));
-    QVERIFY(lastDate <= ExchangeTime::today() && lastDate >= ExchangeTime::today().addDays(-2));
+    const QDate lastDate = UF::ExchangeTime::dateOf(last);
+    QCOMPARE(last, UF::ExchangeTime::midnightMs(lastDate));
+    QVERIFY(lastDate <= UF::ExchangeTime::today() && lastDate >= UF::ExchangeTime::today().addDays(-2));
     QVERIFY(lastDate.dayOfWeek() <= 5);
     const qint64 previous = source.getMarketPreviousTradeDate("SH", 1);
-    QCOMPARE(previous, ExchangeTime::midnightMs(SimTradingClock::previousTradingDate(lastDate, 1)));
+    QCOMPARE(previous, UF::ExchangeTime::midnightMs(SimTradingClock::previousTradingDate(lastDate, 1)));
 
     CStockManager stocks;
     const int day = stocks.getLastTradingDay(QStringLiteral("SH"));
-    QCOMPARE(qint64(day) * 1000, ExchangeTime::midnightMs(ExchangeTime::today()));
+    QCOMPARE(qint64(day) * 1000, UF::ExchangeTime::midnightMs(UF::ExchangeTime::today()));
 }
 
 void TestExchangeTime::logTimesAreTheExchanges_data()

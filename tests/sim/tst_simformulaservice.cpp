@@ -137,7 +137,7 @@ private:
 void TestSimFormulaService::init()
 {
     market = std::make_unique<SimMarket>(42, tuesday);
-    clock = std::make_unique<SimTradingClock>(ExchangeTime::at(tuesday, QTime(10, 0)), 0);
+    clock = std::make_unique<SimTradingClock>(UF::ExchangeTime::at(tuesday, QTime(10, 0)), 0);
     service = std::make_unique<SimFormulaService>(*market, *clock, liveMs);
 }
 
@@ -170,8 +170,8 @@ void TestSimFormulaService::historyDescribesEveryOutput()
         QCOMPARE(rec->result->columnSeries.value(i), i);
         QCOMPARE(rec->result->values[i].size(), 31);
     }
-    QCOMPARE(QDateTime::fromMSecsSinceEpoch(rec->result->times.first(), ExchangeTime::timeZone()), ExchangeTime::at(tuesday, QTime(9, 30)));
-    QCOMPARE(QDateTime::fromMSecsSinceEpoch(rec->result->times.last(), ExchangeTime::timeZone()), ExchangeTime::at(tuesday, QTime(10, 0)));
+    QCOMPARE(QDateTime::fromMSecsSinceEpoch(rec->result->times.first(), UF::ExchangeTime::timeZone()), UF::ExchangeTime::at(tuesday, QTime(9, 30)));
+    QCOMPARE(QDateTime::fromMSecsSinceEpoch(rec->result->times.last(), UF::ExchangeTime::timeZone()), UF::ExchangeTime::at(tuesday, QTime(10, 0)));
     const auto day = market->day();
     QCOMPARE(rec->result->values[0][30], day->series(SimMarketDay::RisingCount, 30));
     QCOMPARE(rec->result->values[3][30], day->series(SimMarketDay::LimitDownCount, 30));
@@ -186,11 +186,11 @@ void TestSimFormulaService::liveBarsFollowTheClock()
     QTRY_VERIFY(rec->count() >= 3);
     for (const Delivery& d : rec->all().mid(1)) {
         QCOMPARE(d.mode, int(CFormulaManager::ModeUpdateLast));
-        QCOMPARE(QDateTime::fromMSecsSinceEpoch(d.time, ExchangeTime::timeZone()), ExchangeTime::at(tuesday, QTime(10, 0)));
+        QCOMPARE(QDateTime::fromMSecsSinceEpoch(d.time, UF::ExchangeTime::timeZone()), UF::ExchangeTime::at(tuesday, QTime(10, 0)));
     }
 
     const int before = rec->count();
-    clock->set(ExchangeTime::at(tuesday, QTime(10, 2, 30)));
+    clock->set(UF::ExchangeTime::at(tuesday, QTime(10, 2, 30)));
     QTRY_VERIFY(rec->count() >= before + 4);
     const QVector<Delivery> all = rec->all();
     int firstAppend = 0;
@@ -200,11 +200,11 @@ void TestSimFormulaService::liveBarsFollowTheClock()
     QVERIFY(all.size() >= firstAppend + 3);
     // The old minute is closed first, then one new bar per minute passed: 10:01, 10:02, 10:03 (forming).
     QCOMPARE(all[firstAppend - 1].mode, int(CFormulaManager::ModeUpdateLast));
-    QCOMPARE(QDateTime::fromMSecsSinceEpoch(all[firstAppend - 1].time, ExchangeTime::timeZone()).time(), QTime(10, 0));
+    QCOMPARE(QDateTime::fromMSecsSinceEpoch(all[firstAppend - 1].time, UF::ExchangeTime::timeZone()).time(), QTime(10, 0));
     const QTime appended[] = {QTime(10, 1), QTime(10, 2), QTime(10, 3)};
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(all[firstAppend + i].mode, int(CFormulaManager::ModeAppend));
-        QCOMPARE(QDateTime::fromMSecsSinceEpoch(all[firstAppend + i].time, ExchangeTime::timeZone()).time(), appended[i]);
+        QCOMPARE(QDateTime::fromMSecsSinceEpoch(all[firstAppend + i].time, UF::ExchangeTime::timeZone()).time(), appended[i]);
     }
     const auto day = market->day();
     QCOMPARE(all[firstAppend].first, day->series(SimMarketDay::LargeCapChange, 31));
@@ -258,7 +258,7 @@ void TestSimFormulaService::unrequestStopsDeliveryAndReleasesCallbacks()
     QTRY_COMPARE(rec.use_count(), long(1));
     QCOMPARE(service->subscriptionCount(), 0);
     const int settled = rec->count();
-    clock->set(ExchangeTime::at(tuesday, QTime(10, 5)));
+    clock->set(UF::ExchangeTime::at(tuesday, QTime(10, 5)));
     QTest::qWait(4 * liveMs);
     QCOMPARE(rec->count(), settled);
 }
@@ -290,7 +290,7 @@ void TestSimFormulaService::callbackMayUnrequestItsOwnId()
     subscribe(*service, {param(QStringLiteral("强势股持续热度"), QStringLiteral("u"))}, rec);
     QTRY_VERIFY(rec->count() >= 1);
     QTRY_COMPARE(service->subscriptionCount(), 0);
-    clock->set(ExchangeTime::at(tuesday, QTime(10, 10)));
+    clock->set(UF::ExchangeTime::at(tuesday, QTime(10, 10)));
     QTest::qWait(4 * liveMs);
     QCOMPARE(rec->count(), 1);
     // Every callback copy is gone.
@@ -322,7 +322,7 @@ void TestSimFormulaService::newTradingDaySendsFreshHistory()
     subscribe(*service, {param(QStringLiteral("全市场资金流向"), QStringLiteral("d"))}, rec);
     QTRY_VERIFY(rec->count() >= 1);
     const QDate wednesday = tuesday.addDays(1);
-    clock->set(ExchangeTime::at(wednesday, QTime(9, 45)));
+    clock->set(UF::ExchangeTime::at(wednesday, QTime(9, 45)));
     QVERIFY(market->rollTo(wednesday));
     QTRY_VERIFY([&] {
         for (const Delivery& d : rec->all().mid(1)) {
@@ -341,7 +341,7 @@ void TestSimFormulaService::newTradingDaySendsFreshHistory()
     QVERIFY(!fresh.flag);
     QCOMPARE(fresh.bars, 16);   // 9:30 ... 9:45
     std::lock_guard<std::mutex> lock(rec->mutex);
-    QCOMPARE(QDateTime::fromMSecsSinceEpoch(rec->result->times.first(), ExchangeTime::timeZone()).date(), wednesday);
+    QCOMPARE(QDateTime::fromMSecsSinceEpoch(rec->result->times.first(), UF::ExchangeTime::timeZone()).date(), wednesday);
 }
 
 void TestSimFormulaService::destroyingTheServiceWhileDeliveringReleasesAll()
@@ -353,7 +353,7 @@ void TestSimFormulaService::destroyingTheServiceWhileDeliveringReleasesAll()
     subscribe(*service, params, rec);
     QTRY_VERIFY(rec->count() >= params.size());
     for (int m = 1; m <= 20; ++m) {
-        clock->set(ExchangeTime::at(tuesday, QTime(10, m)));
+        clock->set(UF::ExchangeTime::at(tuesday, QTime(10, m)));
         QTest::qWait(5);
     }
     service.reset();

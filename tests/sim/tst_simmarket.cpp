@@ -232,7 +232,7 @@ void TestSimMarket::historyHoldsConsistentStreaks()
         std::vector<int> streak(stocks.size(), 0);
         for (std::size_t d = 0; d < days.size(); ++d) {
             if (d > 0)
-                QCOMPARE(days[d].date, CTradingCalendar::nextTradingDay(days[d - 1].date));
+                QCOMPARE(days[d].date, UF::CTradingCalendar::nextTradingDay(days[d - 1].date));
             for (std::size_t i = 0; i < stocks.size(); ++i) {
                 // Each close is the next day's previous close; a suspended day does not move.
                 if (d + 1 < days.size())
@@ -253,7 +253,7 @@ void TestSimMarket::historyHoldsConsistentStreaks()
         QVERIFY2(longest >= 4, qPrintable(QString::number(longest)));
     };
     check();
-    QVERIFY(market.rollTo(CTradingCalendar::nextTradingDay(tuesday)));
+    QVERIFY(market.rollTo(UF::CTradingCalendar::nextTradingDay(tuesday)));
     check();
 }
 

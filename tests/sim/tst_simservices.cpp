@@ -2,6 +2,7 @@
 #include "SimExchangeDriver.h"
 #include "SimHost.h"
 #include "SimInstrumentDirectory.h"
+#include "SimClosingHistory.h"
 #include "SimMarket.h"
 #include "SimMarketDataSource.h"
 #include "SimSectorService.h"
@@ -51,6 +52,8 @@ private Q_SLOTS:
     void wholeQuoteIsTheCurrentMinute();
     void previousDayArrivesOnAnotherThread();
     void loadedSnapshotsReplaceTheSimulation();
+    void pastDaysAnsweredByDate_data();
+    void pastDaysAnsweredByDate();
     void rolloverEmitsNewTradingDate();
     void hostInstallsAndRemovesItsServices();
 };
@@ -95,8 +98,8 @@ void TestSimServices::sessionsOfTheTradingDay()
     int day = directory.getLastTradingDay(QStringLiteral("SH"));
     QCOMPARE(qint64(day) * 1000, SimTradingClock::midnightMs(tuesday));
     const auto window = directory.getStartEndTime(nullptr, day);
-    QCOMPARE(QDateTime::fromMSecsSinceEpoch(window.first, ExchangeTime::timeZone()), ExchangeTime::at(tuesday, QTime(9, 30)));
-    QCOMPARE(QDateTime::fromMSecsSinceEpoch(window.second, ExchangeTime::timeZone()), ExchangeTime::at(tuesday, QTime(15, 0)));
+    QCOMPARE(QDateTime::fromMSecsSinceEpoch(window.first, UF::ExchangeTime::timeZone()), UF::ExchangeTime::at(tuesday, QTime(9, 30)));
+    QCOMPARE(QDateTime::fromMSecsSinceEpoch(window.second, UF::ExchangeTime::timeZone()), UF::ExchangeTime::at(tuesday, QTime(15, 0)));
     // The module asks for live bars: the window ends after the day's midnight.
     QVERIFY(window.second > qint64(day) * 1000);
 }
@@ -166,9 +169,9 @@ void TestSimServices::hs300Sector()
 void TestSimServices::wholeQuoteIsTheCurrentMinute()
 {
     SimMarket m(seed, tuesday);
-    SimTradingClock clock(ExchangeTime::at(tuesday, QTime(13, 30)), 0);
+    SimTradingClock clock(UF::ExchangeTime::at(tuesday, QTime(13, 30)), 0);
     SimMarketDataSource source(m, clock);
-    CMarketDataSource::WholeQuote quotes;
+    UF::CMarketDataSource::WholeQuote quotes;
     source.getWholeQuoter({{"SH", {}}, {"SZ", {}}}, quotes);
     const auto day = m.day();
     QCOMPARE(int(quotes.size()), day->stockCount());
@@ -193,19 +196,19 @@ void TestSimServices::wholeQuoteIsTheCurrentMinute()
 void TestSimServices::previousDayArrivesOnAnotherThread()
 {
     SimMarket m(seed, tuesday);
-    SimTradingClock clock(ExchangeTime::at(tuesday, QTime(10, 0)), 0);
+    SimTradingClock clock(UF::ExchangeTime::at(tuesday, QTime(10, 0)), 0);
     SimMarketDataSource source(m, clock);
     std::atomic<int> calls{0};
     std::atomic<bool> otherThread{false};
-    CMarketDataSource::QuoteMap received;
+    UF::CMarketDataSource::QuoteMap received;
     const std::thread::id caller = std::this_thread::get_id();
     TSMetaInfo meta;
     meta.market = "SZ";
     meta.code = "xxxxxx";
-    meta.dataKind = CMarketDataSource::dataKindDaySnapshot;
+    meta.dataKind = UF::CMarketDataSource::dataKindDaySnapshot;
     meta.period = 86400000;
     source.holdDeliveries(true);
-    source.requestTodayAsync(ProxyDefault, meta, TRegionInfo(), [&](int, int, const CMarketDataSource::QuoteMap& quotes) {
+    source.requestTodayAsync(ProxyDefault, meta, TRegionInfo(), [&](int, int, const UF::CMarketDataSource::QuoteMap& quotes) {
         otherThread = std::this_thread::get_id() != caller;
         received = quotes;
         ++calls;
@@ -238,14 +241,22 @@ void TestSimServices::previousDayArrivesOnAnotherThread()
 void TestSimServices::loadedSnapshotsReplaceTheSimulation()
 {
     SimMarket m(seed, tuesday);
-    SimTradingClock clock(ExchangeTime::at(tuesday, QTime(10, 0)), 0);
+    SimTradingClock clock(UF::ExchangeTime::at(tuesday, QTime(10, 0)), 0);
     SimMarketDataSource source(m, clock);
     std::vector<SimSnapshotRow> rows(2);
-    rows[0] = {"600000", "SH", "甲", 10.0, 10.5, false};
-    rows[1] = {"000001", "SZ", "乙", 11.0, 11.0, true};
+    const auto fill = [](SimSnapshotRow& row, const char* code, const char* market, const char* name, double preClose, double close,
+                         bool suspended) {
+        row.setInstrument(code, market);
+        row.setName(name);
+        row.preClose = preClose;
+        row.close = close;
+        row.setSuspended(suspended);
+    };
+    fill(rows[0], "600000", "SH", "甲", 10.0, 10.5, false);
+    fill(rows[1], "000001", "SZ", "乙", 11.0, 11.0, true);
     source.setCurrentSnapshot(rows);
     source.setPreviousSnapshot(rows);
-    CMarketDataSource::WholeQuote quotes;
+    UF::CMarketDataSource::WholeQuote quotes;
     source.getWholeQuoter({{"SH", {}}, {"SZ", {}}}, quotes);
     QCOMPARE(int(quotes.size()), 2);
     QCOMPARE(quotes[0].first, std::string("600000.SH"));
@@ -255,30 +266,105 @@ void TestSimServices::loadedSnapshotsReplaceTheSimulation()
     std::atomic<int> entries{-1};
     TSMetaInfo meta;
     meta.market = "SH";
-    meta.dataKind = CMarketDataSource::dataKindDaySnapshot;
+    meta.dataKind = UF::CMarketDataSource::dataKindDaySnapshot;
     source.requestTodayAsync(ProxyDefault, meta, TRegionInfo(),
-                             [&](int, int, const CMarketDataSource::QuoteMap& q) { entries = int(q.size()); });
+                             [&](int, int, const UF::CMarketDataSource::QuoteMap& q) { entries = int(q.size()); });
     QTRY_COMPARE(entries.load(), 1);
+}
+
+void TestSimServices::pastDaysAnsweredByDate_data()
+{
+    QTest::addColumn<QString>("loaded"); // "": the simulation, "snapshot": a real day alone, "history": with its files
+    QTest::newRow("simulated market") << "";
+    QTest::newRow("real snapshot without history") << "snapshot";
+    QTest::newRow("real snapshot with history") << "history";
+}
+
+void TestSimServices::pastDaysAnsweredByDate()
+{
+    QFETCH(QString, loaded);
+    SimMarket m(seed, tuesday);
+    SimTradingClock clock(UF::ExchangeTime::at(tuesday, QTime(10, 0)), 0);
+    SimMarketDataSource source(m, clock);
+    const QDate realDay(2026, 2, 24);
+    std::vector<SimSnapshotRow> rows(1);
+    rows[0].setInstrument("600000", "SH");
+    rows[0].preClose = 10;
+    rows[0].close = 11;
+    if (!loaded.isEmpty()) {
+        source.setCurrentSnapshot(rows);
+        source.setTradeDate(realDay);
+    }
+    if (loaded == QLatin1String("history")) {
+        std::map<QDate, std::vector<SimSnapshotRow>> days;
+        days[QDate(2026, 2, 12)] = rows;
+        days[QDate(2026, 2, 13)] = rows;
+        days[QDate(2026, 2, 13)][0].close = 12.1;
+        source.setHistory(days);
+    }
+    // The dates the widget asks for, ages 1 to 3.
+    QVector<QDate> dates;
+    for (unsigned age = 1; age <= 3; ++age)
+        dates.append(UF::ExchangeTime::dateOf(source.getMarketPreviousTradeDate("SH", age)));
+    // The first Shanghai stock of the simulation, or the loaded one.
+    int stock = 0;
+    while (m.universe().stocks()[stock].market != "SH")
+        ++stock;
+    const std::string code = loaded.isEmpty() ? m.universe().stocks()[stock].code : std::string("600000");
+    QVector<double> closes(3, -1);
+    std::atomic<int> answered{0};
+    for (int i = 0; i < 3; ++i) {
+        TSMetaInfo meta;
+        meta.market = "SH";
+        meta.dataKind = UF::CMarketDataSource::dataKindDaySnapshot;
+        TRegionInfo region;
+        region.start = SimTradingClock::midnightMs(dates[i]);
+        source.requestTodayAsync(ProxyDefault, meta, region, [&, i](int, int, const UF::CMarketDataSource::QuoteMap& q) {
+            const auto it = q.find(code);
+            closes[i] = it == q.end() ? 0 : std::dynamic_pointer_cast<QuoterAllData>(it->second.front())->lastPrice;
+            ++answered;
+        });
+    }
+    QTRY_COMPARE(answered.load(), 3);
+    if (loaded.isEmpty()) {
+        // The simulated days before, each closing where the next one opened.
+        const std::shared_ptr<const SimClosingHistory> history = m.history();
+        for (int i = 0; i < 3; ++i) {
+            const SimClosingHistory::Day* day = history->dayOf(dates[i]);
+            QVERIFY(day);
+            QCOMPARE(closes[i], day->closeCents[stock] / 100.0);
+        }
+        QCOMPARE(dates[0], QDate(2026, 12, 21));
+    } else if (loaded == QLatin1String("snapshot")) {
+        // Yesterday is the simulated one, as before; nothing older is made up.
+        QCOMPARE(dates[0], QDate(2026, 2, 13));
+        QCOMPARE(closes[1], 0.0);
+        QCOMPARE(closes[2], 0.0);
+    } else {
+        // The files' dates are the days before, the calendar beyond them.
+        QCOMPARE(dates, (QVector<QDate>{QDate(2026, 2, 13), QDate(2026, 2, 12), QDate(2026, 2, 11)}));
+        QCOMPARE(closes, (QVector<double>{12.1, 11, 0}));
+    }
 }
 
 void TestSimServices::rolloverEmitsNewTradingDate()
 {
     SimMarket m(seed, tuesday);
-    SimTradingClock clock(ExchangeTime::at(tuesday, QTime(23, 59, 59)), 0);
+    SimTradingClock clock(UF::ExchangeTime::at(tuesday, QTime(23, 59, 59)), 0);
     CExchangeClient client;
     SimExchangeDriver driver(m, clock, client);
     SimMarketDataSource source(m, clock);
     QSignalSpy spy(&client, &CExchangeClient::sigNewTradingDate);
     QVERIFY(!driver.poll());
-    clock.set(ExchangeTime::at(tuesday.addDays(1), QTime(0, 0, 1)));
+    clock.set(UF::ExchangeTime::at(tuesday.addDays(1), QTime(0, 0, 1)));
     QTRY_COMPARE(spy.count(), 1);
     QCOMPARE(spy.first().first().value<std::string>(), std::string("20261223"));
     QCOMPARE(m.day()->date(), tuesday.addDays(1));
     QCOMPARE(source.getMarketPreviousTradeDate("SH", 1), SimTradingClock::midnightMs(tuesday));
     // A weekend passes without a new trading date.
-    clock.set(ExchangeTime::at(QDate(2026, 12, 26), QTime(12, 0)));
+    clock.set(UF::ExchangeTime::at(QDate(2026, 12, 26), QTime(12, 0)));
     QVERIFY(driver.poll());   // Friday the 25th
-    clock.set(ExchangeTime::at(QDate(2026, 12, 27), QTime(12, 0)));
+    clock.set(UF::ExchangeTime::at(QDate(2026, 12, 27), QTime(12, 0)));
     QVERIFY(!driver.poll());
 }
 
@@ -288,14 +374,14 @@ void TestSimServices::hostInstallsAndRemovesItsServices()
     CExchangeClient* builtInClient = CManualSingletonT<CExchangeClient>::instance();
     {
         SimHost::Options options;
-        options.start = ExchangeTime::at(tuesday, QTime(10, 0));
+        options.start = UF::ExchangeTime::at(tuesday, QTime(10, 0));
         options.speed = 0;
         SimHost host(options);
         QCOMPARE(CManualSingletonT<CExchangeClient>::instance(), &host.exchangeClient());
         QVERIFY(CSingletonT<CFormulaManager>::instance() != builtInFormulas);
         QVERIFY(CSingletonT<CFormulaOperateManager>::instance()->getFormula(QStringLiteral("多空对比")));
         QVERIFY(!CSingletonT<CFormulaOperateManager>::instance()->getFormula(QStringLiteral("unknown")));
-        QCOMPARE(CSingletonT<CMarketDataSource>::instance()->getMarketLastTradeDate("SH"), SimTradingClock::midnightMs(tuesday));
+        QCOMPARE(CSingletonT<UF::CMarketDataSource>::instance()->getMarketLastTradeDate("SH"), SimTradingClock::midnightMs(tuesday));
     }
     QCOMPARE(CSingletonT<CFormulaManager>::instance(), builtInFormulas);
     QCOMPARE(CManualSingletonT<CExchangeClient>::instance(), builtInClient);

@@ -112,9 +112,17 @@ private Q_SLOTS:
     void columnsAreFoundByName_data();
     void columnsAreFoundByName();
     void akshareSpotQuote();
+    void dayRangeIsChecked_data();
+    void dayRangeIsChecked();
+    void mostRowsBreakingTheRangeIsRefused_data();
+    void mostRowsBreakingTheRangeIsRefused();
+    void cutFileSaysWhereItWasCut_data();
+    void cutFileSaysWhereItWasCut();
     void gbkFileIsReadAsGb18030_data();
     void gbkFileIsReadAsGb18030();
     void neitherUtf8NorGb18030IsRefused();
+    void unreadTextIsNamed_data();
+    void unreadTextIsNamed();
     void warningsAreCappedWithACount_data();
     void warningsAreCappedWithACount();
     void memoryStaysBounded_data();
@@ -134,7 +142,7 @@ void TestSimSnapshotCsvReader::readsRows()
     const QByteArray text = QByteArray("\xEF\xBB\xBF") + header.toUtf8()
         + "600000,SH,浦发银行,10.00,10.50,0\n"
           "\n"
-          "300750,SZ,*ST甲,200.5,180.45,\n"
+          "300750,SZ,*ST甲乙丙丁戊,200.5,180.45,\n"   // 18 bytes: a name too long to keep in place
           "000001,SZ,平安银行, 11.2 ,11.2,1\r\n";
     const QString path = writeFile(QStringLiteral("reader_rows.csv"), text);
     SimSnapshotCsvReader reader;
@@ -142,16 +150,24 @@ void TestSimSnapshotCsvReader::readsRows()
     QVERIFY(reader.read(path, rows));
     QVERIFY(reader.warnings().isEmpty());
     QCOMPARE(int(rows.size()), 3);
-    QCOMPARE(rows[0].code, std::string("600000"));
-    QCOMPARE(rows[0].market, std::string("SH"));
-    QCOMPARE(QString::fromStdString(rows[0].name), QStringLiteral("浦发银行"));
+    QCOMPARE(rows[0].code(), std::string("600000"));
+    QCOMPARE(rows[0].market(), std::string("SH"));
+    QCOMPARE(QString::fromStdString(rows[0].name()), QStringLiteral("浦发银行"));
     QCOMPARE(rows[0].preClose, 10.0);
     QCOMPARE(rows[0].close, 10.5);
-    QVERIFY(!rows[0].suspended);
-    QCOMPARE(QString::fromStdString(rows[1].name), QStringLiteral("*ST甲"));
-    QVERIFY(!rows[1].suspended);   // empty means trading
+    QVERIFY(!rows[0].suspended());
+    QCOMPARE(QString::fromStdString(rows[1].name()), QStringLiteral("*ST甲乙丙丁戊"));
+    // Copied and moved, every name stays its own.
+    std::vector<SimSnapshotRow> copy = rows;
+    const std::vector<SimSnapshotRow> moved = std::move(rows);
+    QCOMPARE(QString::fromStdString(copy[1].name()), QStringLiteral("*ST甲乙丙丁戊"));
+    QCOMPARE(QString::fromStdString(moved[1].name()), QStringLiteral("*ST甲乙丙丁戊"));
+    copy[1] = copy[0];
+    QCOMPARE(QString::fromStdString(copy[1].name()), QStringLiteral("浦发银行"));
+    rows = moved;
+    QVERIFY(!rows[1].suspended());   // empty means trading
     QCOMPARE(rows[2].preClose, 11.2);
-    QVERIFY(rows[2].suspended);
+    QVERIFY(rows[2].suspended());
 }
 
 void TestSimSnapshotCsvReader::malformedLineIsSkippedWithItsNumber_data()
@@ -190,7 +206,7 @@ void TestSimSnapshotCsvReader::malformedLineIsSkippedWithItsNumber()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("line 3 skipped")));
     QVERIFY(reader.read(path, rows));
     QCOMPARE(int(rows.size()), 2);
-    QCOMPARE(rows[1].code, std::string("000001"));
+    QCOMPARE(rows[1].code(), std::string("000001"));
     QCOMPARE(reader.warnings().size(), 1);
     QVERIFY2(reader.warnings().first().contains(QStringLiteral("line 3 skipped")), qPrintable(reader.warnings().first()));
 }
@@ -260,7 +276,7 @@ void TestSimSnapshotCsvReader::overlongLineIsMalformed()
                                  + "000001,SZ,乙,11.20,11.30,0\n");
     QVERIFY(r.ok);
     QCOMPARE(int(r.rows.size()), excess > 0 ? 2 : 3);
-    QCOMPARE(r.rows.back().code, std::string("000001"));
+    QCOMPARE(r.rows.back().code(), std::string("000001"));
     QCOMPARE(r.warnings.size(), excess > 0 ? 1 : 0);
     if (excess > 0)
         QVERIFY2(r.warnings.first().contains(QStringLiteral("line 3 skipped")) && r.warnings.first().contains(QStringLiteral("64 KiB")),
@@ -337,16 +353,16 @@ void TestSimSnapshotCsvReader::columnsAreFoundByName()
     QVERIFY2(r.ok, qPrintable(r.error));
     QVERIFY2(r.warnings.isEmpty(), qPrintable(r.warnings.join(QLatin1Char('\n'))));
     QCOMPARE(int(r.rows.size()), 2);
-    QCOMPARE(r.rows[0].code, std::string("600000"));
-    QCOMPARE(r.rows[0].market, std::string("SH"));
-    QCOMPARE(QString::fromStdString(r.rows[0].name), QStringLiteral("浦发银行"));
+    QCOMPARE(r.rows[0].code(), std::string("600000"));
+    QCOMPARE(r.rows[0].market(), std::string("SH"));
+    QCOMPARE(QString::fromStdString(r.rows[0].name()), QStringLiteral("浦发银行"));
     QCOMPARE(r.rows[0].preClose, 10.0);
     QCOMPARE(r.rows[0].close, 10.5);
-    QVERIFY(!r.rows[0].suspended);
-    QCOMPARE(r.rows[1].code, std::string("000001"));
-    QCOMPARE(r.rows[1].market, std::string("SZ"));
+    QVERIFY(!r.rows[0].suspended());
+    QCOMPARE(r.rows[1].code(), std::string("000001"));
+    QCOMPARE(r.rows[1].market(), std::string("SZ"));
     QCOMPARE(r.rows[1].close, 11.3);
-    QVERIFY(r.rows[1].suspended);
+    QVERIFY(r.rows[1].suspended());
 }
 
 void TestSimSnapshotCsvReader::akshareSpotQuote()
@@ -361,20 +377,143 @@ void TestSimSnapshotCsvReader::akshareSpotQuote()
     const Read r = readBytes(QStringLiteral("reader_akshare.csv"), bytes);
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(int(r.rows.size()), 3);
-    QCOMPARE(r.rows[0].code, std::string("600000"));
-    QCOMPARE(r.rows[0].market, std::string("SH"));
+    QCOMPARE(r.rows[0].code(), std::string("600000"));
+    QCOMPARE(r.rows[0].market(), std::string("SH"));
     QCOMPARE(r.rows[0].preClose, 10.0);
     QCOMPARE(r.rows[0].close, 10.5);
-    QVERIFY(!r.rows[0].suspended);
-    QCOMPARE(r.rows[1].market, std::string("SZ"));
-    QVERIFY(r.rows[1].suspended);   // no volume
-    QCOMPARE(QString::fromStdString(r.rows[2].name), QStringLiteral("*ST甲"));
+    QVERIFY(!r.rows[0].suspended());
+    QCOMPARE(r.rows[1].market(), std::string("SZ"));
+    QVERIFY(r.rows[1].suspended());   // no volume
+    QCOMPARE(QString::fromStdString(r.rows[2].name()), QStringLiteral("*ST甲"));
     QCOMPARE(r.rows[2].preClose, 200.5);
-    // Beijing is no market of the dashboard; a bare code names none: neither is guessed.
+    // A bare code names no market: none is guessed. Beijing is no market of the dashboard: its
+    // rows are counted in one line, not warned one by one.
     QCOMPARE(r.warnings.size(), 2);
-    QVERIFY2(r.warnings[0].contains(QStringLiteral("line 4 skipped")) && r.warnings[0].contains(QStringLiteral("Beijing exchange: not counted")),
-             qPrintable(r.warnings[0]));
-    QVERIFY2(r.warnings[1].contains(QStringLiteral("line 5 skipped")), qPrintable(r.warnings[1]));
+    QVERIFY2(r.warnings[0].contains(QStringLiteral("line 5 skipped")), qPrintable(r.warnings[0]));
+    QVERIFY2(r.warnings[1].endsWith(QStringLiteral(": 1 Beijing exchange row not counted")), qPrintable(r.warnings[1]));
+}
+
+void TestSimSnapshotCsvReader::dayRangeIsChecked_data()
+{
+    QTest::addColumn<QByteArray>("line"); // code,market,name,pre_close,close,suspended,open,high,low
+    QTest::addColumn<QString>("warning"); // empty: none
+    QTest::newRow("a believable day") << QByteArray("600001,SH,甲,10.00,10.50,0,10.1,10.8,9.9") << QString();
+    QTest::newRow("no day given") << QByteArray("600001,SH,甲,10.00,10.50,0,,,") << QString();
+    QTest::newRow("suspended with zeros") << QByteArray("600001,SH,甲,10.00,10.00,1,0,0,0") << QString();
+    QTest::newRow("at the limit-up") << QByteArray("600001,SH,甲,10.00,11.00,0,10.1,11.00,9.9") << QString();
+    QTest::newRow("a cent beyond the limit-up") << QByteArray("600001,SH,甲,10.00,11.01,0,10.1,11.01,9.9") << QString();
+    QTest::newRow("ChiNext: +15 % is inside its limits") << QByteArray("300001,SZ,甲,10.00,11.50,0,10.1,11.9,9.9") << QString();
+    QTest::newRow("a new listing has no limit") << QByteArray("603284,SH,C林平,10.00,14.00,0,12,30,11") << QString();
+    QTest::newRow("no A-share") << QByteArray("510050,SH,基金,10.00,10.50,0,10.1,9.0,11.0") << QString();
+    QTest::newRow("low above high") << QByteArray("600001,SH,甲,10.00,10.50,0,10.1,9.9,10.8") << "low 10.8 is above high 9.9";
+    QTest::newRow("close above the high") << QByteArray("600001,SH,甲,10.00,10.50,0,10.1,10.4,9.9") << "close 10.5 lies outside";
+    QTest::newRow("open below the low") << QByteArray("600001,SH,甲,10.00,10.50,0,9.8,10.8,9.9") << "open 9.8 lies outside";
+    QTest::newRow("an open of 0") << QByteArray("600001,SH,甲,10.00,10.50,0,0,10.8,9.9") << "open 0 lies outside";
+    QTest::newRow("a low of 0") << QByteArray("600001,SH,甲,10.00,10.50,0,10.1,10.8,0") << "no range of a traded day";
+    QTest::newRow("a blank high") << QByteArray("600001,SH,甲,10.00,10.50,0,10.1,,9.9") << "no range of a traded day";
+    QTest::newRow("a low of 1e308") << QByteArray("600001,SH,甲,10.00,10.50,0,10.1,10.8,1e308") << "no range of a traded day";
+    QTest::newRow("high beyond the limit-up") << QByteArray("600001,SH,甲,10.00,10.50,0,10.1,11.5,9.9") << "above the limit-up price 11";
+    QTest::newRow("low beyond the limit-down") << QByteArray("000002,SZ,甲,10.00,9.50,0,9.6,9.9,8.5") << "below the limit-down price 9";
+    QTest::newRow("ST: 10 % is beyond its 5 %") << QByteArray("600001,SH,*ST甲,10.00,10.20,0,10.1,11.0,9.9") << "above the limit-up price 10.5";
+    QTest::newRow("close beyond its limit") << QByteArray("600001,SH,甲,10.00,12.00,0,,,") << "close 12 lies beyond its limit prices 9 to 11";
+}
+
+void TestSimSnapshotCsvReader::dayRangeIsChecked()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, warning);
+    const QByteArray good = "600000,SH,浦发银行,10.00,10.50,0,10.1,10.8,9.9\n"
+                            "600004,SH,白云机场,9.37,9.40,0,9.37,9.5,9.3\n"
+                            "000001,SZ,平安银行,11.20,11.30,0,11.2,11.35,11.1\n";
+    const Read r = readBytes(QStringLiteral("reader_range.csv"),
+                             "code,market,name,pre_close,close,suspended,open,high,low\n" + good + line + '\n');
+    QVERIFY2(r.ok, qPrintable(r.error));
+    // Kept, so that the statistics leave it out by the same rules.
+    QCOMPARE(int(r.rows.size()), 4);
+    QCOMPARE(r.warnings.size(), warning.isEmpty() ? 0 : 1);
+    if (!warning.isEmpty())
+        QVERIFY2(r.warnings.last().contains(QStringLiteral("line 5: ")) && r.warnings.last().contains(warning),
+                 qPrintable(r.warnings.last()));
+}
+
+void TestSimSnapshotCsvReader::mostRowsBreakingTheRangeIsRefused_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("named"); // in the error; empty: read
+    QTest::newRow("the real day") << "none" << QString();
+    QTest::newRow("最高 and 最低 swapped in the header") << "swap" << "high (最高) and low (最低) swapped";
+    QTest::newRow("high and low in fen (x 100)") << "fen" << "high (最高) and low (最低) of another day or unit";
+    QTest::newRow("a third of the rows swapped") << "swapThird" << QString();
+}
+
+void TestSimSnapshotCsvReader::mostRowsBreakingTheRangeIsRefused()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, named);
+    const QString source = TestPaths::sharedDataFile(QStringLiteral("a-share-day-spot.csv"));
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        QSKIP("no shared market snapshot");
+    QList<QByteArray> lines = in.readAll().split('\n');
+    // ,代码,名称,最新价,涨跌额,涨跌幅,买入,卖出,昨收,今开,最高,最低,...
+    constexpr int high = 10, low = 11;
+    for (int i = 0; i < lines.size(); ++i) {
+        QList<QByteArray> fields = lines[i].split(',');
+        if (fields.size() <= low)
+            continue;
+        if (i == 0 && change == QLatin1String("swap"))
+            std::swap(fields[high], fields[low]);
+        if (i > 0 && change == QLatin1String("swapThird") && i % 3 == 0)
+            std::swap(fields[high], fields[low]);
+        if (i > 0 && change == QLatin1String("fen")) {
+            fields[high] = QByteArray::number(fields[high].toDouble() * 100);
+            fields[low] = QByteArray::number(fields[low].toDouble() * 100);
+        }
+        lines[i] = fields.join(',');
+    }
+    const Read r = readBytes(QStringLiteral("reader_range_real.csv"), lines.join('\n'));
+    QCOMPARE(r.ok, named.isEmpty());
+    if (!r.ok) {
+        QVERIFY(r.rows.empty());
+        QVERIFY2(r.error.contains(QStringLiteral("reader_range_real.csv")) && r.error.contains(named), qPrintable(r.error));
+    } else if (change == QLatin1String("none")) {
+        // The real day keeps every rule; its Beijing rows are one line.
+        QCOMPARE(r.warnings, QStringList{TestPaths::outputFile(QStringLiteral("reader_range_real.csv"))
+                                         + QStringLiteral(": 294 Beijing exchange rows not counted")});
+    }
+}
+
+void TestSimSnapshotCsvReader::cutFileSaysWhereItWasCut_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("cutLine"); // 0: none
+    QFile in(TestPaths::sharedDataFile(QStringLiteral("a-share-day-spot.csv")));
+    if (in.open(QIODevice::ReadOnly)) {
+        const QByteArray real = in.readAll();
+        // Within the Beijing rows' 294 warnings of old, a cut line's warning was lost.
+        QTest::newRow("the real file cut at byte 32,080") << real.left(32080) << 7 << 303;
+        QTest::newRow("the real file whole") << real << 5189 << 0;
+    }
+    const QByteArray own = header.toUtf8() + "600000,SH,浦发银行,10.00,10.50,0\n600004,SH,白云机场,9.37,9.4,1";
+    QTest::newRow("cut inside the last field") << own.left(own.size() - 1) << 1 << 3;
+    QTest::newRow("cut at the end of the last field") << own << 1 << 3;
+    QTest::newRow("whole, CRLF") << own + "\r\n" << 2 << 0;
+}
+
+void TestSimSnapshotCsvReader::cutFileSaysWhereItWasCut()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, rows);
+    QFETCH(int, cutLine);
+    const Read r = readBytes(QStringLiteral("reader_cut.csv"), bytes);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(int(r.rows.size()), rows);
+    const QStringList cut = r.warnings.filter(QStringLiteral("looks cut off"));
+    QCOMPARE(cut.size(), cutLine > 0 ? 1 : 0);
+    if (cutLine > 0)
+        QVERIFY2(cut.first().contains(QStringLiteral("line %1 skipped").arg(cutLine)), qPrintable(cut.first()));
+    QVERIFY(r.warnings.filter(QStringLiteral("malformed")).isEmpty());
 }
 
 void TestSimSnapshotCsvReader::gbkFileIsReadAsGb18030_data()
@@ -401,10 +540,10 @@ void TestSimSnapshotCsvReader::gbkFileIsReadAsGb18030()
     // Every name as in the UTF-8 original: none garbled, no risk-warning mark lost.
     QCOMPARE(r.rows.size(), utf8.rows.size());
     for (std::size_t i = 0; i < r.rows.size(); ++i) {
-        QCOMPARE(r.rows[i].code, utf8.rows[i].code);
-        QCOMPARE(QString::fromStdString(r.rows[i].name), QString::fromStdString(utf8.rows[i].name));
+        QCOMPARE(r.rows[i].code(), utf8.rows[i].code());
+        QCOMPARE(QString::fromStdString(r.rows[i].name()), QString::fromStdString(utf8.rows[i].name()));
         QCOMPARE(r.rows[i].close, utf8.rows[i].close);
-        QCOMPARE(r.rows[i].high, utf8.rows[i].high);   // the day's columns found by their Chinese names too
+        QCOMPARE(r.rows[i].high(), utf8.rows[i].high());   // the day's columns found by their Chinese names too
     }
     QCOMPARE(r.warnings.size(), utf8.warnings.size() + 1);
     QVERIFY2(r.warnings.first().contains(QStringLiteral("read as GB18030")) && r.warnings.first().contains(gbk),
@@ -421,6 +560,28 @@ void TestSimSnapshotCsvReader::neitherUtf8NorGb18030IsRefused()
     QVERIFY(r.rows.empty());
     QVERIFY2(r.error.contains(path) && r.error.contains(QStringLiteral("looks like GBK/GB18030")) && r.error.contains(QStringLiteral("line 3")),
              qPrintable(r.error));
+}
+
+void TestSimSnapshotCsvReader::unreadTextIsNamed_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("named");
+    QString text = header + QStringLiteral("600000,SH,浦发银行,10.00,10.50,0\n");
+    const QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    QTest::newRow("UTF-16 with its byte-order mark") << QByteArray("\xFF\xFE") + utf16 << "looks like UTF-16";
+    QTest::newRow("UTF-16 without one") << utf16 << "looks like UTF-16";
+    // Qt 5 ended a header name at the NUL: "high\0x" was the column high there, none under Qt 6.
+    QTest::newRow("a NUL byte in a header name") << bytes("code,market,name,pre_close,close,suspended,high\0x\n600000,SH,甲,10,10.5,0,10.6\n")
+                                                 << "its first line holds a NUL byte";
+}
+
+void TestSimSnapshotCsvReader::unreadTextIsNamed()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, named);
+    const Read r = readBytes(QStringLiteral("reader_unread_text.csv"), bytes);
+    QVERIFY(!r.ok);
+    QVERIFY2(r.error.contains(QStringLiteral("reader_unread_text.csv")) && r.error.contains(named), qPrintable(r.error));
 }
 
 void TestSimSnapshotCsvReader::warningsAreCappedWithACount_data()
@@ -456,7 +617,7 @@ void TestSimSnapshotCsvReader::memoryStaysBounded_data()
     QTest::newRow("40 MB of malformed lines") << 0 << 40 * 1000 * 1000;
 }
 
-// The reader's own memory, besides the rows it returns, stays under twice the file and 64 MiB.
+// The reader's memory, the rows it returns included, stays under twice the file and 64 MiB.
 void TestSimSnapshotCsvReader::memoryStaysBounded()
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -496,7 +657,8 @@ void TestSimSnapshotCsvReader::memoryStaysBounded()
     const qint64 bound = 2 * size + qint64(64) * 1024 * 1024;
     qInfo("file %lld bytes: peak %lld MiB above the start, of which %lld MiB the rows returned; bound %lld MiB",
           size, (peak - before) >> 20, result >> 20, bound >> 20);
-    QVERIFY2(peak - before - result < bound, qPrintable(QStringLiteral("%1 MiB").arg((peak - before - result) >> 20)));
+    // The rows returned included: 160 bytes a row made 382 MiB.
+    QVERIFY2(peak - before < bound, qPrintable(QStringLiteral("%1 MiB").arg((peak - before) >> 20)));
 }
 
 void TestSimSnapshotCsvReader::fileChangedWhileReadIsRefused_data()
@@ -579,6 +741,10 @@ void TestSimSnapshotCsvReader::dayColumns_data()
     QTest::newRow("empty fields stay missing") << QByteArray("code,market,name,pre_close,close,suspended,open,high,low,volume,amount\n"
                                                              "600000,SH,浦发银行,10.00,10.50,0,,10.6,9.98,,\n")
                                                << QVector<double>{DBL_MAX, 10.6, 9.98, DBL_MAX, DBL_MAX};
+    // Kept as float, a cent reads back as that cent; what is no cent keeps seven digits.
+    QTest::newRow("no cents: seven digits") << QByteArray("code,market,name,pre_close,close,suspended,open,high,low,volume,amount\n"
+                                                         "600000,SH,浦发银行,10.00,10.50,0,10.125,10.6125,9.98,123456789,1.5e10\n")
+                                            << QVector<double>{10.125, double(10.6125f), 9.98, double(123456789.0f), double(1.5e10f)};
     QTest::newRow("a suspended row's zeros stay zeros") << QByteArray(",代码,名称,最新价,昨收,今开,最高,最低,成交量,成交额\n"
                                                                       "0,sh600000,浦发银行,10.0,10.0,0.0,0.0,0.0,0.0,0.0\n")
                                                         << QVector<double>{0, 0, 0, 0, 0};
@@ -593,7 +759,7 @@ void TestSimSnapshotCsvReader::dayColumns()
     QVERIFY2(r.warnings.isEmpty(), qPrintable(r.warnings.join(QLatin1Char('\n'))));
     QCOMPARE(int(r.rows.size()), 1);
     const SimSnapshotRow& row = r.rows[0];
-    QCOMPARE((QVector<double>{row.open, row.high, row.low, row.volume, row.amount}), day);
+    QCOMPARE((QVector<double>{row.open(), row.high(), row.low(), row.volume(), row.amount()}), day);
     QCOMPARE(row.close, 10.5 - (day[0] == 0 ? 0.5 : 0));
 }
 

@@ -47,7 +47,7 @@ void TestSimTradingClock::slotOfTime()
     QFETCH(QTime, time);
     QFETCH(int, slot);
     QFETCH(double, progress);
-    const QDateTime at = ExchangeTime::at(tuesday, time);
+    const QDateTime at = UF::ExchangeTime::at(tuesday, time);
     QCOMPARE(SimTradingClock::slotAt(at), slot);
     QCOMPARE(SimTradingClock::slotProgressAt(at), progress);
 }
@@ -66,28 +66,28 @@ void TestSimTradingClock::slotLabels()
 {
     QFETCH(int, slot);
     QFETCH(QTime, label);
-    const QDateTime at = QDateTime::fromMSecsSinceEpoch(SimTradingClock::slotTimeMs(tuesday, slot), ExchangeTime::timeZone());
-    QCOMPARE(at, ExchangeTime::at(tuesday, label));
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(SimTradingClock::slotTimeMs(tuesday, slot), UF::ExchangeTime::timeZone());
+    QCOMPARE(at, UF::ExchangeTime::at(tuesday, label));
     // The label time itself completes that slot.
     QCOMPARE(SimTradingClock::slotAt(at), slot);
 }
 
 void TestSimTradingClock::weekendBelongsToFriday()
 {
-    const QDateTime saturday = ExchangeTime::at(QDate(2026, 12, 26), QTime(10, 0));
+    const QDateTime saturday = UF::ExchangeTime::at(QDate(2026, 12, 26), QTime(10, 0));
     QCOMPARE(SimTradingClock::tradingDateOf(saturday), QDate(2026, 12, 25));
     QCOMPARE(SimTradingClock::slotAt(saturday), 240);
     QCOMPARE(SimTradingClock::previousTradingDate(QDate(2026, 12, 28), 1), QDate(2026, 12, 25));
     QCOMPARE(SimTradingClock::previousTradingDate(tuesday, 2), QDate(2026, 12, 18));
-    QCOMPARE(SimTradingClock::midnightMs(tuesday), ExchangeTime::at(tuesday, QTime(0, 0)).toMSecsSinceEpoch());
+    QCOMPARE(SimTradingClock::midnightMs(tuesday), UF::ExchangeTime::at(tuesday, QTime(0, 0)).toMSecsSinceEpoch());
 }
 
 void TestSimTradingClock::closedDayBelongsToTheSessionBefore_data()
 {
     QTest::addColumn<QDateTime>("at");
     QTest::addColumn<QDate>("session");
-    QTest::newRow("New Year's Day 2027, a Friday") << ExchangeTime::at(QDate(2027, 1, 1), QTime(10, 0)) << QDate(2026, 12, 31);
-    QTest::newRow("Spring Festival 2026") << ExchangeTime::at(QDate(2026, 2, 18), QTime(14, 0)) << QDate(2026, 2, 13);
+    QTest::newRow("New Year's Day 2027, a Friday") << UF::ExchangeTime::at(QDate(2027, 1, 1), QTime(10, 0)) << QDate(2026, 12, 31);
+    QTest::newRow("Spring Festival 2026") << UF::ExchangeTime::at(QDate(2026, 2, 18), QTime(14, 0)) << QDate(2026, 2, 13);
 }
 
 void TestSimTradingClock::closedDayBelongsToTheSessionBefore()
@@ -98,12 +98,12 @@ void TestSimTradingClock::closedDayBelongsToTheSessionBefore()
     // No bar forms on a closed day: the session before stays complete.
     QCOMPARE(SimTradingClock::slotAt(at), 240);
     QCOMPARE(SimTradingClock::slotProgressAt(at), 1.0);
-    QCOMPARE(SimTradingClock::previousTradingDate(CTradingCalendar::nextTradingDay(session), 1), session);
+    QCOMPARE(SimTradingClock::previousTradingDate(UF::CTradingCalendar::nextTradingDay(session), 1), session);
 }
 
 void TestSimTradingClock::frozenClockMovesOnlyWhenSet()
 {
-    const QDateTime start = ExchangeTime::at(tuesday, QTime(10, 0));
+    const QDateTime start = UF::ExchangeTime::at(tuesday, QTime(10, 0));
     SimTradingClock clock(start, 0);
     QTest::qWait(20);
     QCOMPARE(clock.now(), start);
@@ -117,8 +117,8 @@ void TestSimTradingClock::frozenClockMovesOnlyWhenSet()
 // Monday's opening call, not beyond, however long it is read after.
 void TestSimTradingClock::fastClockEndsAtItsStop()
 {
-    const QDateTime friday = ExchangeTime::at(QDate(2026, 12, 25), QTime(9, 25));
-    const QDateTime monday = ExchangeTime::at(QDate(2026, 12, 28), QTime(9, 25));
+    const QDateTime friday = UF::ExchangeTime::at(QDate(2026, 12, 25), QTime(9, 25));
+    const QDateTime monday = UF::ExchangeTime::at(QDate(2026, 12, 28), QTime(9, 25));
     SimTradingClock clock(friday, SimTradingClock::maxSpeed, friday.addSecs(3 * 24 * 60 * 60));
     QCOMPARE(clock.stopTime(), monday);
     QTRY_COMPARE(clock.now(), monday);

@@ -72,7 +72,7 @@ int FakeMarketDataSource::wholeQuoteCalls() const
     return m_wholeCalls;
 }
 
-CMarketDataSource::MarketCodes FakeMarketDataSource::lastWholeQuoteMarkets() const
+UF::CMarketDataSource::MarketCodes FakeMarketDataSource::lastWholeQuoteMarkets() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_lastMarkets;

@@ -7,7 +7,7 @@
 
 #include <mutex>
 
-class FakeMarketDataSource : public CMarketDataSource
+class FakeMarketDataSource : public UF::CMarketDataSource
 {
 public:
     struct Request

@@ -56,7 +56,7 @@ int stocksIn(const QVector<int>& row)
 
 QDateTime closeOf(const QDate& day)
 {
-    return ExchangeTime::at(day, QTime(SimTradingClock::closeMinute / 60, SimTradingClock::closeMinute % 60));
+    return UF::ExchangeTime::at(day, QTime(SimTradingClock::closeMinute / 60, SimTradingClock::closeMinute % 60));
 }
 } // namespace
 
@@ -176,7 +176,7 @@ void SoakRun::check()
     // After a rollover, once the previous day's snapshot was fetched and classified again.
     const QDate previous = SimTradingClock::previousTradingDate(day, 1);
     if (settled && m_checkedRollover != day && m_closeFigures.contains(previous)
-        && m_lastYesterdayUpdate >= ExchangeTime::at(day, QTime(0, 0)))
+        && m_lastYesterdayUpdate >= UF::ExchangeTime::at(day, QTime(0, 0)))
         checkRollover(day);
     if (now >= m_options.end)
         finish();
@@ -199,11 +199,11 @@ SoakRun::Figures SoakRun::stored(const QV::CDrawRiseDownWidget& histogram, bool 
 
 SoakRun::Figures SoakRun::fresh()
 {
-    CMarketDataSource::MarketCodes wanted;
+    UF::CMarketDataSource::MarketCodes wanted;
     for (const char* market : markets)
         wanted[market];
     QV::SnapshotList list;
-    CSingletonT<CMarketDataSource>::instance()->getWholeQuoter(wanted, list);
+    CSingletonT<UF::CMarketDataSource>::instance()->getWholeQuoter(wanted, list);
     Figures figures;
     const QMetaObject::Connection collect = connect(
         m_reference.get(), &QV::CDrawRiseDownWidget::sigUpdateData, m_reference.get(),
@@ -269,12 +269,12 @@ void SoakRun::expectedChecks(int& closes, int& rollovers) const
     const qint64 closeMargin = qint64((refreshPeriodS + 1) * speed);
     const qint64 rolloverMargin = qint64(rolloverWaitS * speed);
     for (QDate day = m_start.date(); day <= m_options.end.date(); day = day.addDays(1)) {
-        if (SimTradingClock::tradingDateOf(ExchangeTime::at(day, QTime(12, 0))) != day)
+        if (SimTradingClock::tradingDateOf(UF::ExchangeTime::at(day, QTime(12, 0))) != day)
             continue;
         const QDateTime checkedBy = closeOf(day).addSecs(closeMargin);
-        closes += closeOf(day) >= m_start && checkedBy <= m_options.end && checkedBy < ExchangeTime::at(day.addDays(1), QTime(0, 0));
+        closes += closeOf(day) >= m_start && checkedBy <= m_options.end && checkedBy < UF::ExchangeTime::at(day.addDays(1), QTime(0, 0));
         const QDate previous = SimTradingClock::previousTradingDate(day, 1);
-        rollovers += closeOf(previous) >= m_start && ExchangeTime::at(day, QTime(0, 0)).addSecs(rolloverMargin) <= m_options.end;
+        rollovers += closeOf(previous) >= m_start && UF::ExchangeTime::at(day, QTime(0, 0)).addSecs(rolloverMargin) <= m_options.end;
     }
 }
 

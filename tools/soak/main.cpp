@@ -23,7 +23,7 @@ const QSize dashboardSize(1600, 900);
 
 QDate lastTuesday()
 {
-    QDate day = ExchangeTime::today().addDays(-7);
+    QDate day = UF::ExchangeTime::today().addDays(-7);
     while (day.dayOfWeek() != tuesday)
         day = day.addDays(1);
     return day;
@@ -32,7 +32,7 @@ QDate lastTuesday()
 QDateTime exchangeTime(const QString& text)
 {
     const QDateTime wall = QDateTime::fromString(text, Qt::ISODate);
-    return wall.isValid() ? ExchangeTime::at(wall.date(), wall.time()) : QDateTime();
+    return wall.isValid() ? UF::ExchangeTime::at(wall.date(), wall.time()) : QDateTime();
 }
 } // namespace
 
@@ -69,10 +69,10 @@ int main(int argc, char** argv)
         return 2;
     }
     // Times given and defaults are exchange times, whatever this PC's timezone.
-    hostOptions.start = parser.isSet(start) ? exchangeTime(parser.value(start)) : ExchangeTime::at(lastTuesday(), defaultStart);
+    hostOptions.start = parser.isSet(start) ? exchangeTime(parser.value(start)) : UF::ExchangeTime::at(lastTuesday(), defaultStart);
     SoakRun::Options runOptions;
     runOptions.end = parser.isSet(end) ? exchangeTime(parser.value(end))
-                                       : ExchangeTime::at(hostOptions.start.date().addDays(daysToThursday), defaultEnd);
+                                       : UF::ExchangeTime::at(hostOptions.start.date().addDays(daysToThursday), defaultEnd);
     runOptions.memoryCsv = parser.value(csv);
     runOptions.flatLimitMiB = parser.value(flat).toDouble(&ok);
     bool rolloverOk = false;
