@@ -164,8 +164,10 @@ void printTable(const QVector<Row>& rows)
                 ratio = QStringLiteral("%1 ×").arg(q < 0.1 ? QString::number(q, 'g', 2) : QString::number(q, 'f', 2));
             }
         }
+        const bool judged = !r.target.isEmpty();
         std::printf("| %s | %s | %s | %s | %s | %s |\n", qPrintable(r.name), qPrintable(formatFigure(r.ours)),
-                    qPrintable(peer), qPrintable(ratio), qPrintable(r.target), r.met ? "yes" : "**no**");
+                    qPrintable(peer), qPrintable(ratio), judged ? qPrintable(r.target) : "—",
+                    judged ? (r.met ? "yes" : "**no**") : "—");
     }
     std::printf("\nNotes:\n");
     for (const Row& r : rows) {

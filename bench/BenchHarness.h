@@ -50,7 +50,7 @@ struct Row
     Figure ours;
     Figure peer;               // empty when there is no peer
     QString peerName;
-    QString target;            // as printed
+    QString target;            // as printed; empty: a figure beside a judged row
     bool met = false;
     QString note;              // paint counts, shares, extra figures
     QJsonObject extra;         // further raw figures

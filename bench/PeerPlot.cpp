@@ -38,13 +38,22 @@ const char* const seriesColours[lineOutputs] = {"ic_clr_wide_data_item_widet_gra
                                                 "ic_clr_wide_data_item_widet_graph_index_2",
                                                 "ic_clr_wide_data_item_widet_graph_index_3",
                                                 "ic_clr_wide_data_item_widet_graph_index_4"};
+// Tells how many paint buffers the plot keeps; they are not public.
+class BufferCountingPlot : public QCustomPlot
+{
+public:
+    int paintBuffers() const { return mPaintBuffers.size(); }
+};
 } // namespace
 
 PeerPlot::PeerPlot(const BenchDay& day, bool labelled)
     : m_day(day)
     , m_labelled(labelled)
-    , m_plot(new QCustomPlot)
+    , m_plot(new BufferCountingPlot)
 {
+    m_plot->setNotAntialiasedElements(QCP::aeAll);
+    m_plot->setAutoAddPlottableToLegend(false);
+    m_plot->legend->setVisible(false);
     m_plot->setBackground(color("ic_clr_realtime_graph_bg"));
     m_plot->plotLayout()->insertRow(0);
     auto* title = new QCPTextElement(m_plot, QStringLiteral("涨跌家数变化"), font("fnt_wide_data_item_widet_title_text"));
@@ -62,6 +71,11 @@ PeerPlot::PeerPlot(const BenchDay& day, bool labelled)
 PeerPlot::~PeerPlot()
 {
     delete m_plot;
+}
+
+int PeerPlot::paintBuffers() const
+{
+    return static_cast<const BufferCountingPlot*>(m_plot)->paintBuffers();
 }
 
 void PeerPlot::setUpAxes()
@@ -118,10 +132,11 @@ void PeerPlot::setUpLegend()
 
 void PeerPlot::setUpCross()
 {
-    m_plot->addLayer(QStringLiteral("cross"), m_plot->layer(QStringLiteral("main")), QCustomPlot::limAbove);
-    m_crossLayer = m_plot->layer(QStringLiteral("cross"));
-    m_crossLayer->setMode(QCPLayer::lmBuffered);
-    m_plot->setCurrentLayer(m_crossLayer);
+    // The plot's own top layer, buffered already: a layer of our own between
+    // "main" and "axes" would split the rest in two and cost two buffers more.
+    m_overlay = m_plot->layer(QStringLiteral("overlay"));
+    m_overlay->setMode(QCPLayer::lmBuffered);
+    m_plot->setCurrentLayer(m_overlay);
 
     const QPen pen(color("ic_clr_realtime_cross_line"), 1.0);
     m_vertical = new QCPItemStraightLine(m_plot);
@@ -179,7 +194,7 @@ void PeerPlot::onMouseMove(QMouseEvent* event)
         for (int i = 0; i < m_legendValues.size(); ++i)
             m_legendValues[i]->setText(QString::number(m_day.values[i][index], 'f', 0));
     }
-    m_crossLayer->replot();
+    m_overlay->replot();
 }
 
 } // namespace Bench

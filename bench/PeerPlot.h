@@ -1,10 +1,12 @@
 #pragma once
-// The peer: the same day as a QCustomPlot, set up as its users run it.
+// The peer: the same day as a QCustomPlot, set up as a competent user runs it.
 // A QCustomPlot widget with its axes, grids and automatic margins, a title
-// element, four QCPGraph lines, and the cross on its own buffered layer that
-// the plot's mouseMove signal moves and replots alone. Labelled, the cross
-// layer also carries the value and time boxes and the four legend values as
-// QCPItemText, changed at every move like ours.
+// element, four QCPGraph lines, nothing antialiased (our panel antialiases
+// no line either), no built-in legend (it would not be drawn), and the cross
+// on the plot's own buffered "overlay" layer, which the plot's mouseMove
+// signal moves and replots alone: two paint buffers in all. Labelled, the
+// overlay layer also carries the value and time boxes and the four legend
+// values as QCPItemText, changed at every move like ours.
 #include "BenchDay.h"
 
 #include <QObject>
@@ -25,6 +27,8 @@ public:
 
     QCustomPlot* widget() const { return m_plot; }
     bool isLabelled() const { return m_labelled; }
+    // The paint buffers the plot composites at every paint.
+    int paintBuffers() const;
 
 private:
     void setUpAxes();
@@ -36,7 +40,7 @@ private:
     BenchDay m_day;
     bool m_labelled = false;
     QCustomPlot* m_plot = nullptr;
-    QCPLayer* m_crossLayer = nullptr;
+    QCPLayer* m_overlay = nullptr;
     QCPItemStraightLine* m_vertical = nullptr;
     QCPItemStraightLine* m_horizontal = nullptr;
     QCPItemText* m_valueBox = nullptr;

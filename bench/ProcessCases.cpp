@@ -25,6 +25,10 @@ const char* const resultPrefix = "WDV_BENCH_RESULT ";
 const QSize dashboardSize(1600, 900);
 constexpr double firstPaintTargetMs = 50;
 constexpr double memoryTargetMiB = 40;
+constexpr double sweptMemoryTargetMiB = 30;
+constexpr double sweepGrowthTargetMiB = 2;
+constexpr int sweepPasses = 2;
+constexpr int awayMs = 300;             // past the panels' quiet time after the pointer left
 constexpr double panelMemoryTargetMiB = 1.0;
 constexpr double loadTargetPercent = 10;
 constexpr int fillWaitMs = 3000;        // the simulated histories of all panels arrive
@@ -107,6 +111,36 @@ int childFirstPaint()
     return 0;
 }
 
+// One pass of the pointer over every panel, as a user reads values: across
+// each panel one pixel a move (left to right, then back on the next pass),
+// at heights that differ from move to move and pass to pass, each move
+// painted before the next. The first pass shows the cross by a double-click.
+void sweepEveryPanel(QWidget* dashboard, int pass)
+{
+    for (QWidget* child : dashboard->findChildren<QWidget*>()) {
+        auto* panel = dynamic_cast<QV::CWideDataViewItemWidget*>(child);
+        if (!panel)
+            continue;
+        const int w = panel->width();
+        const int h = std::max(1, panel->height() - 2);
+        if (pass == 0) {
+            const QPoint centre(w / 2, h / 2);
+            QMouseEvent click(QEvent::MouseButtonDblClick, centre, panel->mapToGlobal(centre), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(panel, &click);
+        }
+        for (int i = 0; i < w; ++i) {
+            const QPoint p(pass % 2 == 0 ? i : w - 1 - i, 1 + (i * 37 + pass * 17) % h);
+            QMouseEvent e(QEvent::MouseMove, p, panel->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(panel, &e);
+            QCoreApplication::processEvents();
+        }
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(panel, &leave);
+        QCoreApplication::processEvents();
+    }
+}
+
 int childMemory(bool withDashboard)
 {
     SimHost host(hostAt(QTime(15, 30), 1));
@@ -125,7 +159,19 @@ int childMemory(bool withDashboard)
     wait(fillWaitMs);
     window->repaint();
     wait(100);
-    printResult(QJsonObject{{"rssMiB", residentMiB()}});
+    QJsonObject result{{"rssMiB", residentMiB()}};
+    if (withDashboard) {
+        QJsonArray passes;
+        for (int pass = 0; pass < sweepPasses; ++pass) {
+            sweepEveryPanel(window.get(), pass);
+            wait(awayMs);
+            window->repaint();
+            wait(100);
+            passes.append(residentMiB());
+        }
+        result["sweptRssMiB"] = passes;
+    }
+    printResult(result);
     return 0;
 }
 
@@ -243,9 +289,12 @@ Row runFirstPaintCase(bool quick)
     return row;
 }
 
-Row runMemoryCase(bool quick)
+QVector<Row> runMemoryCase(bool quick)
 {
     Row row;
+    Row swept;
+    std::vector<double> growth;
+    std::vector<double> firstPass;
     row.name = QStringLiteral("6 memory of the filled, shown dashboard above a bare window");
     row.ours.unit = QStringLiteral("MiB");
     QJsonArray bare, full;
@@ -265,6 +314,12 @@ Row runMemoryCase(bool quick)
         bare.append(a["rssMiB"]);
         full.append(b["rssMiB"]);
         row.ours.samples.push_back(b["rssMiB"].toDouble() - a["rssMiB"].toDouble());
+        const QJsonArray passes = b["sweptRssMiB"].toArray();
+        if (passes.size() == sweepPasses) {
+            swept.ours.samples.push_back(passes.last().toDouble() - a["rssMiB"].toDouble());
+            growth.push_back(passes.last().toDouble() - b["rssMiB"].toDouble());
+            firstPass.push_back(passes.first().toDouble() - b["rssMiB"].toDouble());
+        }
     }
     row.extra["bareRssMiB"] = bare;
     row.extra["dashboardRssMiB"] = full;
@@ -273,7 +328,24 @@ Row runMemoryCase(bool quick)
     row.note = QStringLiteral("VmRSS after 3 s of simulated histories and a repaint; both processes hold the simulated "
                               "host; bare window %1 MiB")
                    .arg(bare.isEmpty() ? 0.0 : bare.first().toDouble(), 0, 'f', 1);
-    return row;
+
+    swept.name = QStringLiteral("6c the same after the pointer swept every panel twice");
+    swept.ours.unit = row.ours.unit;
+    const Figure added{row.ours.unit, growth};
+    swept.target = QStringLiteral("≤ %1 MiB, the sweep adding ≤ %2 MiB").arg(sweptMemoryTargetMiB).arg(sweepGrowthTargetMiB);
+    swept.met = swept.ours.valid() && swept.ours.summary().median <= sweptMemoryTargetMiB
+                && added.summary().median <= sweepGrowthTargetMiB;
+    swept.note = QStringLiteral("the same processes: the cross shown by a double-click, %1 passes over every panel, one "
+                                "pixel a move, each painted, the pointer gone %2 ms after each; the sweep added %3, "
+                                "the first pass %4")
+                     .arg(sweepPasses)
+                     .arg(awayMs)
+                     .arg(formatFigure(added), formatFigure(Figure{row.ours.unit, firstPass}));
+    QJsonArray addedJson;
+    for (double v : growth)
+        addedJson.append(v);
+    swept.extra["sweepAddedMiB"] = addedJson;
+    return {row, swept};
 }
 
 Row runPanelMemoryCase(bool quick)

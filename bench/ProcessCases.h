@@ -1,6 +1,6 @@
 #pragma once
 // The cases that need a fresh process: dashboard construction and first
-// paint, memory above a bare window, the demo's GUI-thread load, and the
+// paint, memory above a bare window (and after the pointer swept the panels), the demo's GUI-thread load, and the
 // feed silence. The benchmark runs itself again with --child NAME; the child
 // prints its result as one JSON line.
 #include "BenchHarness.h"
@@ -11,7 +11,7 @@ namespace Bench {
 
 // The parent's side: runs the children and folds their results into rows.
 Row runFirstPaintCase(bool quick);
-Row runMemoryCase(bool quick);
+QVector<Row> runMemoryCase(bool quick);
 Row runPanelMemoryCase(bool quick);
 Row runDemoLoadCase(bool quick);
 Row runFeedCase(bool quick);

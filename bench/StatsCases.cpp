@@ -35,7 +35,7 @@ constexpr std::size_t previousDaysBytesTarget = 1024 * 1024;
 // The days before today as the market-data source answers them, latest first.
 struct PreviousDays
 {
-    std::vector<std::map<std::string, CMarketDataSource::QuoteMap>> days;
+    std::vector<std::map<std::string, UF::CMarketDataSource::QuoteMap>> days;
 };
 
 std::shared_ptr<QuoterAllData> closeQuote(double preClose, double close, bool suspended)
@@ -54,7 +54,7 @@ PreviousDays simulatedDays(const SimMarket& market)
     const auto& stocks = market.universe().stocks();
     const auto& days = history->days();
     for (auto day = days.rbegin(); day != days.rend() && int(out.days.size()) < QV::RiseDown::ladderPreviousDays; ++day) {
-        std::map<std::string, CMarketDataSource::QuoteMap> answer;
+        std::map<std::string, UF::CMarketDataSource::QuoteMap> answer;
         for (std::size_t i = 0; i < stocks.size(); ++i)
             answer[stocks[i].market][stocks[i].code].push_back(
                 closeQuote(day->preCloseCents[i] / 100.0, day->closeCents[i] / 100.0, day->suspended[i] != 0));
@@ -67,7 +67,7 @@ PreviousDays fileDays(const SimHistoryReader::Days& files)
 {
     PreviousDays out;
     for (auto day = files.rbegin(); day != files.rend(); ++day) {
-        std::map<std::string, CMarketDataSource::QuoteMap> answer;
+        std::map<std::string, UF::CMarketDataSource::QuoteMap> answer;
         for (const SimSnapshotRow& row : day->second)
             answer[row.market()][row.code()].push_back(closeQuote(row.preClose, row.close, row.suspended()));
         out.days.push_back(std::move(answer));
