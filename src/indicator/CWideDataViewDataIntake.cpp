@@ -216,8 +216,8 @@ bool CWideDataViewData::renderStaleCache()
         state = renderState();
         pixels = cache->pixelSize();
     }
-    // Allocated for this repaint: at rest a panel holds one chart image.
-    QImage picture = CChartCache::newImage(pixels, state.pixelRatio);
+    // The picture the last frame let go of, or a new one.
+    QImage picture = imagePool->take(pixels, state.pixelRatio);
     const int through = backRenderer.paintCache(picture, state, state.graphRect, guiTexts());
     if (IndicatorTestHooks::beforePictureShown)
         IndicatorTestHooks::beforePictureShown(*this);
@@ -275,7 +275,10 @@ bool CWideDataViewData::settleCache()
             return false;
         noteChange(CacheChange::Quiet);
     }
-    return renderIfIdle();
+    const bool repainted = renderIfIdle();
+    // Quiet: the picture kept for the next repaint goes, so that a panel at rest holds one.
+    imagePool->clear();
+    return repainted;
 }
 
 int CWideDataViewData::mergeHistory(const QString& requestId, const std::shared_ptr<RPCFormulaMetaResult>& meta,
