@@ -33,7 +33,15 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 
+#if defined(__SANITIZE_THREAD__)
+// Under the race detector every access is many times slower and eight unpaced
+// feeders hold the data objects' mutexes almost without a gap: the GUI thread
+// waits its turn for seconds, which is the detector's pace, not a fault. Two
+// feeders still race every path against the GUI thread.
+constexpr int feederThreads = 2;
+#else
 constexpr int feederThreads = 8;
+#endif
 constexpr int runSeconds = 20;
 constexpr int stallLimitMs = 2000;
 constexpr int watchdogPollMs = 50;
