@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # ./run.sh [--qt 5|6] demo [args] | test [--sanitize address|thread] | fuzz [seconds] | bench [--build-only | --quick | --only N,M] | example [args] | docs | package
 # Installs the Debian packages that are missing, builds into build/ (build-asan, build-tsan,
 # build-fuzz for the sanitizer and fuzz runs) and runs. --qt 6 builds against Qt 6 instead of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The trading day every chart case draws: four line outputs over the 241
 // one-minute bars, the same series for our panel and for the peer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The measuring harness: clocks, interleaved rounds of single iterations,
 // summaries, and the result rows that make the table and the JSON file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "BenchServices.h"
 
 #include "CSingletonT.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A formula service and store for the benchmarks: every formula is known,
 // and the service keeps the callbacks of each subscription so that the

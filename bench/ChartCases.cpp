@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ChartCases.h"
 
 #include "BenchDay.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The chart cases: the cross move (event + paint, and at a 60 Hz user pace)
 // and the full repaint, ours against the peer in one process.

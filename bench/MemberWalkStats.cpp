@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "MemberWalkStats.h"
 
 #include "CSectorManager.h"

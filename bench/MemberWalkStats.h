@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The yardstick of the statistics case: the rise/fall classification done
 // literally, stock by stock, as its description reads: split the key, ask

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "PeerPlot.h"
 
 #include "CSingletonT.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The peer: the same day as a QCustomPlot, set up as a competent user runs it.
 // A QCustomPlot widget with its axes, grids and automatic margins, a title

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "PipelineCases.h"
 
 #include "BenchDay.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The live pipeline: live-bar intake (modes 2 and 1) as a service thread
 // pays it, and the GUI thread's worst silence under an unpaced feed of eight

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ProcessCases.h"
 
 #include "PipelineCases.h"

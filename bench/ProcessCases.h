@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The cases that need a fresh process: dashboard construction and first
 // paint, memory above a bare window (and after the pointer swept the panels), the demo's GUI-thread load, and the

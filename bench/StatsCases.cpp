@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "StatsCases.h"
 
 #include "MemberWalkStats.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The rise/fall statistics on the simulated whole market and on the real-day
 // snapshot, against the literal per-stock member walk, in ns a stock.

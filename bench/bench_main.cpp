@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // wdv_bench: every benchmark case, ours against the peer in one process,
 // printed as one table; the raw figures go to a JSON file.
 //

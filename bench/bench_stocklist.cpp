@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening the stock list of a rise/fall bucket of 1,000 stocks, from the
 // click's call to the end of the list's first paint, against a plain
 // QTableWidget filled item by item and sorted the same way. Both in one

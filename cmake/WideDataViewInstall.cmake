@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake --install: the two shared libraries (component "runtime"), their public
 # headers flat under include/widedataview/, the CMake package, a pkg-config file
 # and the documentation with the example (component "dev"). The Qt 6

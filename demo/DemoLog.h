@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Sets up log4cxx for the demo. Without a log file the module's INFO lines
 // are off and warnings go to standard error; with one ("-" for standard

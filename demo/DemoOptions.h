@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Command-line options of widedata-demo, read with QCommandLineParser before
 // the application exists (so that a wrong option is named even without a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "DemoReport.h"
 
 #include "DemoWait.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // --report: builds the dashboard offscreen, lets the rise/fall histogram run
 // its first refresh and prints, per day and market group, the 22 bars and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "DemoScreenshot.h"
 
 #include "DemoWait.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // --screenshot: shows the requested dashboard offscreen, lets the simulated
 // market run to --after simulated seconds and stop there (until every panel has data),

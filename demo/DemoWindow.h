@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The demo's window: the dashboard as central widget, a theme menu and
 // Ctrl+T to switch between the dark and the light theme live, and a status

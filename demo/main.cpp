@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // widedata-demo: the dashboard on the simulated host.
 //
 // Order: read and check the options (before anything needs a display), pick

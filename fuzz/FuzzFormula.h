@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Formula results of arbitrary shape, decoded from a fuzz input: histories
 // whose series are shorter or longer than their bar times, live bars with

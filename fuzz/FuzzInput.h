@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Decodes a fuzz input into small choices and awkward doubles. Reading past
 // the end gives zeros, so every input decodes to something.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What every formula-driven fuzz target sets up once per process: an offscreen
 // application and recording formula services answering every catalogue name.

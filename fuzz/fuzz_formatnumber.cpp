@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Formats any long double with the decimals and flags callers use: never
 // reads out of bounds or converts out of range; the invalid text exactly for
 // NaN, infinities and the largest double; otherwise a number that reads back.

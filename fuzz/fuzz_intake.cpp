@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds formula results of arbitrary shape to a data object: histories whose
 // series are shorter or longer than their bar times, live bars with missing
 // entries, any mode and style, missing and non-finite values, null records.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drives one indicator panel with decoded operations: paints at any size and
 // pixel ratio, keys, mouse moves and clicks (legend entries included), enter
 // and leave, histories and live bars of any shape, re-requests, selector

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Classifies arbitrary whole-market snapshots: any codes, markets, keys,
 // prices (missing, zero, non-finite, beyond the limits), suspensions and
 // null quotes. Every group result must add up: the bars sum to rise + fall,

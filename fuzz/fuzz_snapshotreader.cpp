@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads any bytes as a snapshot file. The reader may refuse the file or skip
 // lines, but every row it keeps is well-formed: six-digit code, SH or SZ,
 // finite prices of zero or more; a refusal always says why.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SimCsvRecords.h"
 
 SimCsvRecords::SimCsvRecords(const QByteArray& data, int maxRecordBytes)

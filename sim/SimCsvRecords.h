@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Splits CSV bytes into records (RFC 4180): fields separated by commas,
 // records by LF, CRLF or CR, a field in double quotes may hold commas, line

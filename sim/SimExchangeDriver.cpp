@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SimExchangeDriver.h"
 
 #include "SimMarket.h"

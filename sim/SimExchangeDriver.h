@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Drives the exchange client: when the trading clock reaches a new trading
 // date, rolls the market over to it and emits sigNewTradingDate. Lives on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The eight formulas of the simulated formula store, and how each output is
 // read from a simulated day: output i of a result is data column i, whose

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SimFormulaService.h"
 
 #include "SimFormulaBook.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SimFormulaStore.h"
 
 #include "SimFormulaBook.h"

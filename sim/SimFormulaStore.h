@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The formula store of the simulated host: the eight dashboard formulas.
 #include "CFormulaOperateManager.h"

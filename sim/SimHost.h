@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The simulated host: a seeded market and real implementations of the host
 // services on it, installed through CSingletonT<T>::setInstance() for the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SimInstrumentDirectory.h"
 
 #include "SimMarket.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The instrument directory and trading calendar of the simulated host: the
 // universe's stocks and indexes by "SH600000"-style code, the current

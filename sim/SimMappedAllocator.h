@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An allocator that maps its own pages for each block and unmaps them when the
 // block is freed, whatever the C library's heuristics. For the few large arrays

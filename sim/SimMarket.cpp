@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SimMarket.h"
 
 SimMarket::SimMarket(std::uint64_t seed, const QDate& tradingDate)

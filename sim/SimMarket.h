@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The seeded market model: the instrument universe and the current
 // simulated trading day. A day is immutable once built; rollTo() swaps in

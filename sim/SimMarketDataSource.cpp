@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SimMarketDataSource.h"
 
 #include "SimMarket.h"

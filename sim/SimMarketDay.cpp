@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SimMarketDay.h"
 
 #include "SimRandom.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One simulated trading day, built once and then read-only (shared across
 // threads without locks): per stock the previous close, the exchange limit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SimMemberListReader.h"
 
 #include "SimTextDecoder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Reads the members of an index from a text file: one code a line, "600519"
 // or "600519.SH" (market SH or SZ, either case), a UTF-8 byte-order mark,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A small deterministic random source: the same seed gives the same market
 // on every platform (the standard distributions are not portable).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SimSectorService.h"
 
 #include "SimUniverse.h"

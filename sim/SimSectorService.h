@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Sector membership of the simulated host: "沪深300", the 300 largest caps.
 #include "CSectorManager.h"

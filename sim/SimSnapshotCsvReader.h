@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Reads a whole-market snapshot from a CSV file (RFC 4180: quoted fields,
 // CRLF and a UTF-8 byte-order mark tolerated). Columns are found by their

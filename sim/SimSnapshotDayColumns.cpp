@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SimSnapshotDayColumns.h"
 
 #include "SimSnapshotCsvReader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The optional columns of a snapshot file that carry the day behind the last
 // price: open, high, low, volume (shares) and amount (yuan), from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SimStockTypeCenter.h"
 
 #include "SimUniverse.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The stock-type classifier of the simulated host: the built-in code rules,
 // and from the instrument names the risk-warning type ("ST", "*ST") and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SimTextDecoder.h"
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The text encoding of a snapshot file: UTF-8, or GB18030 (the superset of
 // GBK) as a Chinese spreadsheet saves it. CSV splitting works on the raw

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SimUniverse.h"
 
 #include "SimRandom.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The instruments of the simulated market, fixed by the seed: A-share codes
 // on the boards of both exchanges, names (some with a risk warning), share

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "HostLog.h"
 
 #include <log4cxx/helpers/transcoder.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The module's log lines: logger "KQStdFile" at INFO, written only when the
 // logger is enabled for INFO, as "[<object address>] [<location>] <message>"

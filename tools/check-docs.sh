@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # API reference of an installed prefix: tools/check-docs.sh PREFIX OUTPUT
 # Runs Doxygen (docs/Doxyfile) over PREFIX/include/widedataview into OUTPUT/html,
 # with docs/integrating.md as the main page, and fails on any warning: an

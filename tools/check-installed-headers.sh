@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Compiles every installed header alone, as a strict client would include it:
 # tools/check-installed-headers.sh PREFIX. Every variant installed in PREFIX is
 # checked (widedataview.pc and widedataview-qt6.pc when both builds share it),

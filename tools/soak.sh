@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Soak: the dashboard on the simulated host from a Tuesday 9:25 to the Thursday 17:30 after it
 # (three closes, two rollovers) at --speed 600, offscreen with the mouse moving; resident memory
 # each simulated minute, figures checked after each close and rollover. Runs once in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // minimal-host: the dashboard on four small services of its own (docs/integrating.md).
 // A closed trading day of a four-stock market, each catalogue formula answered with the series its
 // panel expects. --screenshot FILE renders offscreen and exits; --log FILE writes the dashboard's

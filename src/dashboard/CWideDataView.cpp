@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CWideDataView.h"
 
 #include "indicator/IndicatorCatalogue.h"

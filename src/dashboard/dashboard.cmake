@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 list(APPEND WDV_MODULE_SOURCES
   dashboard/CWideDataView.h dashboard/CWideDataView.cpp
 )

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CDrawStyle.h"
 
 #include "CDrawStyleScale.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CDrawStyleScale.h"
 
 #include "RPCFormulaResultCache.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// Maps bar indices and values of one painter call to pixels of its rectangle.

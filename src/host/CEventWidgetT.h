@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// UF::CEventWidgetT: a Qt widget that is also a framework event deliverer.

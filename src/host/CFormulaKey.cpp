@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CFormulaKey.h"
 
 CFormulaKeyHash qHash(const CFormulaKey& key, CFormulaKeyHash seed) noexcept

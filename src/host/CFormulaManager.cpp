@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CFormulaManager.h"
 
 CFormulaManager::~CFormulaManager() = default;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CFormulaOperateManager.h"
 
 CFormulaOperateManager::~CFormulaOperateManager() = default;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CMarketDataSource.h"
 
 #include "CTradingCalendar.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CPushButton.h"
 
 #include "CPushButtonGroup.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CPushButtonGroup.h"
 
 #include "CPushButton.h"

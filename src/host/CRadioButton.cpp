@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CRadioButton.h"
 
 #include "CPushButton.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// A radio button painted from the theme: a ring, a dot when checked, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CRadioButtonGroup.h"
 
 #include "CRadioButton.h"

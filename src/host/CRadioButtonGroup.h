@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// A row of exclusive radio buttons sharing the row's length equally. When

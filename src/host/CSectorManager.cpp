@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CSectorManager.h"
 
 CSectorManager::~CSectorManager() = default;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Definitions behind CSingletonT; included only where the host instantiates them.
 #include "CSingletonT.h"

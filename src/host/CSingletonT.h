@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// CSingletonT and CManualSingletonT: the process-wide accessors of the host services.

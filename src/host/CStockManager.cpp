@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CStockManager.h"
 
 #include "ExchangeTime.h"

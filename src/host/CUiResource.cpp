@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CUiResource.h"
 
 #include "CUiResourceChangeHandler.h"

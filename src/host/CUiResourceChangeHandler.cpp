@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CUiResourceChangeHandler.h"
 
 #include "CSingletonT.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// CUiResourceChangeHandler: a receiver of theme changes.

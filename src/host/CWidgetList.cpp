@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CWidgetList.h"
 
 #include "CSingletonT.h"

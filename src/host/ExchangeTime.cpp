@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ExchangeTime.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// The exchanges' clock: China Standard Time, whatever the PC's timezone.

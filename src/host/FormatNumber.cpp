@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FormatNumber.h"
 
 #include <cmath>

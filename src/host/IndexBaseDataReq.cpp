@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "IndexBaseDataReq.h"
 
 bool IndexBaseDataReq::add(const CFormulaKey& key, const QString& id)

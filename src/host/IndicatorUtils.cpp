@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "IndicatorUtils.h"
 
 #include "ExchangeTime.h"

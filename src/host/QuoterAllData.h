@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// The full quote snapshot. A price, volume or amount equal to the largest

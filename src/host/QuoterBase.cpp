@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "QuoterAllData.h"
 
 // Out of line, so the type information lives in wdv_host alone and

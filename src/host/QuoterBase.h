@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// A quote snapshot of one instrument. Polymorphic, so a receiver can tell the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "RPCEngine.h"
 
 #include <boost/asio/bind_executor.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// One live bar: appended (mode 1) or replacing the last bar (mode 2).

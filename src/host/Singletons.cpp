@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one place where the process-wide service slots exist.
 #include "CSingletonImpl.h"
 

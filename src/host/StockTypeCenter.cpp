@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "StockTypeCenter.h"
 
 #include <initializer_list>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 list(APPEND WDV_HOST_SOURCES
   CSingletonT.h CSingletonImpl.h
   CEventDeliverer.h CEventDeliverer.cpp

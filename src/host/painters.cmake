@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 list(APPEND WDV_HOST_SOURCES
   CDrawStyle.h CDrawStyle.cpp
   CDrawStyleScale.h CDrawStyleScale.cpp

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 list(APPEND WDV_HOST_SOURCES
   ExchangeTime.h ExchangeTime.cpp
   CTradingCalendar.h CTradingCalendar.cpp CTradingCalendarTable.h

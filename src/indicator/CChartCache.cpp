@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CChartCache.h"
 
 #include "ScopedPainterSave.h"

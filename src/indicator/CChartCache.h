@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The chart cache of an indicator panel: one image and the version of the
 // data object's state it shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CChartRenderState.h"
 
 #include "CSingletonT.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Everything a chart repaint reads, copied once per repaint under the data
 // object's mutex: the containers are implicitly shared, so the copy costs a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Painting the chart from a render state: the cache and the newest bars.
 #include "CChartRenderer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Paints the chart of an indicator panel from a render state only: the cache
 // (border, dotted grid, value axis, outputs) and the newest bars over it.

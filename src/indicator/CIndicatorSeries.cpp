@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Merging histories and live bars into the stored series, and their ranges.
 #include "CIndicatorSeries.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The series of one indicator panel and their value ranges: the stored
 // results by formula key, the range recorded for each key and the shared

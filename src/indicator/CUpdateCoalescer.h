@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The update events of one data object, folded: at most one event on its way
 // to the panel, the merges that came while it was, the idle repaint armed

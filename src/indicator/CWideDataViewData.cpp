@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Catalogue, members, lifecycle and snapshot accessors of the data object.
 #include "CWideDataViewData.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Graph rendering into the cache and the coordinate operations.
 #include "CWideDataViewData.h"
 

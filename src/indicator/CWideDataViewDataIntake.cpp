@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Result intake: history and live bars merged into the stored results, the
 // value ranges kept, the panel told to repaint.
 #include "CWideDataViewData.h"

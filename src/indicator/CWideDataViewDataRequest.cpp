@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Building, logging, subscribing and withdrawing the formula requests.
 #include "CWideDataViewData.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CachePolicy.h"
 
 #include "CChartFrame.h"

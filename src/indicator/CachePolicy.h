@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one decision on the chart cache: what a change asks of it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "IndicatorCatalogue.h"
 
 namespace QV {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The indicator catalogue: titles and formulas of the eight panel types.
 #include "WideDataViewExport.h"

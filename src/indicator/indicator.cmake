@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 list(APPEND WDV_MODULE_SOURCES
   indicator/IndicatorCatalogue.h indicator/IndicatorCatalogue.cpp
   indicator/CachePolicy.h indicator/CachePolicy.cpp

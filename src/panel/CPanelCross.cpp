@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "panel/CPanelCross.h"
 
 #include "indicator/CChartFrame.h"

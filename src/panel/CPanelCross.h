@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where the cross line of a panel stands, and how it follows its bar.
 //

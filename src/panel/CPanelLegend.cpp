@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "panel/CPanelLegend.h"
 
 #include "indicator/CChartFrame.h"

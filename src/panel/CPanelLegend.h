@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The legend row of an indicator panel: one layout for the one-line legend
 // (entries leftwards from the right edge, swatch, name and value) and the

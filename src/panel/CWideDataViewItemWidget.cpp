@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Construction, requests, framework events and layout of the indicator panel.
 #include "panel/CWideDataViewItemWidget.h"
 #include "panel/CWideDataViewItemWidget_p.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys and mouse of the indicator panel: the cross line and legend clicks.
 #include "panel/CWideDataViewItemWidget.h"
 #include "panel/CWideDataViewItemWidget_p.h"

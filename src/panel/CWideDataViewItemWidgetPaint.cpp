@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Painting of the indicator panel: title, time axis, chart, cross line, legend.
 #include "panel/CWideDataViewItemWidget.h"
 #include "panel/CWideDataViewItemWidget_p.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The indicator panel's private state: what its paints keep between paints
 // and the cross and legend as last placed. Not installed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The rise/fall histogram: its data side and its painting.
 //

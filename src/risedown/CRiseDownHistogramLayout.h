@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where every part of the rise/fall histogram goes for one size, font and
 // data set: the count header, the baseline and ticks, the axis labels, the

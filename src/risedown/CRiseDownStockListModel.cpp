@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "risedown/CRiseDownStockListModel.h"
 
 #include "risedown/RiseDownStockTable.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The stocks of one rise/fall bucket as table rows: code, name, last price,
 // change in percent, previous close, change in yuan and, where the quote has

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "risedown/CRiseDownStockListWindow.h"
 
 #include "risedown/CRiseDownStockListModel.h"

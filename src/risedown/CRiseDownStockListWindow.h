@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// The stock list of one rise/fall bucket: a window over the dashboard with a

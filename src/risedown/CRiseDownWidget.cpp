@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "risedown/CRiseDownWidget.h"
 
 #include "risedown/CDrawRiseDownWidget.h"

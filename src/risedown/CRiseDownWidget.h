@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// The rise/fall panel (type 1): the inherited "今日"/"昨日" radio buttons in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "risedown/CSortArrowStyle.h"
 
 #include <QStyleOptionHeader>

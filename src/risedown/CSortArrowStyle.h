@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A header style whose sort arrow points the way the column reads: down for
 // the largest first, up for the smallest first. Qt hands the style "up" for a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "risedown/RiseDownBucket.h"
 
 namespace QV {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// One bucket of the rise/fall distribution as a trader picks it: a bar of

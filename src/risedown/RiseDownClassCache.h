@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Classification of the instruments of a snapshot, kept between runs: which
 // groups each instrument is in and its price limit. One run asks the host

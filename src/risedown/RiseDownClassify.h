@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Inside the statistics: the classification of one instrument and the
 // cache's storage. Not installed; the widget and the statistics use it.

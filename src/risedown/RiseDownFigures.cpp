@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "risedown/RiseDownFigures.h"
 
 #include <algorithm>

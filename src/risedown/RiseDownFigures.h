@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// QV::RiseDownFigures and QV::RiseDownDay: the rise/fall figures the dashboard hands out.

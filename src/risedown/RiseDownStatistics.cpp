@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "risedown/RiseDownStatistics.h"
 
 #include "risedown/RiseDownClassify.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The rise/fall statistics as pure functions: a whole-market snapshot and a
 // stock classifier in, the figures of each market group out. They keep no

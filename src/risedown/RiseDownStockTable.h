@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// QV::RiseDownStockTable: the stocks behind one statistics run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// Types shared by the rise/fall distribution: the snapshot list, the bucket

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Texts of a panel painted once and kept as images, and text widths
 // measured once, so that repaints (every cross-line move) do not lay the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Text layouts and images kept between paints, below the data object and the panel.
 list(APPEND WDV_MODULE_SOURCES
   text/CTextImageCache.h

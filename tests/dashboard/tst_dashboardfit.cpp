@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dashboard at the window sizes traders run it at, on the simulated host:
 // every group button and index choice inside its panel, histogram texts
 // apart and whole, bars proportional to their values.

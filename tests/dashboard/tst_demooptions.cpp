@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The demo's options as a user mistypes them: each option once, values of
 // every option checked whichever comes first, options that need another.
 #include "DemoOptions.h"

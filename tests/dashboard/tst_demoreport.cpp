@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // widedata-demo as a user runs it: --report on snapshot files written here
 // (the counts printed are those the rise/fall statistics give for the stocks
 // in the file), the screenshot and the hint without a display, bad options

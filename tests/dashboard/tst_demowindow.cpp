@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The demo's window tells a live simulated market from a frozen one: its
 // status bar shows the exchange time, the session and the speed, and the
 // stock a trader picks; window, menus, status bar and tooltips follow the theme.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dashboard against recording fakes: grid, and the order of the
 // request, unrequest and parameter calls that reach the formula service.
 #include "DashboardTestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dashboard end to end on the simulated host.
 #include "DashboardTestSupport.h"
 #include "dashboard/CWideDataView.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 wdv_add_test(tst_indexbasedatareq SOURCES tst_indexbasedatareq.cpp LIBS wdv_host)
 wdv_add_test(tst_idgenerator SOURCES tst_idgenerator.cpp LIBS wdv_host)
 wdv_add_test(tst_rpcengine SOURCES tst_rpcengine.cpp LIBS wdv_host)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The base widget: shown flag, content widget, mouse tracking and the way
 // unhandled events travel up to framework ancestors.
 #include "CBaseWidget.h"

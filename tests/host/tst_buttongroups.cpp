@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Push buttons and radio buttons: exclusive groups, the events they send to
 // their owner on a user's click, and how each state is painted.
 #include "CBaseWidget.h"

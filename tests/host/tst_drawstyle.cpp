@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The graph painters on fixed-size images: where each style puts its pixels,
 // which bars it draws, how it scales, and the two range computations.
 #include "CDrawStyle.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Delivery of framework events from a child deliverer to its parent.
 #include "CEventDeliverer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Display text of numbers and host strings.
 #include "FormatNumber.h"
 

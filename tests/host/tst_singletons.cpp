@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CExchangeClient.h"
 #include "CFormulaManager.h"
 #include "CFormulaOperateManager.h"

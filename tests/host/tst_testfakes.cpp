@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shared test fakes: other units' tests read their records to check call
 // order and arguments, and their callbacks re-enter the fakes (a data object
 // unrequesting from its destructor), so a fake must record every argument and

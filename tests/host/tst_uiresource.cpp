@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Theme colours and fonts by key: the two built-in themes, switching, the
 // change handlers and unknown keys.
 #include "CSingletonT.h"

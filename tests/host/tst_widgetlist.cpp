@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Layout of a CWidgetList: shares of stretch children, fixed children and
 // spaces, margins, both orientations, hidden and removed children.
 #include "CWidgetList.h"

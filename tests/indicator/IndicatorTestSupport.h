@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Fixtures of the indicator data tests: the fake services installed for one
 // test, a recording event receiver and builders of formula results.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Catalogue, initial state and lifecycle of the indicator data object.
 #include "ExchangeTime.h"
 #include "IndicatorTestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chart cache keeps the newest bars painted into its one image for
 // partial repaints; the plain cache must come back from it unchanged.
 #include "indicator/CChartCache.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Histories and live bars on several service threads while the GUI thread
 // requests, cancels and paints: no deadlock, and the stored state stays whole.
 #include "IndicatorTestSupport.h"

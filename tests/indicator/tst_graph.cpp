@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Graph cache, value axis, outputs and coordinate operations.
 #include "IndicatorTestSupport.h"
 #include "CSingletonT.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Result intake: merging histories and live bars, ranges, events.
 #include "IndicatorTestSupport.h"
 #include "CSingletonT.h"

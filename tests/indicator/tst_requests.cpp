@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Building, registering, logging, subscribing and withdrawing requests.
 #include "IndicatorTestSupport.h"
 #include "IndicatorUtils.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Shared fixture of the panel tests: fake formula services, day histories
 // built from per-output value series, and pixel helpers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pixel corpus of the indicator panel: four panel types at four sizes through
 // a fixed series of data steps, each captured on screen, by grab() and by
 // render(). Dumped before a change of the painting code and compared after

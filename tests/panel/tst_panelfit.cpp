@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The indicator panels at the window sizes traders run the dashboard at:
 // titles and legends stay inside their panels, value-axis labels stand at
 // their values, and what fits keeps the full layout.

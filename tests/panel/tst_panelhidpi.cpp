@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The panel on a screen of device pixel ratio 2: the chart cache follows the
 // ratio, so it stays sharp while every coordinate stays in logical pixels.
 #include "PanelTestSupport.h"

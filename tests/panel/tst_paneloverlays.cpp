@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the indicator panel paints over its chart: title, time axis, cross
 // line with its labels and the legend; pictures of finished panels.
 #include "PanelTestSupport.h"

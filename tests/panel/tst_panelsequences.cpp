@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Seeded random sequences of what a panel lives through (histories of any
 // length with either flag, live appends and renewals inside and outside the
 // axis, resizes down to panels without room for a chart, theme switches,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The panel's picture follows its state: legend clicks act on what is
 // painted, axis and lines share one range, a refit or a resize repaints and
 // moves the cross with its bar, and appended bars end as a full repaint.

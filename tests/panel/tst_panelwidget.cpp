@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Behaviour of the indicator panel: construction, selector, requests,
 // framework events, geometry, cross-line keys and mouse, legend clicks and
 // the panel's end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts laid out once and kept: what they paint is what QPainter::drawText
 // paints, pixel for pixel.
 #include "text/CLruCache.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Fakes and helpers shared by the rise/fall tests: every host service the
 // histogram widget reaches, installed for the fixture's lifetime, and a

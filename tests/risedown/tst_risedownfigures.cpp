@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The statistics as pure functions: the stocks behind each bar and count,
 // the figures with and without lists, and the classification kept between
 // runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // From the distribution to the stocks: tooltips of bars and counts, the
 // stock list of a bucket (order, sorting, refresh in place, copy, keys) and
 // the stock a trader picks there reaching the dashboard's signal.

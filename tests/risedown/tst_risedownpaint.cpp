@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pixel checks of the histogram: ticks, labels, bars inside the edge, bar
 // heights, the count header and the date of the shown data set.
 #include "RiseDownFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rise/fall panel: its group strip, the events of both button rows, the
 // layout of its children, and a rendering of a whole market day.
 #include "RiseDownFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Classification of a whole-market snapshot into groups, bars and counts.
 #include "RiseDownFixture.h"
 

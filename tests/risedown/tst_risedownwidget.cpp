@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Acquisition and refresh of the rise/fall histogram: previous-day requests,
 // their intake, the refresh chain on the strand, storage of results on the
 // GUI thread, the trading-day rollover and the widget's lifetime.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Exchange time whatever the process timezone: the simulated clock and
 // calendar, and the midnights of the host's default calendar services, in
 // zones far from China and in one whose daylight saving starts at midnight.

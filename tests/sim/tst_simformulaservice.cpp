@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SimFormulaBook.h"
 #include "SimFormulaService.h"
 #include "SimMarket.h"

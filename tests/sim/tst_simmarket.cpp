@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SimMarket.h"
 #include "SimMarketDay.h"
 #include "SimTradingClock.h"

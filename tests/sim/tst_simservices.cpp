@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host services of the simulated host, each against the seeded market.
 #include "SimExchangeDriver.h"
 #include "SimHost.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SimSnapshotCsvReader.h"
 
 #include "GbkCopy.h"

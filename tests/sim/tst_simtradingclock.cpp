@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SimTradingClock.h"
 
 #include "CTradingCalendar.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shown dashboard under eight unpaced service threads while the GUI
 // thread does everything a user and a host do to it, for a bounded time.
 // A watchdog ends the run when the GUI thread is silent for too long.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FakeFormulaManager.h"
 
 void FakeFormulaManager::requestFormulas(QVector<CFormulaParam>& params, const HistoryCallback& history, const InstantCallback& instant)

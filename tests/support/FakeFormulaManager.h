@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A formula service that records every call and lets the test deliver the
 // callbacks it was given, on whatever thread the test calls from.

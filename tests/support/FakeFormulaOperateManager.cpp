@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FakeFormulaOperateManager.h"
 
 std::shared_ptr<CFormulaDetail> FakeFormulaOperateManager::getFormula(QString name)

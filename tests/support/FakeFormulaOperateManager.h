@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A formula store with the formulas a test adds; records its calls.
 #include "CFormulaOperateManager.h"

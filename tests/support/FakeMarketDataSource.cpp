@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FakeMarketDataSource.h"
 
 long long FakeMarketDataSource::requestTodayAsync(EProxyType proxy, const TSMetaInfo& meta, const TRegionInfo& region, const DataCallback& callback)

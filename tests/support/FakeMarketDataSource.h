@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A market-data source whose answers the test delivers by hand.
 #include "CMarketDataSource.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FakeSectorManager.h"
 
 void FakeSectorManager::getSectorStockList(const QString& sector, QList<std::shared_ptr<CInstrumentDetail>>& members)

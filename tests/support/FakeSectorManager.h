@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Sectors with members a test sets; counts and records the look-ups.
 #include "CSectorManager.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FakeStockManager.h"
 
 std::shared_ptr<CInstrumentDetail> FakeStockManager::getInstrumentDetail(const QString& code)

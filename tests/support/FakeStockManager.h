@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An instrument directory and calendar with values a test sets.
 #include "CStockManager.h"

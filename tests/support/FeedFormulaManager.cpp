@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FeedFormulaManager.h"
 
 #include "RPCFormulaInstantResult.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A formula service for load tests: feeder threads answer the subscriptions
 // as fast as they can run, with histories, history replacements, mode-1 and

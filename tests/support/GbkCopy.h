@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A GBK copy of a UTF-8 file, as a Chinese spreadsheet saves it, made by
 // iconv so that the test does not encode with the codec the code decodes with.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Captures the lines written to one log4cxx logger while it lives.
 #include <QString>

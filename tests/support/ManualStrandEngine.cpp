@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ManualStrandEngine.h"
 
 ManualStrandEngine::ManualStrandEngine() : RPCEngine(0) {}

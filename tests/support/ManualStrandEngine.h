@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A strand engine that runs no threads: its handlers run only when the test
 // runs the queue (runReady(), runOne(), runFor() on the test's thread), so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Installs a fake as the process-wide service for the scope of a test.
 #include "CSingletonT.h"

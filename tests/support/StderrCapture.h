@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Sends what the process writes to standard error (file descriptor 2) to a
 // file while it lives, so a test can read what a user would see.

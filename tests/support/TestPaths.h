@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where tests find the real-day snapshot (data/ of the repository) and put what they render.
 #include <QDir>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Compares the dynamic symbols a shared library defines with the checked-in
 # list of its interface: tools/abi/check-symbols.sh LIBRARY.so LIST.txt
 # Fails on a symbol that is not in the list and on one of the list that is

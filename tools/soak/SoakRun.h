@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One soak run: the dashboard on the simulated host at high speed, the mouse
 // moving over it. Samples the resident memory each simulated minute and,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // wdv-soak: the dashboard on the simulated host for days at high speed, offscreen, with the
 // mouse moving (see SoakRun). By default from a Tuesday 9:25 to the Thursday 17:30 after it:
 // three closes and two rollovers. Prints the checks and a summary; exit 0 when all passed.
