@@ -34,10 +34,10 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 
-#if defined(__SANITIZE_THREAD__)
-// Under the race detector every access is many times slower and eight unpaced
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+// Under a sanitizer every access is many times slower and eight unpaced
 // feeders hold the data objects' mutexes almost without a gap: the GUI thread
-// waits its turn for seconds, which is the detector's pace, not a fault. Two
+// waits its turn for seconds, which is the sanitizer's pace, not a fault. Two
 // feeders still race every path against the GUI thread.
 constexpr int feederThreads = 2;
 #else
