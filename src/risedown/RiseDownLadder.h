@@ -108,7 +108,7 @@ struct RiseDownLadder
     int highest() const
     {
         for (int height = RiseDown::ladderTopHeight; height >= 1; --height) {
-            if (heights[height] > 0)
+            if (heights[static_cast<std::size_t>(height)] > 0)
                 return height;
         }
         return 0;
@@ -122,7 +122,7 @@ struct RiseDownLadder
     {
         int stocks = 0;
         for (int height = 2; height <= RiseDown::ladderTopHeight; ++height)
-            stocks += heights[height];
+            stocks += heights[static_cast<std::size_t>(height)];
         return stocks;
     }
     /// Compares the figures.
