@@ -43,7 +43,6 @@
 #include "WideDataViewExport.h"
 
 #include "CChartCache.h"
-#include "CChartImagePool.h"
 #include "CChartFrame.h"
 #include "CChartRenderer.h"
 #include "CChartRenderState.h"
@@ -257,8 +256,6 @@ private:
     void dataWillChange();
     // Puts a newly painted picture in place of the shown one.
     void showPicture(QImage& picture, quint64 version, int cachedThrough);
-    // A cache that hands its picture to the pool once the last frame lets it go.
-    std::shared_ptr<CChartCache> pooledCache() const;
     Range currentAxisRange() const;
     // The last bar a full repaint would leave in the cache.
     int fullCacheThrough() const;
@@ -310,8 +307,6 @@ private:
     // All but the newest bars, which drawGraph() adds; never null. Each repaint
     // makes a new one: frames taken before it keep showing theirs.
     std::shared_ptr<CChartCache> cache;
-    // What a repaint paints into; the picture of a cache no frame holds goes back to it.
-    std::shared_ptr<CChartImagePool> imagePool = std::make_shared<CChartImagePool>();
     std::shared_ptr<CTextImageCache> axisTexts; // value-axis label layouts (shared: a complete type here is not needed)
     CChartRenderer renderer; // paints under the mutex
 

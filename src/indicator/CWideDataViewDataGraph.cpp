@@ -49,22 +49,10 @@ void CWideDataViewData::recreateCache()
     invalidateFrame();
 }
 
-std::shared_ptr<CChartCache> CWideDataViewData::pooledCache() const
-{
-    // The pool may go first: the data object ends while a frame is still held.
-    std::weak_ptr<CChartImagePool> pool = imagePool;
-    return std::shared_ptr<CChartCache>(new CChartCache, [pool](CChartCache* cache) {
-        QImage picture = cache->picture();
-        delete cache;
-        if (auto kept = pool.lock())
-            kept->give(std::move(picture));
-    });
-}
-
 void CWideDataViewData::showPicture(QImage& picture, quint64 version, int cachedThrough)
 {
     Lock lock(mutex);
-    auto shown = pooledCache();
+    auto shown = std::make_shared<CChartCache>();
     shown->swapIn(picture, version, cachedThrough);
     cache = std::move(shown);
     ++picturesShown;
@@ -250,7 +238,7 @@ void CWideDataViewData::repaintLocked(const QRect& rect)
     touch();
     const CChartRenderState state = renderState();
     // Into a new picture: a frame taken before keeps showing the old one whole.
-    QImage picture = imagePool->take(cache->pixelSize(), cacheRatio);
+    QImage picture = CChartCache::newImage(cache->pixelSize(), cacheRatio);
     const int through = renderer.paintCache(picture, state, rect, guiTexts());
     showPicture(picture, changeVersion, through);
 }

@@ -217,8 +217,8 @@ bool CWideDataViewData::renderStaleCache()
         state = renderState();
         pixels = cache->pixelSize();
     }
-    // The picture the last frame let go of, or a new one.
-    QImage picture = imagePool->take(pixels, state.pixelRatio);
+    // Allocated for this repaint: at rest a panel holds one chart image.
+    QImage picture = CChartCache::newImage(pixels, state.pixelRatio);
     const int through = backRenderer.paintCache(picture, state, state.graphRect, guiTexts());
     if (IndicatorTestHooks::beforePictureShown)
         IndicatorTestHooks::beforePictureShown(*this);
@@ -276,10 +276,7 @@ bool CWideDataViewData::settleCache()
             return false;
         noteChange(CacheChange::Quiet);
     }
-    const bool repainted = renderIfIdle();
-    // Quiet: the picture kept for the next repaint goes, so that a panel at rest holds one.
-    imagePool->clear();
-    return repainted;
+    return renderIfIdle();
 }
 
 int CWideDataViewData::mergeHistory(const QString& requestId, const std::shared_ptr<RPCFormulaMetaResult>& meta,

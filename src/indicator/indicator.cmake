@@ -7,7 +7,6 @@ list(APPEND WDV_MODULE_SOURCES
   indicator/CChartRenderState.h indicator/CChartRenderState.cpp
   indicator/CChartRenderer.h indicator/CChartRenderer.cpp
   indicator/CChartCache.h indicator/CChartCache.cpp
-  indicator/CChartImagePool.h indicator/CChartImagePool.cpp
   indicator/CChartFrame.h indicator/CChartFrame.cpp
   indicator/CTimeAxis.h indicator/CTimeAxis.cpp
   indicator/CValueAxis.h indicator/CValueAxis.cpp
