@@ -5,8 +5,6 @@
 #include "indicator/IndicatorCatalogue.h"
 #include "text/CTextImageCache.h"
 
-#include "CSingletonT.h"
-#include "CUiResource.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -246,7 +244,7 @@ QVector<CPanelLegend::Entry> CPanelLegend::entriesAt(const CChartFrame& frame, i
         // Two-line legends show no hidden state.
         e.hidden = !style.twoLines && frame.state.hiddenOutputs.contains(item.name);
         // The colour of the output's place in its result, as the chart draws it.
-        e.swatch = *CSingletonT<CUiResource>::instance()->getColor(graphIndexColorKey(item.output));
+        e.swatch = style.swatches.isEmpty() ? QColor() : style.swatches.at(item.output % style.swatches.size());
         entries.append(e);
     }
     return entries;

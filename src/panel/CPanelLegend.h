@@ -43,6 +43,7 @@ public:
         QFont nameFont, valueFont;         // measured in
         QFont nameDrawFont, valueDrawFont; // drawn in (resolved against the widget's font)
         QColor text, rise, fall, cancel, ground;
+        QVector<QColor> swatches; // by an output's place in its result, in turn
         std::function<QString(double)> valueText; // as the panel type formats a value
     };
     // One entry as the latest paint placed it.

@@ -339,6 +339,7 @@ void CWideDataViewItemWidget::syncDevicePixelRatio()
 void CWideDataViewItemWidget::themeChanged()
 {
     // The cache and the packed output colours hold the old theme's colours.
+    d->clearTheme();
     clearPaintCaches();
     if (viewData) {
         viewData->recolourOutputs();

@@ -200,7 +200,6 @@ protected:
 private:
     /// Computed once per cross state and kept for the repaint that follows.
     const PanelCrossLayout& crossLayout(const QRect& area) const;
-    QFont panelFont(const char* key) const;
     QString keptCrossValueText(const QPair<double, double>& range) const;
     QString keptClockText(int index) const;
     void clearPaintCaches();

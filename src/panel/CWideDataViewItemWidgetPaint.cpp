@@ -49,21 +49,6 @@ QRect labelPatch(const QRect& label, const QRect& plotPart)
     return label.adjusted(-labelInkMargin, 0, labelInkMargin, 0) & plotPart;
 }
 
-QColor themeColor(const char* key)
-{
-    return *CSingletonT<CUiResource>::instance()->getColor(QString::fromLatin1(key));
-}
-
-QFont themeFont(const char* key)
-{
-    return *CSingletonT<CUiResource>::instance()->getFont(QString::fromLatin1(key));
-}
-
-QPen crossPen()
-{
-    return QPen(QBrush(themeColor("ic_clr_realtime_cross_line")), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
-}
-
 bool hasTwoLineLegend(int type)
 {
     return type == PanelNorthbound || type == PanelSouthbound;
@@ -84,13 +69,88 @@ QString formatted(double value, int decimals, int flags)
     return formatDoubleNumber(value, decimals, flags, false, invalidValueText());
 }
 
-} // namespace
-
-QString CWideDataViewItemWidget::legendValueText(double value) const
+QString legendValueTextOf(int type, double value)
 {
     if (isPercentPanel(type))
         return formatted(value, 2, percentFlags);
     return formatted(value, 0, magnitudeFlags);
+}
+
+// The rows of `r` outside every band of `bands`, each band as wide as the
+// panel: the layout stacks title, legend, chart and time axis, so that what
+// one leaves of a repainted rectangle is a few whole rectangles.
+template <typename Each>
+void forRowsOutside(const QRect& r, std::initializer_list<QRect> bands, Each each)
+{
+    int y = r.top();
+    while (y <= r.bottom()) {
+        int next = r.bottom() + 1;
+        bool inside = false;
+        for (const QRect& band : bands) {
+            if (band.isEmpty())
+                continue;
+            if (band.top() <= y && y <= band.bottom()) {
+                y = band.bottom() + 1;
+                inside = true;
+                break;
+            }
+            if (band.top() > y)
+                next = std::min(next, band.top());
+        }
+        if (inside)
+            continue;
+        each(QRect(r.left(), y, r.width(), next - y));
+        y = next;
+    }
+}
+
+// Whether `region` holds every pixel of `rect`: one of its rectangles
+// mostly does, and only otherwise is the region's own arithmetic needed.
+bool covers(const QRegion& region, const QRect& rect)
+{
+    for (const QRect& r : region) {
+        if (r.contains(rect))
+            return true;
+    }
+    return rect.isEmpty() || QRegion(rect).subtracted(region).isEmpty();
+}
+
+} // namespace
+
+const CPanelTheme& CWideDataViewItemWidgetPrivate::themeFor(const QFont& widgetFont, int type)
+{
+    const CUiResource* source = CSingletonT<CUiResource>::instance();
+    const int name = source->theme();
+    if (themeValid && source == themeSource && name == themeName && widgetFont == themeWidgetFont)
+        return theme;
+    theme = CPanelTheme::of(*source, widgetFont, hasTwoLineLegend(type));
+    legendStyle = CPanelLegend::Style();
+    legendStyle.twoLines = hasTwoLineLegend(type);
+    legendStyle.nameFont = theme.legendName.measured;
+    legendStyle.valueFont = theme.legendValue.measured;
+    legendStyle.nameDrawFont = theme.legendName.drawn;
+    legendStyle.valueDrawFont = theme.legendValue.drawn;
+    legendStyle.text = theme.legendText;
+    legendStyle.rise = theme.rise;
+    legendStyle.fall = theme.fall;
+    legendStyle.cancel = theme.cancel;
+    legendStyle.ground = theme.ground;
+    legendStyle.swatches = theme.swatches;
+    legendStyle.valueText = [type](double value) { return legendValueTextOf(type, value); };
+    // What was laid out or kept in the old fonts and colours.
+    timelineCached = false;
+    crossCached = false;
+    legend.clearFit();
+    themeSource = source;
+    themeName = name;
+    themeWidgetFont = widgetFont;
+    themeValid = true;
+    return theme;
+}
+
+QString CWideDataViewItemWidget::legendValueText(double value) const
+{
+    return legendValueTextOf(type, value);
 }
 
 QString CWideDataViewItemWidget::crossValueText() const
@@ -105,11 +165,6 @@ QString CWideDataViewItemWidget::crossValueText() const
         return formatted(v, 2, percentFlags);
     const int decimals = truncated(getGraphShowTick(v, crossTickStep), 0, maxCrossDecimals);
     return formatted(v, decimals, magnitudeFlags);
-}
-
-QFont CWideDataViewItemWidget::panelFont(const char* key) const
-{
-    return CTextImageCache::resolvedFont(themeFont(key), font());
 }
 
 const PanelCrossLayout& CWideDataViewItemWidget::crossLayout(const QRect& area) const
@@ -147,7 +202,7 @@ const PanelCrossLayout& CWideDataViewItemWidget::crossLayout(const QRect& area) 
     c.valueText = keptCrossValueText(inputs.range);
 
     c.timeText = keptClockText(v.crossIndex);
-    const int w = d->textCache.advance(themeFont("fnt_timeline_text_default"), c.timeText) + timeLabelPadding;
+    const int w = d->textCache.advance(d->themeFor(font(), type).timeline.measured, c.timeText) + timeLabelPadding;
     // Held inside the plot, whose right edge is leftMargin + plotWidth.
     const int plotRight = f.state.leftMargin + truncated(f.state.plotWidth, -pixelLimit, pixelLimit);
     int x = v.crossX - w / 2;
@@ -201,17 +256,14 @@ void CWideDataViewItemWidget::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     // One frame for the whole paint: everything below is painted from it.
     PanelFrameScope scope(*d, viewData.get(), true);
+    const CPanelTheme& theme = d->themeFor(font(), type);
     // The strips and the chart are opaque copies: the ground goes only where they are not.
-    QRegion ground = region & rect();
-    ground -= titleRect();
-    if (viewData) {
-        ground -= timelineRect();
-        if (d->frame->state.graphRect.size() == graphArea().size())
-            ground -= graphArea();
+    const QRect timeline = viewData ? timelineRect() : QRect();
+    const QRect chart = viewData && d->frame->state.graphRect.size() == graphArea().size() ? graphArea() : QRect();
+    for (const QRect& r : region) {
+        forRowsOutside(r & rect(), {titleRect(), timeline, chart},
+                       [&painter, &theme](const QRect& part) { painter.fillRect(part, theme.ground); });
     }
-    const QColor groundColour = themeColor("ic_clr_wide_data_item_widet_graph_bg");
-    for (const QRect& r : ground)
-        painter.fillRect(r, groundColour);
     if (region.intersects(titleRect()))
         drawTitleStrip(&painter);
     if (!viewData)
@@ -224,7 +276,7 @@ void CWideDataViewItemWidget::paintEvent(QPaintEvent* event)
         if (PanelTestHooks::afterChartPainted)
             PanelTestHooks::afterChartPainted(*this);
         // What the chart on screen is, whatever the data object holds by now.
-        if (QRegion(graphArea()).subtracted(region).isEmpty())
+        if (covers(region, graphArea()))
             d->painted = ShownChart::of(*d->frame);
     }
     if (region.intersects(crossArea()))
@@ -236,11 +288,11 @@ void CWideDataViewItemWidget::paintEvent(QPaintEvent* event)
 // The strip and its title, painted once while neither changes.
 void CWideDataViewItemWidget::drawTitleStrip(QPainter* painter)
 {
-    const QColor ground = themeColor("ic_clr_wide_data_item_widet_title_graph_bg");
-    const QVector<qint64> key{width(), ground.rgba(), themeColor("ic_clr_wide_data_item_widet_title_text").rgba(),
-                              d->textCache.fontId(themeFont("fnt_wide_data_item_widet_title_text")), type};
-    d->textCache.drawLayer(painter, titleRect(), key, [this, ground](QPainter* p) {
-        p->fillRect(titleRect(), ground);
+    const CPanelTheme& theme = d->themeFor(font(), type);
+    const QVector<qint64> key{width(), theme.titleGround.rgba(), theme.titleText.rgba(),
+                              d->textCache.fontId(theme.title.measured), type};
+    d->textCache.drawLayer(painter, titleRect(), key, [this, &theme](QPainter* p) {
+        p->fillRect(titleRect(), theme.titleGround);
         drawTitle(p);
     });
 }
@@ -258,27 +310,14 @@ void CWideDataViewItemWidget::drawTimelineStrip(QPainter* painter)
         drawTimeline(painter, strip, layout, under);
         return;
     }
-    double plot = v.state.plotWidth;
-    qint64 plotBits = 0;
-    std::memcpy(&plotBits, &plot, sizeof plotBits);
-    QVector<qint64> key{strip.width(),
-                        v.state.leftMargin,
-                        plotBits,
-                        v.state.barCount,
-                        themeColor("ic_clr_account_report_timeline_bg").rgba(),
-                        themeColor("ic_clr_timeline_text").rgba(),
-                        themeColor("ic_clr_timeline_time_scale").rgba(),
-                        d->textCache.fontId(themeFont("fnt_timeline_text_default"))};
-    for (const auto& session : v.sessions)
-        key << session.first << session.second;
-    d->textCache.drawLayer(painter, strip, key, [this, strip, &layout](QPainter* p) {
+    d->textCache.drawLayer(painter, strip, d->timelineKey, [this, strip, &layout](QPainter* p) {
         drawTimeline(p, strip, layout, QVector<int>());
     });
     if (under.isEmpty())
         return;
     UF::ScopedPainterSave state(painter);
     const QRect plotPart(v.state.leftMargin, strip.top(), strip.width(), strip.height());
-    const QColor ground = themeColor("ic_clr_account_report_timeline_bg");
+    const QColor& ground = d->themeFor(font(), type).timelineGround;
     for (int i : under) {
         const QRect patch = labelPatch(layout.labels[i].rect, plotPart);
         painter->setClipRect(patch);
@@ -290,18 +329,18 @@ void CWideDataViewItemWidget::drawTimelineStrip(QPainter* painter)
 QString CWideDataViewItemWidget::shownTitle() const
 {
     // As much room on the right as on the left.
-    const QFontMetrics fm(themeFont("fnt_wide_data_item_widet_title_text"));
+    const QFontMetrics fm(d->themeFor(font(), type).title.measured);
     return fm.elidedText(panelTitle(type), Qt::ElideRight, std::max(0, width() - 2 * titleLeft));
 }
 
 void CWideDataViewItemWidget::drawTitle(QPainter* painter)
 {
     UF::ScopedPainterSave state(painter);
-    const QFont f = themeFont("fnt_wide_data_item_widet_title_text");
+    const CPanelTheme& theme = d->themeFor(font(), type);
     const QString title = shownTitle();
-    painter->setFont(panelFont("fnt_wide_data_item_widet_title_text"));
-    painter->setPen(themeColor("ic_clr_wide_data_item_widet_title_text"));
-    painter->drawText(QRect(titleLeft, 0, QFontMetrics(f).horizontalAdvance(title), titleHeight),
+    painter->setFont(theme.title.drawn);
+    painter->setPen(theme.titleText);
+    painter->drawText(QRect(titleLeft, 0, QFontMetrics(theme.title.measured).horizontalAdvance(title), titleHeight),
                       Qt::AlignLeft | Qt::AlignVCenter, title);
 }
 
@@ -316,18 +355,33 @@ CWideDataViewItemWidget::TimelineLayout CWideDataViewItemWidget::timelineLayout(
 const CWideDataViewItemWidget::TimelineLayout& CWideDataViewItemWidget::shownTimeline(const QRect& strip) const
 {
     const CChartFrame& v = *d->frame;
+    const CPanelTheme& theme = d->themeFor(font(), type);
     PanelTimelineInputs inputs;
     inputs.strip = strip;
     inputs.leftMargin = v.state.leftMargin;
     inputs.plotWidth = v.state.plotWidth;
     inputs.barCount = v.state.barCount;
     inputs.sessions = v.sessions;
-    inputs.font = themeFont("fnt_timeline_text_default");
+    inputs.font = theme.timeline.measured;
     if (!d->timelineCached || !(inputs == d->timelineInputs)) {
         d->timeline = layTimelineOut(strip, inputs.font);
         d->timelineInputs = inputs;
         d->timelineCached = true;
         d->crossRegionValid = false;
+        // What the kept image of the strip is painted from.
+        double plot = v.state.plotWidth;
+        qint64 plotBits = 0;
+        std::memcpy(&plotBits, &plot, sizeof plotBits);
+        d->timelineKey = {strip.width(),
+                          v.state.leftMargin,
+                          plotBits,
+                          v.state.barCount,
+                          theme.timelineGround.rgba(),
+                          theme.timelineText.rgba(),
+                          theme.timelineTick.rgba(),
+                          d->textCache.fontId(theme.timeline.measured)};
+        for (const auto& session : v.sessions)
+            d->timelineKey << session.first << session.second;
     }
     return d->timeline;
 }
@@ -395,7 +449,7 @@ void CWideDataViewItemWidget::drawTimelineTicks(QPainter* painter, const QRect& 
                                                 const QRect& within)
 {
     const int bottom = strip.top() + strip.height();
-    painter->setPen(themeColor("ic_clr_timeline_time_scale"));
+    painter->setPen(d->themeFor(font(), type).timelineTick);
     for (int x : layout.ticks) {
         // A tick's pen reaches a pixel beyond its column at a scaled paint.
         if (x + 1 >= within.left() && x - 1 <= within.right())
@@ -407,15 +461,16 @@ void CWideDataViewItemWidget::drawTimeline(QPainter* painter, const QRect& strip
                                            const QVector<int>& leftOut)
 {
     UF::ScopedPainterSave state(painter);
+    const CPanelTheme& theme = d->themeFor(font(), type);
     const int top = strip.top();
     const int h = strip.height();
     const int baseline = top + h - timeLabelBaseline;
 
-    painter->fillRect(strip, themeColor("ic_clr_account_report_timeline_bg"));
-    painter->setFont(panelFont("fnt_timeline_text_default"));
+    painter->fillRect(strip, theme.timelineGround);
+    painter->setFont(theme.timeline.drawn);
     painter->setClipRect(QRect(d->frame->state.leftMargin, top, strip.width(), h));
 
-    painter->setPen(themeColor("ic_clr_timeline_text"));
+    painter->setPen(theme.timelineText);
     for (int i = 0; i < layout.labels.size(); ++i) {
         if (!leftOut.contains(i))
             painter->drawText(layout.labels[i].rect.left(), baseline, layout.labels[i].text);
@@ -428,24 +483,24 @@ void CWideDataViewItemWidget::drawCrossLine(QPainter* painter, const QRect& area
     UF::ScopedPainterSave state(painter);
     painter->setClipRect(area);
     PanelFrameScope scope(*d, viewData.get());
+    const CPanelTheme& theme = d->themeFor(font(), type);
     const CWideDataViewData& v = *viewData;
     const int leftMargin = d->frame->state.leftMargin;
     const int rightMargin = d->frame->rightMargin;
     const PanelCrossLayout& c = crossLayout(area);
     if (c.lines) {
-        const QPen pen = crossPen();
         // At one device pixel per pixel a 1-pixel line along a row or column
         // covers just the pixels from end to end: filled, it is the same and
         // costs no stroking.
         const QTransform t = painter->deviceTransform();
         const bool whole = t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy());
         if (whole) {
-            const QColor colour = pen.color();
+            const QColor colour = theme.crossPen.color();
             if (c.lineY >= 0)
                 painter->fillRect(QRect(QPoint(leftMargin, c.lineY), QPoint(width() - rightMargin, c.lineY)), colour);
             painter->fillRect(QRect(QPoint(v.crossX, c.top), QPoint(v.crossX, c.bottom)), colour);
         } else {
-            painter->setPen(pen);
+            painter->setPen(theme.crossPen);
             if (c.lineY >= 0)
                 painter->drawLine(leftMargin, c.lineY, width() - rightMargin, c.lineY);
             painter->drawLine(v.crossX, c.top, v.crossX, c.bottom);
@@ -453,16 +508,11 @@ void CWideDataViewItemWidget::drawCrossLine(QPainter* painter, const QRect& area
     }
     if (!c.labels)
         return;
-    const QColor boxColor = themeColor("ic_clr_realtime_cross_line_bg");
-    const QColor textColor = themeColor("ic_clr_realtime_cross_line_text");
-
-    painter->setFont(panelFont("fnt_graph_axis_text"));
-    painter->setPen(textColor);
-    d->textCache.drawText(painter, c.valueBox, Qt::AlignCenter, c.valueText, boxColor, area, true, true);
-
-    painter->setFont(panelFont("fnt_timeline_text_default"));
-    painter->setPen(textColor);
-    d->textCache.drawText(painter, c.timeBox, Qt::AlignCenter, c.timeText, boxColor, area, true, true);
+    painter->setPen(theme.crossText);
+    painter->setFont(theme.axis.drawn);
+    d->textCache.drawText(painter, c.valueBox, Qt::AlignCenter, c.valueText, theme.crossBox, area, true, true);
+    painter->setFont(theme.timeline.drawn);
+    d->textCache.drawText(painter, c.timeBox, Qt::AlignCenter, c.timeText, theme.crossBox, area, true, true);
 }
 
 void CWideDataViewItemWidget::drawLegend(QPainter* painter, const QRect& row)
@@ -473,23 +523,9 @@ void CWideDataViewItemWidget::drawLegend(QPainter* painter, const QRect& row)
     const int bar = CPanelCross::legendBar(*viewData);
     d->legendPaintedBar = bar;
     painter->setClipRect(row);
-    const bool twoLines = hasTwoLineLegend(type);
-    CPanelLegend::Style style;
-    style.twoLines = twoLines;
-    style.rowHeight = legendHeight;
-    const char* nameKey = twoLines ? "fnt_wide_data_item_widet_title_text1" : "fnt_wide_data_item_widet_title_text";
-    const char* valueKey = twoLines ? "fnt_wide_data_item_widet_title_text2" : "fnt_wide_data_item_widet_title_text";
-    style.nameFont = themeFont(nameKey);
-    style.valueFont = themeFont(valueKey);
-    style.nameDrawFont = panelFont(nameKey);
-    style.valueDrawFont = panelFont(valueKey);
-    style.text = themeColor("ic_clr_wide_data_item_widet_title_text");
-    style.rise = themeColor("ic_clr_wide_data_item_widet_title_rise");
-    style.fall = themeColor("ic_clr_wide_data_item_widet_title_fall");
-    style.cancel = themeColor("ic_clr_wide_data_item_widet_title_cancel");
-    style.ground = themeColor("ic_clr_wide_data_item_widet_graph_bg");
-
-    style.valueText = [this](double value) { return legendValueText(value); };
+    d->themeFor(font(), type);
+    d->legendStyle.rowHeight = legendHeight;
+    const CPanelLegend::Style& style = d->legendStyle;
     const QVector<CPanelLegend::Entry> entries = CPanelLegend::entriesAt(f, bar, style);
     // Texts are copied from kept images only over the plain ground of the row.
     d->legend.paint(painter, row, entries, style, !timelineRect().intersects(row), d->textCache);

@@ -9,6 +9,7 @@
 #include "indicator/CachePolicy.h"
 #include "panel/CPanelCross.h"
 #include "panel/CPanelLegend.h"
+#include "panel/CPanelTheme.h"
 #include "text/CTextImageCache.h"
 
 #include <QFont>
@@ -20,6 +21,8 @@
 #include <QString>
 #include <QTimer>
 #include <QVector>
+
+class CUiResource;
 
 namespace QV {
 
@@ -89,6 +92,18 @@ public:
     // The chart on screen as last painted whole.
     ShownChart painted;
 
+    // The colours and fonts of the theme as last looked up, and the legend's
+    // style made of them; looked up again after a theme switch, for another
+    // resource object or another panel font.
+    const CPanelTheme& themeFor(const QFont& widgetFont, int type);
+    void clearTheme() { themeValid = false; }
+    CPanelTheme theme;
+    CPanelLegend::Style legendStyle;
+    const CUiResource* themeSource = nullptr;
+    int themeName = -1;
+    QFont themeWidgetFont;
+    bool themeValid = false;
+
     // Paint caches, cleared on resize, pixel-ratio and theme change.
     CTextImageCache textCache;
     PanelCrossInputs crossInputs;
@@ -107,6 +122,7 @@ public:
     QVector<QPair<int, int>> clockSessions;
     PanelTimelineInputs timelineInputs;
     CWideDataViewItemWidget::TimelineLayout timeline;
+    QVector<qint64> timelineKey; // what the kept image of the strip is painted from
     bool timelineCached = false;
 };
 

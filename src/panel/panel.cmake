@@ -8,4 +8,6 @@ list(APPEND WDV_MODULE_SOURCES
   panel/CPanelLegend.cpp
   panel/CPanelCross.h
   panel/CPanelCross.cpp
+  panel/CPanelTheme.h
+  panel/CPanelTheme.cpp
 )
