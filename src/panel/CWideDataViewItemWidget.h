@@ -46,6 +46,7 @@ namespace QV {
 class CWideDataViewData;
 class CWideDataViewItemWidgetPrivate;
 struct PanelCrossLayout;
+struct PanelCrossRects;
 
 /// One indicator panel of the dashboard.
 class CWideDataViewItemWidget : public UF::CBaseWidget
@@ -211,16 +212,14 @@ private:
     /// Shows the legend's tooltip when the help event is over the legend row.
     bool showLegendToolTip(QHelpEvent* help);
     /// What the cross line and its labels cover, for repainting only that.
-    QRegion crossRegion() const;
-    /// The axis labels left out under the time tag: they return when it moves.
-    QRegion timelineLabelsUnderTag() const;
+    PanelCrossRects crossRects() const;
     void drawTimeline(QPainter* painter, const QRect& strip, const TimelineLayout& layout, const QVector<int>& leftOut);
     // The ticks that meet @p within.
     void drawTimelineTicks(QPainter* painter, const QRect& strip, const TimelineLayout& layout, const QRect& within);
     // The time axis layout of @p strip, kept while its inputs stay the same.
     const TimelineLayout& shownTimeline(const QRect& strip) const;
     TimelineLayout layTimelineOut(const QRect& strip, const QFont& font) const;
-    void updateCross(const QRegion& before);
+    void updateCross(const PanelCrossRects& before);
     // The cross after a resize or a refit: on its bar again.
     void followCross();
     // Whether a merge changed only what the newest-bar overlay draws, and what that covers.

@@ -11,11 +11,29 @@
 namespace QV {
 
 namespace {
-constexpr int lineMargin = 1;   // a 1-pixel line and its neighbours
-constexpr int labelMargin = 1;
-// Old and new vertical lines this close are repainted as one band: fewer,
-// larger copies of the chart cost less than many thin ones.
+// Old and new vertical lines or labels this close are repainted as one band:
+// fewer, larger copies of the chart cost less than many thin ones.
 constexpr int lineBridge = 16;
+// Old and new horizontal lines are wide: joined only where they touch.
+constexpr int rowBridge = 1;
+
+enum class Along { X, Y };
+
+// The old and new rectangle of one kind, as one where they lie within
+// `bridge` pixels of each other along `along`.
+void addPair(QVarLengthArray<QRect, 16>& rects, const QRect& before, const QRect& after, Along along, int bridge)
+{
+    const int gap = along == Along::X ? qMax(before.left(), after.left()) - qMin(before.right(), after.right())
+                                      : qMax(before.top(), after.top()) - qMin(before.bottom(), after.bottom());
+    if (!before.isEmpty() && !after.isEmpty() && gap <= bridge) {
+        rects.append(before | after);
+        return;
+    }
+    if (!before.isEmpty())
+        rects.append(before);
+    if (!after.isEmpty() && after != before)
+        rects.append(after);
+}
 } // namespace
 
 void CWideDataViewItemWidget::keyPressEvent(QKeyEvent* event)
@@ -52,7 +70,7 @@ void CWideDataViewItemWidget::moveCross(bool left)
         return;
     CWideDataViewData& v = *viewData;
     PanelFrameScope scope(*d, viewData.get(), true);
-    const QRegion before = crossRegion();
+    const PanelCrossRects before = crossRects();
     const int n = d->frame->state.bars;
     int index = v.crossIndex;
     if (!v.crossVisible)
@@ -72,7 +90,7 @@ void CWideDataViewItemWidget::moveCrossToLast()
     if (!viewData)
         return;
     PanelFrameScope scope(*d, viewData.get(), true);
-    const QRegion before = crossRegion();
+    const PanelCrossRects before = crossRects();
     d->cross.placeAtBar(*viewData, *d->frame, d->frame->state.bars - 1, graphArea(), true);
     updateCross(before);
 }
@@ -82,7 +100,7 @@ void CWideDataViewItemWidget::hideCross()
     if (!viewData)
         return;
     PanelFrameScope scope(*d, viewData.get(), true);
-    const QRegion before = crossRegion();
+    const PanelCrossRects before = crossRects();
     d->cross.hide(*viewData);
     updateCross(before);
 }
@@ -93,7 +111,7 @@ void CWideDataViewItemWidget::moveCrossToFirst()
     if (!viewData)
         return;
     PanelFrameScope scope(*d, viewData.get(), true);
-    const QRegion before = crossRegion();
+    const PanelCrossRects before = crossRects();
     d->cross.placeAtBar(*viewData, *d->frame, 0, graphArea(), false);
     updateCross(before);
 }
@@ -104,7 +122,7 @@ void CWideDataViewItemWidget::mouseMoveEvent(QMouseEvent* event)
     if (!viewData)
         return;
     PanelFrameScope scope(*d, viewData.get(), true);
-    const QRegion before = crossRegion();
+    const PanelCrossRects before = crossRects();
     d->cross.placeAtPointer(*viewData, *d->frame, event->pos(), false);
     updateCross(before);
 }
@@ -115,7 +133,7 @@ void CWideDataViewItemWidget::mouseDoubleClickEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton || !viewData)
         return;
     PanelFrameScope scope(*d, viewData.get(), true);
-    const QRegion before = crossRegion();
+    const PanelCrossRects before = crossRects();
     d->cross.placeAtPointer(*viewData, *d->frame, event->pos(), true);
     updateCross(before);
 }
@@ -167,57 +185,32 @@ void CWideDataViewItemWidget::leaveEvent(QEvent* event)
         return;
     // The index stays for the keys; the legend goes back to the newest bar.
     PanelFrameScope scope(*d, viewData.get(), true);
-    const QRegion before = crossRegion();
+    const PanelCrossRects before = crossRects();
     d->cross.leave(*viewData);
     // What speeds up the cross moves is kept for the pointer's return.
     updateCross(before);
 }
 
-QRegion CWideDataViewItemWidget::crossRegion() const
-{
-    QRegion region;
-    if (!viewData)
-        return region;
-    PanelFrameScope scope(*d, viewData.get());
-    const QRect area = crossArea();
-    const PanelCrossLayout& c = crossLayout(area);
-    if (d->crossRegionValid)
-        return d->crossRegion;
-    if (c.lines) {
-        if (c.lineY >= 0)
-            region += QRect(0, c.lineY - lineMargin, width(), 1 + 2 * lineMargin);
-        region += QRect(viewData->crossX - lineMargin, c.top, 1 + 2 * lineMargin, area.height());
-    }
-    if (c.labels) {
-        // Texts are clipped to their boxes.
-        region += c.valueBox.adjusted(-labelMargin, -labelMargin, labelMargin, labelMargin);
-        region += c.timeBox.adjusted(-labelMargin, -labelMargin, labelMargin, labelMargin);
-    }
-    d->crossRegion = region & area;
-    // The labels under the tag lie in the time axis strip, which in a panel
-    // shorter than its strips reaches above the cross area.
-    if (c.labels)
-        d->crossRegion += timelineLabelsUnderTag();
-    d->crossRegionValid = true;
-    d->crossRegionX = c.lines ? viewData->crossX : -1;
-    return d->crossRegion;
-}
-
 // Only the old and new cross, and the legend when the index it shows has
 // changed: the rest of the panel is unchanged by a cross move.
-void CWideDataViewItemWidget::updateCross(const QRegion& before)
+void CWideDataViewItemWidget::updateCross(const PanelCrossRects& before)
 {
-    const int oldX = d->crossRegionX;
-    QRegion region = before | crossRegion();
-    const int newX = d->crossRegionX;
-    if (oldX >= 0 && newX >= 0 && qAbs(newX - oldX) <= lineBridge) {
-        const QRect area = crossArea();
-        const int left = qMin(oldX, newX) - lineMargin;
-        region |= QRect(left, area.top(), qAbs(newX - oldX) + 1 + 2 * lineMargin, area.height()) & area;
+    const PanelCrossRects after = crossRects();
+    QVarLengthArray<QRect, 16> rects;
+    addPair(rects, before.vertical, after.vertical, Along::X, lineBridge);
+    addPair(rects, before.horizontal, after.horizontal, Along::Y, rowBridge);
+    addPair(rects, before.valueBox, after.valueBox, Along::Y, lineBridge);
+    addPair(rects, before.timeBox, after.timeBox, Along::X, lineBridge);
+    for (const QRect& r : before.underTag)
+        rects.append(r);
+    for (const QRect& r : after.underTag) {
+        if (!before.underTag.contains(r))
+            rects.append(r);
     }
     if (CPanelCross::legendBar(*viewData) != d->legendPaintedBar)
-        region |= legendRect();
-    update(region);
+        rects.append(legendRect());
+    for (const QRect& r : rects)
+        update(r);
 }
 
 } // namespace QV

@@ -41,6 +41,8 @@ constexpr double crossTickStep = 0.01;
 constexpr int maxCrossDecimals = 6;
 constexpr int pixelLimit = 1 << 24;    // far beyond any screen
 constexpr int maxKeptCrossTexts = 4096; // rows or bars: far more than a screen has
+constexpr int lineMargin = 1;   // a 1-pixel line and its neighbours
+constexpr int labelMargin = 1;
 
 // What a label under the cross time tag is covered with: wide enough for any
 // glyph's overhang, never as far as the next label.
@@ -184,7 +186,7 @@ const PanelCrossLayout& CWideDataViewItemWidget::crossLayout(const QRect& area) 
         return d->crossCache;
     d->crossInputs = inputs;
     d->crossCached = true;
-    d->crossRegionValid = false;
+    d->crossRectsValid = false;
     PanelCrossLayout& c = d->crossCache;
     c = PanelCrossLayout();
     c.top = area.top();
@@ -212,6 +214,37 @@ const PanelCrossLayout& CWideDataViewItemWidget::crossLayout(const QRect& area) 
         x = 0;
     c.timeBox = QRect(x, c.bottom - timelineHeight, w, timelineHeight);
     return c;
+}
+
+PanelCrossRects CWideDataViewItemWidget::crossRects() const
+{
+    if (!viewData)
+        return PanelCrossRects();
+    PanelFrameScope scope(*d, viewData.get());
+    const QRect area = crossArea();
+    const PanelCrossLayout& c = crossLayout(area);
+    if (d->crossRectsValid)
+        return d->crossRects;
+    PanelCrossRects& r = d->crossRects;
+    r = PanelCrossRects();
+    if (c.lines) {
+        r.lineX = viewData->crossX;
+        if (c.lineY >= 0)
+            r.horizontal = QRect(0, c.lineY - lineMargin, width(), 1 + 2 * lineMargin) & area;
+        r.vertical = QRect(viewData->crossX - lineMargin, c.top, 1 + 2 * lineMargin, area.height()) & area;
+    }
+    if (c.labels) {
+        // Texts are clipped to their boxes.
+        r.valueBox = c.valueBox.adjusted(-labelMargin, -labelMargin, labelMargin, labelMargin) & area;
+        r.timeBox = c.timeBox.adjusted(-labelMargin, -labelMargin, labelMargin, labelMargin) & area;
+        const QRect strip = timelineRect();
+        const TimelineLayout& layout = shownTimeline(strip);
+        const QRect plotPart(d->frame->state.leftMargin, strip.top(), strip.width(), strip.height());
+        for (int i : labelsUnderTag(layout, c.timeBox & area))
+            r.underTag.append(labelPatch(layout.labels[i].rect, plotPart));
+    }
+    d->crossRectsValid = true;
+    return r;
 }
 
 // The same row over the same axis reads the same value.
@@ -367,7 +400,7 @@ const CWideDataViewItemWidget::TimelineLayout& CWideDataViewItemWidget::shownTim
         d->timeline = layTimelineOut(strip, inputs.font);
         d->timelineInputs = inputs;
         d->timelineCached = true;
-        d->crossRegionValid = false;
+        d->crossRectsValid = false;
         // What the kept image of the strip is painted from.
         double plot = v.state.plotWidth;
         qint64 plotBits = 0;
@@ -423,20 +456,6 @@ QVector<int> CWideDataViewItemWidget::labelsUnderTag(const TimelineLayout& layou
             under.append(i);
     }
     return under;
-}
-
-QRegion CWideDataViewItemWidget::timelineLabelsUnderTag() const
-{
-    QRegion region;
-    if (!viewData)
-        return region;
-    PanelFrameScope scope(*d, viewData.get());
-    const QRect strip = timelineRect();
-    const TimelineLayout& layout = shownTimeline(strip);
-    const QRect plotPart(d->frame->state.leftMargin, strip.top(), strip.width(), strip.height());
-    for (int i : labelsUnderTag(layout, crossTimeTag()))
-        region += labelPatch(layout.labels[i].rect, plotPart);
-    return region;
 }
 
 void CWideDataViewItemWidget::drawTimeline(QPainter* painter, const QRect& strip)

@@ -20,6 +20,7 @@
 #include <QRegion>
 #include <QString>
 #include <QTimer>
+#include <QVarLengthArray>
 #include <QVector>
 
 class CUiResource;
@@ -39,6 +40,19 @@ struct PanelCrossLayout
     QString valueText;
     QRect timeBox;
     QString timeText;
+};
+
+// What the cross covers on screen: a move repaints these of the old and the
+// new cross, and nothing else of it.
+struct PanelCrossRects
+{
+    int lineX = -1;    // x of the vertical line, -1 for none
+    QRect vertical;    // the vertical line and its neighbours, through the time axis strip
+    QRect horizontal;  // the horizontal line and its neighbours
+    QRect valueBox, timeBox;
+    // The time axis labels under the time tag, covered while it shows; in a
+    // panel shorter than its strips they reach above the cross area.
+    QVarLengthArray<QRect, 4> underTag;
 };
 
 // What a cross layout was computed from.
@@ -110,9 +124,8 @@ public:
     PanelCrossLayout crossCache;
     bool crossCached = false;
     // What the cross covers for the layout above: a move reads it before and after.
-    QRegion crossRegion;
-    bool crossRegionValid = false;
-    int crossRegionX = -1;   // x of its vertical line, -1 for none
+    PanelCrossRects crossRects;
+    bool crossRectsValid = false;
     // Texts of the cross labels met so far: by row for the axis range and area
     // they were read on, by bar for the sessions and bar count.
     QHash<int, QString> valueTexts;
