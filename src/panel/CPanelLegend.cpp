@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace QV {
@@ -24,6 +25,9 @@ constexpr int legendEntryGap = 5;
 constexpr int valueLineGap = 15;     // two-line legend: name to value
 constexpr int unlimited = std::numeric_limits<int>::max();
 constexpr int elidedNameKeeps = 2;   // characters an elided name keeps before "…"
+constexpr int inkReach = 2;          // how far a text's pixels may reach past its advance
+constexpr int maxSlotDigits = 18;    // powers of ten a value slot is measured at
+constexpr double slotRoundingStep = 1e-12; // just below a power of ten: its text rounds up to it
 
 // A legend label within `cap` pixels: the whole label, or the name elided
 // with "…" (keeping at least its first two characters) followed by the label's ": ".
@@ -40,6 +44,16 @@ QString fittedLabel(const QFontMetrics& fm, const QString& name, const QString& 
     if (fm.horizontalAdvance(shown) >= fm.horizontalAdvance(name))
         return label;
     return shown + separator;
+}
+
+// Whether `region` holds every pixel of `rect`; mostly one of its rectangles does.
+bool covers(const QRegion& region, const QRect& rect)
+{
+    for (const QRect& r : region) {
+        if (r.contains(rect))
+            return true;
+    }
+    return rect.isEmpty() || QRegion(rect).subtracted(region).isEmpty();
 }
 
 // Which entries of a legend are shown and how long their names may be.
@@ -89,15 +103,25 @@ bool labelsDistinct(int shown, Label label)
 }
 } // namespace
 
-QVector<CPanelLegend::Placed> CPanelLegend::layout(const QRect& row, const QVector<Entry>& entries, const Style& style,
-                                                   bool plainRow, CTextImageCache& texts)
+QVector<CPanelLegend::Placed> CPanelLegend::layout(const Shown& in, const Style& style, CTextImageCache& texts)
 {
+    const QRect& row = in.row;
+    const QVector<Entry>& entries = in.entries;
+    const bool plainRow = in.plainRow;
     const int count = entries.size();
     QVector<QString> labels(count);
     QVector<int> valueWidths(count);
     for (int j = 0; j < count; ++j) {
         labels[j] = entries.at(j).label;
         valueWidths[j] = texts.advance(style.valueFont, entries.at(j).value) + legendTextPadding;
+    }
+    // One line: every value in its slot where that leaves every entry whole.
+    if (!style.twoLines && in.slot > 0 && count > 0) {
+        QVector<int> slotted(count);
+        for (int j = 0; j < count; ++j)
+            slotted[j] = std::max(in.slot, valueWidths[j]);
+        if (slotsFit(row, labels, slotted, style, texts))
+            valueWidths = slotted;
     }
     QVector<int> widths = valueWidths;
     widths << row.left() << row.right();
@@ -191,44 +215,176 @@ QVector<CPanelLegend::Placed> CPanelLegend::layout(const QRect& row, const QVect
     return placed;
 }
 
-void CPanelLegend::drawEntry(QPainter* painter, const Placed& p, const Entry& e, const Style& style, const QRect& row,
-                             CTextImageCache& texts) const
+bool CPanelLegend::slotsFit(const QRect& row, const QVector<QString>& labels, const QVector<int>& widths,
+                           const Style& style, CTextImageCache& texts)
 {
-    auto text = [&](const QRect& box, const QString& s) {
+    if (slotFitValid && slotFitRow == row && slotFitLabels == labels && slotFitWidths == widths)
+        return slotFitResult;
+    const int fh = QFontMetrics(style.nameFont).height();
+    int w = 0;
+    for (int j = 0; j < labels.size(); ++j) {
+        w += fh + texts.advance(style.nameFont, labels[j]) + legendTextPadding + widths[j];
+        if (j > 0)
+            w += legendEntryGap;
+    }
+    slotFitResult = w <= row.right() - legendRightGap - row.left();
+    slotFitValid = true;
+    slotFitRow = row;
+    slotFitLabels = labels;
+    slotFitWidths = widths;
+    return slotFitResult;
+}
+
+int CPanelLegend::valueSlot(const Style& style, double largest, double smallest, CTextImageCache& texts)
+{
+    if (slotValid && largest == slotLargest && smallest == slotSmallest)
+        return slotWidth;
+    const double hi = std::max(largest, smallest);
+    const double lo = std::min(largest, smallest);
+    // A value's text widens where the value passes a power of ten, or a
+    // unit's step (万, 亿) at one: the widest text lies at an end of the axis
+    // or just below such a power inside it, and rounds up to it.
+    QVector<double> values{lo, hi};
+    double power = 1;
+    for (int k = 1; k <= maxSlotDigits; ++k) {
+        power *= 10;
+        const double below = power * (1 - slotRoundingStep);
+        if (below <= hi)
+            values << below;
+        if (-below >= lo)
+            values << -below;
+    }
+    // Digits are measured as the font's widest one, so that any value of
+    // as many digits fits.
+    QChar widest = QLatin1Char('0');
+    for (char c = '1'; c <= '9'; ++c) {
+        if (texts.advance(style.valueFont, QString(QLatin1Char(c))) > texts.advance(style.valueFont, QString(widest)))
+            widest = QLatin1Char(c);
+    }
+    int width = 0;
+    for (double v : values) {
+        if (!std::isfinite(v))
+            continue;
+        QString text = style.valueText ? style.valueText(v) : QString::number(v);
+        for (QChar& c : text) {
+            if (c.isDigit())
+                c = widest;
+        }
+        width = std::max(width, texts.advance(style.valueFont, text) + legendTextPadding);
+    }
+    slotValid = true;
+    slotLargest = largest;
+    slotSmallest = smallest;
+    slotWidth = width;
+    return width;
+}
+
+bool CPanelLegend::Placed::operator==(const Placed& o) const
+{
+    return entry == o.entry && label == o.label && nameBox == o.nameBox && valueBox == o.valueBox && swatch == o.swatch
+        && hit == o.hit && plainGround == o.plainGround;
+}
+
+QVector<QRect> CPanelLegend::changesTo(const Shown& in, const QVector<Placed>& placed) const
+{
+    if (!lastValid || lastRow != in.row || lastPlaced.size() != placed.size())
+        return {in.row};
+    QVector<QRect> rects;
+    for (int k = 0; k < placed.size(); ++k) {
+        const Placed& a = lastPlaced.at(k);
+        const Placed& b = placed.at(k);
+        const Entry& was = lastEntries.at(a.entry);
+        const Entry& now = in.entries.at(b.entry);
+        // A two-line legend's value box takes the value's width and moves
+        // nothing else; in a one-line one another width moves the names.
+        const bool valueOnly = a.entry == b.entry && a.label == b.label && a.nameBox == b.nameBox && a.swatch == b.swatch
+            && a.plainGround == b.plainGround && a.valueBox.topLeft() == b.valueBox.topLeft()
+            && a.valueBox.height() == b.valueBox.height() && was.name == now.name && was.hidden == now.hidden
+            && was.swatch == now.swatch;
+        if (!valueOnly)
+            return {in.row};
+        if (was.value != now.value || was.rises != now.rises)
+            rects.append((a.valueBox | b.valueBox) & in.row);
+    }
+    return rects;
+}
+
+QVector<QRect> CPanelLegend::changes(const Shown& in, const Style& style, CTextImageCache& texts)
+{
+    return changesTo(in, layout(in, style, texts));
+}
+
+void CPanelLegend::draw(QPainter* painter, const Shown& in, const QVector<Placed>& placed, const Style& style,
+                        const QRegion& region, CTextImageCache& texts) const
+{
+    // Only what meets the region: the rest of the row is as it was.
+    auto meets = [&region](const QRect& box) { return region.intersects(box.adjusted(-inkReach, 0, inkReach, 0)); };
+    auto text = [&](const Placed& p, const QRect& box, const QString& s) {
         if (p.plainGround)
-            texts.drawText(painter, box, Qt::AlignCenter, s, style.ground, row, false, true);
+            texts.drawText(painter, box, Qt::AlignCenter, s, style.ground, in.row, false, true);
         else
             texts.drawLine(painter, box, Qt::AlignCenter, s);
     };
-    const QColor valueColour = e.hidden ? style.cancel : (e.rises ? style.rise : style.fall);
-    const QColor nameColour = e.hidden ? style.cancel : style.text;
-    if (style.twoLines) {
-        painter->setFont(style.nameDrawFont);
-        painter->setPen(nameColour);
-        text(p.nameBox, p.label);
-        painter->setFont(style.valueDrawFont);
-        painter->setPen(valueColour);
-        text(p.valueBox, e.value);
-        return;
+    const QFont* font = nullptr;
+    QColor pen;
+    auto use = [&](const QFont& f, const QColor& c) {
+        if (font != &f) {
+            painter->setFont(f);
+            font = &f;
+        }
+        if (c != pen || !pen.isValid()) {
+            painter->setPen(c);
+            pen = c;
+        }
+    };
+    // Values, then names, then swatches, each in one font: no two boxes of a
+    // one-line legend overlap, and a two-line legend's names and values lie
+    // on rows of their own, so that the order within each is all that counts.
+    for (const Placed& p : placed) {
+        const Entry& e = in.entries.at(p.entry);
+        // Held at the start of its slot, right after the name.
+        const int own = texts.advance(style.valueFont, e.value) + legendTextPadding;
+        const QRect box(p.valueBox.left(), p.valueBox.top(), std::min(own, p.valueBox.width()), p.valueBox.height());
+        if (!meets(box))
+            continue;
+        use(style.valueDrawFont, e.hidden ? style.cancel : (e.rises ? style.rise : style.fall));
+        text(p, box, e.value);
     }
-    painter->setFont(style.valueDrawFont);
-    painter->setPen(valueColour);
-    text(p.valueBox, e.value);
-    painter->setFont(style.nameDrawFont);
-    painter->setPen(nameColour);
-    text(p.nameBox, p.label);
-    painter->fillRect(p.swatch, e.hidden ? style.cancel : e.swatch);
+    for (const Placed& p : placed) {
+        const Entry& e = in.entries.at(p.entry);
+        if (!meets(p.nameBox))
+            continue;
+        use(style.nameDrawFont, e.hidden ? style.cancel : style.text);
+        text(p, p.nameBox, p.label);
+    }
+    if (style.twoLines)
+        return;
+    for (const Placed& p : placed) {
+        const Entry& e = in.entries.at(p.entry);
+        if (meets(p.swatch))
+            painter->fillRect(p.swatch, e.hidden ? style.cancel : e.swatch);
+    }
 }
 
-void CPanelLegend::paint(QPainter* painter, const QRect& row, const QVector<Entry>& entries, const Style& style, bool plainRow,
-                         CTextImageCache& texts)
+QVector<QRect> CPanelLegend::paint(QPainter* painter, const Shown& in, const Style& style, const QRegion& region,
+                                   CTextImageCache& texts)
 {
     presses = !style.twoLines;
-    shown.clear();
-    for (const Placed& p : layout(row, entries, style, plainRow, texts)) {
-        drawEntry(painter, p, entries.at(p.entry), style, row, texts);
-        shown.append(Painted{entries.at(p.entry).name, p.label, p.hit});
+    const QVector<Placed> placed = layout(in, style, texts);
+    QVector<QRect> missed;
+    for (const QRect& r : changesTo(in, placed)) {
+        if (!covers(region, r))
+            missed.append(r);
     }
+    draw(painter, in, placed, style, region, texts);
+    shown.clear();
+    for (const Placed& p : placed)
+        shown.append(Painted{in.entries.at(p.entry).name, p.label, p.hit});
+    lastValid = true;
+    lastRow = in.row;
+    lastEntries = in.entries;
+    lastPlaced = placed;
+    return missed;
 }
 
 QVector<CPanelLegend::Entry> CPanelLegend::entriesAt(const CChartFrame& frame, int bar, const Style& style)

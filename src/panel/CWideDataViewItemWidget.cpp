@@ -248,7 +248,8 @@ bool CWideDataViewItemWidget::overlayOnlyChanged() const
 QRegion CWideDataViewItemWidget::newestBarsRegion() const
 {
     QRegion region = d->frame->newestBarsBand(graphArea());
-    region += legendRect();
+    for (const QRect& r : d->legendChanges(*this))
+        region += r;
     const PanelCrossLayout& c = crossLayout(crossArea());
     if (c.labels)
         region += c.valueBox;

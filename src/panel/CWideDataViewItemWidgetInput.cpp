@@ -207,8 +207,10 @@ void CWideDataViewItemWidget::updateCross(const PanelCrossRects& before)
         if (!before.underTag.contains(r))
             rects.append(r);
     }
-    if (CPanelCross::legendBar(*viewData) != d->legendPaintedBar)
-        rects.append(legendRect());
+    if (CPanelCross::legendBar(*viewData) != d->legendPaintedBar) {
+        for (const QRect& r : d->legendChanges(*this))
+            rects.append(r);
+    }
     for (const QRect& r : rects)
         update(r);
 }

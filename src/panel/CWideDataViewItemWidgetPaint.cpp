@@ -117,6 +117,23 @@ bool covers(const QRegion& region, const QRect& rect)
     return rect.isEmpty() || QRegion(rect).subtracted(region).isEmpty();
 }
 
+// Lends a paint's region to the painting helpers while the paint lasts.
+class RegionLoan
+{
+public:
+    RegionLoan(const QRegion*& slot, const QRegion& region)
+        : slot(slot)
+    {
+        slot = &region;
+    }
+    ~RegionLoan() { slot = nullptr; }
+    RegionLoan(const RegionLoan&) = delete;
+    RegionLoan& operator=(const RegionLoan&) = delete;
+
+private:
+    const QRegion*& slot;
+};
+
 } // namespace
 
 const CPanelTheme& CWideDataViewItemWidgetPrivate::themeFor(const QFont& widgetFont, int type)
@@ -140,6 +157,7 @@ const CPanelTheme& CWideDataViewItemWidgetPrivate::themeFor(const QFont& widgetF
     legendStyle.swatches = theme.swatches;
     legendStyle.valueText = [type](double value) { return legendValueTextOf(type, value); };
     // What was laid out or kept in the old fonts and colours.
+    legendEntriesValid = false;
     timelineCached = false;
     crossCached = false;
     legend.clearFit();
@@ -148,6 +166,31 @@ const CPanelTheme& CWideDataViewItemWidgetPrivate::themeFor(const QFont& widgetF
     themeWidgetFont = widgetFont;
     themeValid = true;
     return theme;
+}
+
+CPanelLegend::Shown CWideDataViewItemWidgetPrivate::legendShown(int bar, const QRect& row, bool plainRow)
+{
+    const CChartFrame& f = *frame;
+    if (!legendEntriesValid || legendEntriesFrame != f.serial || legendEntriesBar != bar) {
+        legendEntries = CPanelLegend::entriesAt(f, bar, legendStyle);
+        legendEntriesFrame = f.serial;
+        legendEntriesBar = bar;
+        legendEntriesValid = true;
+    }
+    CPanelLegend::Shown shown;
+    shown.row = row;
+    shown.entries = legendEntries;
+    shown.plainRow = plainRow;
+    shown.slot = legend.valueSlot(legendStyle, f.axis().first, f.axis().second, textCache);
+    return shown;
+}
+
+QVector<QRect> CWideDataViewItemWidgetPrivate::legendChanges(const CWideDataViewItemWidget& panel)
+{
+    const QRect row = panel.legendRect();
+    const CPanelLegend::Style& style = legendStyleFor(panel.font(), panel.type, panel.legendHeight);
+    const CPanelLegend::Shown shown = legendShown(CPanelCross::legendBar(*panel.viewData), row, !panel.timelineRect().intersects(row));
+    return legend.changes(shown, style, textCache);
 }
 
 QString CWideDataViewItemWidget::legendValueText(double value) const
@@ -290,6 +333,7 @@ void CWideDataViewItemWidget::paintEvent(QPaintEvent* event)
     // One frame for the whole paint: everything below is painted from it.
     PanelFrameScope scope(*d, viewData.get(), true);
     const CPanelTheme& theme = d->themeFor(font(), type);
+    const RegionLoan loan(d->paintRegion, region);
     // The strips and the chart are opaque copies: the ground goes only where they are not.
     const QRect timeline = viewData ? timelineRect() : QRect();
     const QRect chart = viewData && d->frame->state.graphRect.size() == graphArea().size() ? graphArea() : QRect();
@@ -538,16 +582,17 @@ void CWideDataViewItemWidget::drawLegend(QPainter* painter, const QRect& row)
 {
     UF::ScopedPainterSave state(painter);
     PanelFrameScope scope(*d, viewData.get());
-    const CChartFrame& f = *d->frame;
     const int bar = CPanelCross::legendBar(*viewData);
     d->legendPaintedBar = bar;
     painter->setClipRect(row);
-    d->themeFor(font(), type);
-    d->legendStyle.rowHeight = legendHeight;
-    const CPanelLegend::Style& style = d->legendStyle;
-    const QVector<CPanelLegend::Entry> entries = CPanelLegend::entriesAt(f, bar, style);
+    const CPanelLegend::Style& style = d->legendStyleFor(font(), type, legendHeight);
     // Texts are copied from kept images only over the plain ground of the row.
-    d->legend.paint(painter, row, entries, style, !timelineRect().intersects(row), d->textCache);
+    const CPanelLegend::Shown shown = d->legendShown(bar, row, !timelineRect().intersects(row));
+    const QVector<QRect> missed = d->paintRegion ? d->legend.paint(painter, shown, style, *d->paintRegion, d->textCache)
+                                                 : d->legend.paint(painter, shown, style, QRegion(row), d->textCache);
+    // A frame newer than the one the repaint was asked for changed more.
+    for (const QRect& r : missed)
+        update(r);
 }
 
 } // namespace QV

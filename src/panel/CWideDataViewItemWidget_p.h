@@ -103,6 +103,17 @@ public:
     // The legend as last painted: layout, fit and the entries a press acts on.
     CPanelLegend legend;
     int legendPaintedBar = -1;     // the bar of the legend's latest paint
+    // What the legend shows of the frame in hand for `bar`, in `row`.
+    CPanelLegend::Shown legendShown(int bar, const QRect& row, bool plainRow);
+    // What the legend of `panel`'s frame in hand changes on screen.
+    QVector<QRect> legendChanges(const CWideDataViewItemWidget& panel);
+    // The entries of the frame and bar they were read for.
+    QVector<CPanelLegend::Entry> legendEntries;
+    quint64 legendEntriesFrame = 0;
+    int legendEntriesBar = -1;
+    bool legendEntriesValid = false;
+    // The region of the paint under way; null outside paintEvent.
+    const QRegion* paintRegion = nullptr;
     // The chart on screen as last painted whole.
     ShownChart painted;
 
@@ -110,6 +121,12 @@ public:
     // style made of them; looked up again after a theme switch, for another
     // resource object or another panel font.
     const CPanelTheme& themeFor(const QFont& widgetFont, int type);
+    const CPanelLegend::Style& legendStyleFor(const QFont& widgetFont, int type, int rowHeight)
+    {
+        themeFor(widgetFont, type);
+        legendStyle.rowHeight = rowHeight;
+        return legendStyle;
+    }
     void clearTheme() { themeValid = false; }
     CPanelTheme theme;
     CPanelLegend::Style legendStyle;

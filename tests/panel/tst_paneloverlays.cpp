@@ -129,6 +129,8 @@ private slots:
     void liveBarStaysInPlot();
     void crossMoveRepaintsLikeFullPaint_data();
     void crossMoveRepaintsLikeFullPaint();
+    void crossMoveRepaintsLegendValuesOnly_data();
+    void crossMoveRepaintsLegendValuesOnly();
     void renderFinishedPanels_data();
     void renderFinishedPanels();
 };
@@ -547,20 +549,23 @@ void tst_PanelOverlays::legendFollowsCross()
     QVERIFY(p.exposed());
     QVERIFY(feed(services, p.panel, {Output{QStringLiteral("v"), 0, ramp(241, 0, 240)}}));
     QCOMPARE(p.data().legendItems().first().value, 240.0);
+    render(p.panel);
+    const QRect atNewest = p.panel.legendHitRects().value(QStringLiteral("v"));
     QTest::mouseMove(&p.panel, QPoint(p.data().xAtIndex(60), 150));
     QCOMPARE(p.data().crossIndex, 60);
     QCOMPARE(p.data().timeAtIndex(60).toString(QStringLiteral("hh:mm")), QStringLiteral("10:30"));
     render(p.panel);
-    const int at60 = p.panel.legendHitRects().value(QStringLiteral("v")).width();
     QCOMPARE(p.data().legendItems().first().value, 60.0);
-    // "60" is narrower than "240": the entry was laid out for the cross bar.
+    // "60" is narrower than "240", yet the entry keeps its place and width:
+    // its value has a slot as wide as the axis's widest.
+    QCOMPARE(p.panel.legendHitRects().value(QStringLiteral("v")), atNewest);
     const QFontMetrics fm(themeFont(QStringLiteral("fnt_wide_data_item_widet_title_text")));
-    QCOMPARE(at60, fm.height() + fm.horizontalAdvance(QStringLiteral("v: ")) + 5 + fm.horizontalAdvance(QStringLiteral("60")) + 5);
+    QVERIFY(atNewest.width() >= fm.height() + fm.horizontalAdvance(QStringLiteral("v: ")) + 5 + fm.horizontalAdvance(QStringLiteral("240")) + 5);
 }
 
 void tst_PanelOverlays::legendShowsTheMarkedBar_data()
 {
-    // Steps on a day of 200 bars valued 0 to 199; the bar the legend then shows, -1 the newest.
+    // Steps on a day of 200 bars valued 100 to 299; the bar the legend then shows, -1 the newest.
     QTest::addColumn<QString>("steps");
     QTest::addColumn<int>("bar");
     QTest::newRow("pointer over, cross hidden") << "move 60" << 60;
@@ -583,7 +588,9 @@ void tst_PanelOverlays::legendShowsTheMarkedBar()
 {
     QFETCH(QString, steps);
     QFETCH(int, bar);
-    const QVector<double> values = ramp(241, 0, 240);
+    // Of three digits throughout, so that the fresh panel's axis gives the
+    // values a slot as wide as this one's.
+    const QVector<double> values = ramp(241, 100, 340);
     Services services;
     ShownPanel p(4);
     QVERIFY(p.exposed());
@@ -723,6 +730,93 @@ void tst_PanelOverlays::crossMoveRepaintsLikeFullPaint()
     QCoreApplication::sendEvent(&p.panel, &leave);
     QCoreApplication::processEvents();
     QCOMPARE(screen->grabWindow(p.panel.winId()).toImage().convertToFormat(QImage::Format_ARGB32), render(p.panel));
+}
+
+void tst_PanelOverlays::crossMoveRepaintsLegendValuesOnly_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<bool>("slotted"); // the row has room for value slots
+    QTest::newRow("counts") << 3 << 533 << 3000.0 << true;
+    QTest::newRow("亿 values") << 4 << 900 << 3e9 << true;
+    QTest::newRow("亿 values, no room for slots") << 4 << 450 << 3e9 << false;
+    QTest::newRow("percent") << 0 << 533 << 2.0 << true;
+    QTest::newRow("two-line legend") << 6 << 533 << 6e9 << true;
+}
+
+// A cross move over bars whose values differ in width repaints only the
+// legend's values, its names and swatches staying where they are; where the
+// row has no room for value slots the names move with the values. Either
+// way the screen is what a full paint gives.
+void tst_PanelOverlays::crossMoveRepaintsLegendValuesOnly()
+{
+    QFETCH(int, type);
+    QFETCH(int, width);
+    QFETCH(double, scale);
+    QFETCH(bool, slotted);
+    Services services;
+    ShownPanel p(type, QSize(width, 300));
+    QVERIFY(p.exposed());
+    QVERIFY(feed(services, p.panel, fullDay(241, scale, true)));
+    QScreen* screen = p.panel.windowHandle()->screen();
+    auto onScreen = [&]() { return screen->grabWindow(p.panel.winId()).toImage().convertToFormat(QImage::Format_ARGB32); };
+    QTest::mouseDClick(&p.panel, Qt::LeftButton, {}, QPoint(p.data().xAtIndex(100), 150));
+    QTRY_COMPARE(onScreen(), render(p.panel));
+
+    struct Painted : QObject
+    {
+        QRegion region;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                region += static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+    };
+    const bool twoLines = type == QV::PanelNorthbound || type == QV::PanelSouthbound;
+    const QRect row = p.panel.legendRect();
+    const QFontMetrics fm(themeFont(QStringLiteral("fnt_wide_data_item_widet_title_text")));
+    const int valueLine = row.top() + 5 + QFontMetrics(themeFont(QStringLiteral("fnt_wide_data_item_widet_title_text1"))).height() + 15;
+    const QVector<CWideDataViewItemWidget::LegendPaint> first = p.panel.paintedLegendEntries();
+    QVERIFY(first.size() >= 2);
+    bool moved = false;
+    int k = 0;
+    for (int bar : {130, 60, 200, 61, 240, 10, 175}) {
+        Painted painted;
+        p.panel.installEventFilter(&painted);
+        const QPoint at(p.data().xAtIndex(bar), 70 + 31 * k++);
+        QMouseEvent move(QEvent::MouseMove, at, p.panel.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&p.panel, &move);
+        QCoreApplication::processEvents();
+        p.panel.removeEventFilter(&painted);
+        const QString where = QStringLiteral("bar %1").arg(bar);
+        QVERIFY2(onScreen() == render(p.panel), qPrintable(where));
+        const QVector<CWideDataViewItemWidget::LegendPaint> now = p.panel.paintedLegendEntries();
+        if (!slotted) {
+            moved = moved || now.size() != first.size();
+            for (int j = 0; j < qMin(now.size(), first.size()); ++j)
+                moved = moved || now[j].bounds != first[j].bounds;
+            continue;
+        }
+        QCOMPARE(now.size(), first.size());
+        for (int j = 0; j < now.size(); ++j) {
+            // A two-line entry's bounds take in its value's own width; its column stays.
+            moved = moved || now[j].label != first[j].label || now[j].bounds.topLeft() != first[j].bounds.topLeft()
+                || (!twoLines && now[j].bounds != first[j].bounds);
+        }
+        // What the move repainted of the row lies in the values' slots.
+        QRegion values;
+        for (const CWideDataViewItemWidget::LegendPaint& entry : now) {
+            const int left = entry.bounds.left() + fm.height() + fm.horizontalAdvance(entry.label) + 5;
+            values += twoLines ? QRect(0, valueLine, width, row.bottom() + 1 - valueLine)
+                               : QRect(left, row.top() + 5, entry.bounds.right() + 1 - left, row.height() - 5);
+        }
+        const QRegion inRow = painted.region & row;
+        QVERIFY2(!inRow.isEmpty(), qPrintable(where));
+        QVERIFY2(inRow.subtracted(values).isEmpty(), qPrintable(where));
+    }
+    QCOMPARE(moved, !slotted);
 }
 
 void tst_PanelOverlays::renderFinishedPanels_data()

@@ -7,7 +7,9 @@
 #include "indicator/CChartFrame.h"
 #include "panel/CPanelCross.h"
 #include "panel/CPanelLegend.h"
+#include "text/CTextImageCache.h"
 
+#include <QPainter>
 #include <QtTest>
 
 using namespace PanelTest;
@@ -39,6 +41,39 @@ CChartFrame frameOf(const QVector<Output>& outputs, QPair<double, double> axis)
     return f;
 }
 
+// A one-line legend style of panel type `type`, its values formatted as that panel does.
+CPanelLegend::Style oneLineStyle(const QV::CWideDataViewItemWidget& panel)
+{
+    CPanelLegend::Style style;
+    style.rowHeight = 30;
+    style.nameFont = style.valueFont = style.nameDrawFont = style.valueDrawFont =
+        themeFont(QStringLiteral("fnt_wide_data_item_widet_title_text"));
+    style.text = Qt::white;
+    style.rise = Qt::red;
+    style.fall = Qt::green;
+    style.cancel = Qt::gray;
+    style.ground = Qt::black;
+    style.swatches = {Qt::yellow, Qt::blue, Qt::magenta, Qt::white};
+    style.valueText = [&panel](double v) { return panel.legendValueText(v); };
+    return style;
+}
+
+// Four entries, every one showing `value`.
+QVector<CPanelLegend::Entry> entriesOf(const CPanelLegend::Style& style, double value)
+{
+    QVector<CPanelLegend::Entry> entries;
+    for (const QString& name : {QStringLiteral("上涨家数"), QStringLiteral("下跌家数"), QStringLiteral("涨停家数"), QStringLiteral("跌停家数")}) {
+        CPanelLegend::Entry e;
+        e.name = name;
+        e.label = name + QStringLiteral(": ");
+        e.value = style.valueText(value);
+        e.rises = value > 0;
+        e.swatch = Qt::yellow;
+        entries.append(e);
+    }
+    return entries;
+}
+
 QVector<Output> day()
 {
     return {Output{QStringLiteral("a"), 0, ramp(241, 0, 240)}, Output{QStringLiteral("b"), 0, ramp(241, 240, 0)}};
@@ -55,6 +90,8 @@ private slots:
     void cross();
     void legendEntries_data();
     void legendEntries();
+    void legendSlots_data();
+    void legendSlots();
 };
 
 void tst_PanelParts::cross_data()
@@ -152,6 +189,97 @@ void tst_PanelParts::legendEntries()
     }
     QCOMPARE(got, texts);
     QCOMPARE(gotHidden, hidden);
+}
+
+void tst_PanelParts::legendSlots_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<double>("largest");
+    QTest::addColumn<double>("smallest");
+    QTest::addColumn<QVector<double>>("values"); // each shown by every entry in turn, all inside the axis
+    QTest::addColumn<bool>("slotted");            // whether the row has room for them
+
+    QTest::newRow("counts") << int(QV::PanelRiseFallCount) << 533 << 3427.0 << 0.0
+                            << QVector<double>{3427, 7, 0, 1854, 64} << true;
+    QTest::newRow("rounding up to five digits") << int(QV::PanelRiseFallCount) << 533 << 9999.7 << 0.0
+                                                << QVector<double>{9999.4, 9999.7, 1, 0} << true;
+    QTest::newRow("万 below 亿, negative") << int(QV::PanelFundFlow) << 900 << 2.0e8 << -1.5e8
+                                             << QVector<double>{-99999999, -1.5e8, 5e7, 2e8, 0, 12} << true;
+    QTest::newRow("percent") << int(QV::PanelScaleVane) << 640 << 2.19 << -2.19
+                             << QVector<double>{-2.19, 0, 1.1, -0.005, 2.19} << true;
+    // 0: just wide enough for the values' own widths.
+    QTest::newRow("too narrow for slots") << int(QV::PanelFundFlow) << 0 << 2.0e8 << -1.5e8
+                                          << QVector<double>{12, 2e8, -7} << false;
+}
+
+// A one-line legend gives each value a slot that any value of the axis fits:
+// names and swatches stay where they are whatever the values, no value is
+// cut or reaches the next entry, and a change of values repaints their
+// slots only. Where the row has no room for slots the values take their own
+// widths, and the whole row is repainted when one changes.
+void tst_PanelParts::legendSlots()
+{
+    QFETCH(int, type);
+    QFETCH(int, width);
+    QFETCH(double, largest);
+    QFETCH(double, smallest);
+    QFETCH(QVector<double>, values);
+    QFETCH(bool, slotted);
+    Services services;
+    const QV::CWideDataViewItemWidget panel(type, nullptr);
+    const CPanelLegend::Style style = oneLineStyle(panel);
+    const QFontMetrics fm(style.nameFont);
+    if (width == 0) {
+        width = 10 + 1 - 5;
+        for (const CPanelLegend::Entry& e : entriesOf(style, values.at(1)))
+            width += fm.height() + fm.horizontalAdvance(e.label) + 5 + fm.horizontalAdvance(e.value) + 5 + 5;
+    }
+    const QRect row(0, 22, width, 30);
+    QImage image(width, 60, QImage::Format_ARGB32_Premultiplied);
+    QV::CTextImageCache texts;
+    CPanelLegend legend;
+
+    QVector<QRect> placed;
+    for (double value : values) {
+        CPanelLegend::Shown shown;
+        shown.row = row;
+        shown.entries = entriesOf(style, value);
+        shown.slot = legend.valueSlot(style, largest, smallest, texts);
+        const QString text = style.valueText(value);
+        const QVector<QRect> changes = legend.changes(shown, style, texts);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        QVERIFY(legend.paint(&painter, shown, style, QRegion(row), texts).isEmpty());
+        QVector<QRect> now;
+        for (const CPanelLegend::Painted& entry : legend.painted()) {
+            now.append(entry.bounds);
+            QCOMPARE(entry.label, entry.key + QStringLiteral(": "));
+            const int valueWidth = entry.bounds.width() - fm.height() - fm.horizontalAdvance(entry.label) - 5;
+            QVERIFY2(valueWidth >= fm.horizontalAdvance(text) + 5, qPrintable(text));
+            if (!slotted)
+                QCOMPARE(valueWidth, fm.horizontalAdvance(text) + 5);
+        }
+        QCOMPARE(now.size(), 4);
+        for (int k = 1; k < now.size(); ++k)
+            QVERIFY2(now[k].right() < now[k - 1].left(), qPrintable(text)); // leftwards, apart
+        QVERIFY(now.last().left() >= row.left());
+        QCOMPARE(now.first().right(), width - 12);
+        if (!placed.isEmpty() && slotted) {
+            QCOMPARE(now, placed);
+            // The changed values' slots, inside their entries and right of their names.
+            QCOMPARE(changes.size(), 4);
+            for (int k = 0; k < 4; ++k) {
+                const QRect& entry = now[k];
+                QVERIFY(entry.contains(QRect(changes[k].left(), entry.top(), changes[k].width(), entry.height())));
+                QCOMPARE(changes[k].right(), entry.right());
+                QVERIFY(changes[k].left() > entry.left() + fm.height() + fm.horizontalAdvance(legend.painted()[k].label));
+            }
+        } else if (!placed.isEmpty() && now != placed) {
+            QCOMPARE(changes, QVector<QRect>{row});
+        }
+        placed = now;
+    }
 }
 
 QTEST_MAIN(tst_PanelParts)
