@@ -63,6 +63,32 @@ void sendMouse(QWidget& widget, QEvent::Type type, const QPoint& at)
     QCoreApplication::sendEvent(&widget, &event);
 }
 
+// A host's theme: colours of its own for some of what the panel paints over
+// its chart, the built-in answers for the rest.
+class HostTheme : public CUiResource
+{
+public:
+    const QColor* getColor(const QString& key) const override
+    {
+        const auto it = colours.constFind(key);
+        return it != colours.cend() ? &it.value() : CUiResource::getColor(key);
+    }
+    QHash<QString, QColor> colours{{QStringLiteral("ic_clr_wide_data_item_widet_title_rise"), QColor(0x12, 0x34, 0x56)},
+                                   {QStringLiteral("ic_clr_realtime_cross_line_bg"), QColor(0x65, 0x43, 0x21)},
+                                   {QStringLiteral("ic_clr_timeline_text"), QColor(0xab, 0xcd, 0xef)},
+                                   {QStringLiteral("ic_clr_wide_data_item_widet_title_graph_bg"), QColor(0x20, 0x40, 0x20)}};
+};
+
+// Puts the built-in dark theme back, whatever a test switched to.
+struct ThemeRestorer
+{
+    ~ThemeRestorer()
+    {
+        CSingletonT<CUiResource>::setInstance(nullptr);
+        CSingletonT<CUiResource>::instance()->setTheme(CUiResource::ThemeDark);
+    }
+};
+
 } // namespace
 
 class tst_PanelState : public QObject
@@ -84,6 +110,8 @@ private slots:
     void liveBarRepaintsNewestBarsOnly();
     void sweptPanelKeepsBoundedTexts_data();
     void sweptPanelKeepsBoundedTexts();
+    void themeChangeReachesEveryPart_data();
+    void themeChangeReachesEveryPart();
 };
 
 void tst_PanelState::legendClickActsOnPaintedEntries_data()
@@ -387,6 +415,55 @@ void tst_PanelState::sweptPanelKeepsBoundedTexts()
     const QImage full = render(fresh.panel);
     QCOMPARE(onScreen(p.panel), full);
     QCOMPARE(render(p.panel), full);
+}
+
+void tst_PanelState::themeChangeReachesEveryPart_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("host"); // a host installs its own theme, else the built-in one switches
+    QTest::newRow("built-in theme switched") << 3 << false;
+    QTest::newRow("built-in theme switched, two-line legend") << 6 << false;
+    QTest::newRow("host theme installed") << 3 << true;
+}
+
+// The panel looks its colours and fonts up once per theme: after a theme
+// change every part of it is painted in the new one, on screen and in a full
+// paint as a panel made in that theme.
+void tst_PanelState::themeChangeReachesEveryPart()
+{
+    QFETCH(int, type);
+    QFETCH(bool, host);
+    const ThemeRestorer restorer;
+    const QVector<Output> day{Output{QStringLiteral("up"), 0, ramp(241, 10, 50)}, Output{QStringLiteral("down"), 0, ramp(241, 50, -10)}};
+    Services services;
+    ShownPanel p(type, QSize(533, 300));
+    QVERIFY(p.exposed());
+    QVERIFY(feed(services, p.panel, day));
+    const QPoint at(p.data().xAtIndex(150), 160);
+    sendMouse(p.panel, QEvent::MouseButtonDblClick, at);
+    QTRY_COMPARE(onScreen(p.panel), render(p.panel));
+
+    HostTheme theme;
+    if (host) {
+        CSingletonT<CUiResource>::setInstance(&theme);
+        CUiResource::notifyThemeChanged();
+    } else {
+        CSingletonT<CUiResource>::instance()->setTheme(CUiResource::ThemeLight);
+    }
+    Services freshServices;
+    ShownPanel fresh(type, QSize(533, 300));
+    QVERIFY(fresh.exposed());
+    QVERIFY(feed(freshServices, fresh.panel, day));
+    sendMouse(fresh.panel, QEvent::MouseButtonDblClick, at);
+    const QImage expected = render(fresh.panel);
+    QTRY_COMPARE_WITH_TIMEOUT(onScreen(p.panel), expected, idleTimeoutMs);
+    QCOMPARE(render(p.panel), expected);
+    // A move paints in the new theme too.
+    const QPoint next(p.data().xAtIndex(90), 120);
+    sendMouse(p.panel, QEvent::MouseMove, next);
+    sendMouse(fresh.panel, QEvent::MouseMove, next);
+    QCoreApplication::processEvents();
+    QCOMPARE(onScreen(p.panel), render(fresh.panel));
 }
 
 QTEST_MAIN(tst_PanelState)
