@@ -158,6 +158,7 @@ const CPanelTheme& CWideDataViewItemWidgetPrivate::themeFor(const QFont& widgetF
     legendStyle.valueText = [type](double value) { return legendValueTextOf(type, value); };
     // What was laid out or kept in the old fonts and colours.
     legendEntriesValid = false;
+    clockWidths.fill(-1);
     timelineCached = false;
     crossCached = false;
     legend.clearFit();
@@ -247,7 +248,18 @@ const PanelCrossLayout& CWideDataViewItemWidget::crossLayout(const QRect& area) 
     c.valueText = keptCrossValueText(inputs.range);
 
     c.timeText = keptClockText(v.crossIndex);
-    const int w = d->textCache.advance(d->themeFor(font(), type).timeline.measured, c.timeText) + timeLabelPadding;
+    // Measured once a bar: the text cache's widths churn with the legend's values.
+    const QFont& timeFont = d->themeFor(font(), type).timeline.measured;
+    int textWidth = -1;
+    if (v.crossIndex >= 0 && v.crossIndex < d->clockWidths.size()) {
+        int& known = d->clockWidths[v.crossIndex];
+        if (known < 0)
+            known = d->textCache.advance(timeFont, c.timeText);
+        textWidth = known;
+    } else {
+        textWidth = d->textCache.advance(timeFont, c.timeText);
+    }
+    const int w = textWidth + timeLabelPadding;
     // Held inside the plot, whose right edge is leftMargin + plotWidth.
     const int plotRight = f.state.leftMargin + truncated(f.state.plotWidth, -pixelLimit, pixelLimit);
     int x = v.crossX - w / 2;
@@ -313,6 +325,7 @@ QString CWideDataViewItemWidget::keptClockText(int index) const
     if (f.sessions != d->clockSessions || d->clockTexts.size() != bars) {
         d->clockSessions = f.sessions;
         d->clockTexts = QVector<QString>(bars);
+        d->clockWidths = QVector<int>(bars, -1);
     }
     if (index < 0 || index >= bars)
         return f.timeAxis->clockText(index);

@@ -149,6 +149,7 @@ public:
     QPair<double, double> valueTextsRange{0.0, 0.0};
     QRect valueTextsArea;
     QVector<QString> clockTexts;
+    QVector<int> clockWidths; // their widths in the time axis font, -1 where not yet measured
     QVector<QPair<int, int>> clockSessions;
     PanelTimelineInputs timelineInputs;
     CWideDataViewItemWidget::TimelineLayout timeline;
