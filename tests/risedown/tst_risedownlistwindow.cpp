@@ -23,6 +23,7 @@
 #include <QTableView>
 #include <QTreeView>
 
+#include <algorithm>
 #include <memory>
 
 using namespace QV;
@@ -32,27 +33,22 @@ namespace {
 
 enum Kind { StockList, Ladder };
 
-std::pair<std::string, std::shared_ptr<QuoterAllData>> named(const std::string& key, double preClose, double last,
-                                                             const std::string& name)
-{
-    auto item = stock(key, preClose, last);
-    item.second->name = name;
-    return item;
-}
-
 // Three limit-ups and a fall; the three are the limit-up bar of the stock
 // list and the first boards of the ladder.
 RiseDownFigures threeLimitUps()
 {
-    const SnapshotList list = {named("600001.SH", 10, 11, "甲"), named("600002.SH", 20, 22, "乙"),
-                               named("000003.SZ", 5, 5.5, "丙"), named("000005.SZ", 10, 9.5, "戊")};
+    SnapshotList list = {stock("600001.SH", 10, 11), stock("600002.SH", 20, 22), stock("000003.SZ", 5, 5.5),
+                         stock("000005.SZ", 10, 9.5)};
+    const char* const names[] = {"甲", "乙", "丙", "戊"};
+    for (std::size_t i = 0; i < list.size(); ++i)
+        list[i].second->name = names[i];
     NamedStockTypes types;
     RiseDownRun run = calcRiseDown(list, types, {}, RiseDownLists::With);
-    RiseDownFigures figures;
-    for (RiseDownFigures& group : run.groups) {
-        if (group.group == GroupAllA)
-            figures = group;
-    }
+    const auto allA = std::find_if(run.groups.begin(), run.groups.end(),
+                                   [](const RiseDownFigures& group) { return group.group == GroupAllA; });
+    if (allA == run.groups.end())
+        return {};
+    RiseDownFigures figures = *allA;
     figures.table = run.table;
     figures.date = QStringLiteral("2026-02-24");
     RiseDownLadder ladder;
