@@ -5,7 +5,6 @@
 #include "indicator/IndicatorCatalogue.h"
 #include "text/CTextImageCache.h"
 
-
 #include <QFontMetrics>
 #include <QPainter>
 #include <QRegion>
