@@ -74,6 +74,8 @@ public:
     int keptLineCount() const;
     int keptImageCount() const;
     qint64 keptImageBytes() const;
+    // Texts remembered besides images and layouts: those drawn once and the widths measured.
+    int rememberedTextCount() const;
 
     // Lets go of the text images and layouts (the widths and strips stay).
     void dropTextImages();
