@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "text/CGlyphRunCache.h"
 
+#include "text/CGlyphAtlas.h"
 #include "text/CGlyphTable.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,13 @@ std::vector<std::shared_ptr<const CGlyphTable>>& tables()
 {
     // Most recently used first. Reached from the GUI thread only.
     static std::vector<std::shared_ptr<const CGlyphTable>> kept;
+    return kept;
+}
+
+std::vector<std::unique_ptr<CGlyphAtlas>>& atlases()
+{
+    // Most recently used first. Reached from the GUI thread only.
+    static std::vector<std::unique_ptr<CGlyphAtlas>> kept;
     return kept;
 }
 
@@ -103,6 +111,45 @@ bool CGlyphRunCache::draw(QPainter* painter, const QRect& box, int flags, const 
         return false;
     t->draw(painter, box, flags, text);
     return true;
+}
+
+bool CGlyphRunCache::drawOver(QPainter* painter, const QRect& box, int flags, const QString& text, const QColor& background)
+{
+    const std::shared_ptr<const CGlyphTable> t = drawingTable(painter, flags, text);
+    if (!t)
+        return false;
+    const CGlyphTable::Run run = t->place(box, flags, text);
+    // Copies stand for blending at one device pixel per pixel, in the plain way of painting.
+    const QTransform m = painter->deviceTransform();
+    const QImage::Format format = static_cast<QImage*>(painter->paintEngine()->paintDevice())->format();
+    const QBrush& brush = painter->pen().brush();
+    const bool copyable = m.type() <= QTransform::TxTranslate && background.alpha() == 255 && painter->opacity() == 1.0
+        && painter->compositionMode() == QPainter::CompositionMode_SourceOver && brush.style() == Qt::SolidPattern
+        && brush.isOpaque() && (painter->renderHints() & QPainter::TextAntialiasing)
+        && (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied);
+    if (copyable) {
+        const QRgb pen = brush.color().rgba();
+        auto& kept = atlases();
+        auto it = std::find_if(kept.begin(), kept.end(), [&](const std::unique_ptr<CGlyphAtlas>& a) {
+            return a->matches(t.get(), pen, background.rgba(), format);
+        });
+        if (it == kept.end()) {
+            if (int(kept.size()) >= maxAtlases)
+                kept.pop_back();
+            kept.insert(kept.begin(), std::make_unique<CGlyphAtlas>(t, pen, background.rgba(), format));
+        } else if (it != kept.begin()) {
+            std::rotate(kept.begin(), it, it + 1);
+        }
+        if (kept.front()->draw(painter, box, run))
+            return true;
+    }
+    t->draw(painter, box, run);
+    return true;
+}
+
+int CGlyphRunCache::atlasCount()
+{
+    return int(atlases().size());
 }
 
 int CGlyphRunCache::advance(const QFont& font, const QString& text)

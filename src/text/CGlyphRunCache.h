@@ -10,6 +10,7 @@
 //
 // Used on the GUI thread only (the tables hold its font engines); on other
 // threads nothing is drawn or measured from them.
+#include <QColor>
 #include <QFont>
 #include <QString>
 
@@ -28,6 +29,9 @@ public:
     // painter->drawText(box, flags, text) from the glyph table of the painter's font, when
     // that paints the same pixels; false, having drawn nothing, when it would not.
     static bool draw(QPainter* painter, const QRect& box, int flags, const QString& text);
+    // draw() over a box that holds only `background`: at one device pixel per pixel, from
+    // copies of the glyphs painted once in the pen's colour over that background.
+    static bool drawOver(QPainter* painter, const QRect& box, int flags, const QString& text, const QColor& background);
     // Whether draw() would draw `text` with these flags through `painter` now.
     static bool drawable(QPainter* painter, int flags, const QString& text);
     // QFontMetrics(font).horizontalAdvance(text) from the table; -1 when it cannot tell.
@@ -36,6 +40,9 @@ public:
     // Fonts whose tables are kept, the least recently used going first.
     static constexpr int maxTables = 16;
     static int tableCount();
+    // Pen and background colours whose glyph copies are kept, a font each.
+    static constexpr int maxAtlases = 12;
+    static int atlasCount();
 
 private:
     static std::shared_ptr<const CGlyphTable> table(const QFont& font);

@@ -197,22 +197,30 @@ int CGlyphTable::advance(const QString& text) const
     return roundedPixels(sum);
 }
 
-void CGlyphTable::draw(QPainter* painter, const QRect& box, int flags, const QString& text) const
+qreal CGlyphTable::pixels(int fixed)
 {
+    return fromFixed(fixed);
+}
+
+CGlyphTable::Run CGlyphTable::place(const QRect& box, int flags, const QString& text) const
+{
+    Run run;
     const int n = text.size();
-    QVarLengthArray<quint32, 32> indexes(n);
-    QVarLengthArray<QPointF, 32> positions(n);
+    run.chars.resize(n);
+    run.indexes.resize(n);
+    run.offsets.resize(n);
     int x = 0;
     for (int i = 0; i < n; ++i) {
-        const Glyph& g = glyphs[slot(text[i])];
-        indexes[i] = g.index;
-        positions[i] = QPointF(fromFixed(x), 0);
-        x += g.advance;
+        const int s = slot(text[i]);
+        run.chars[i] = s;
+        run.indexes[i] = glyphs[s].index;
+        run.offsets[i] = QPointF(fromFixed(x), 0);
+        x += glyphs[s].advance;
     }
     // Placed as drawText places its one line: the bounds (which reach as far as the last glyph
     // does) decide the clip, the advance the horizontal place.
     const qreal advance = fromFixed(x);
-    const qreal width = fromFixed(x + glyphs[slot(text.back())].overhang);
+    const qreal width = fromFixed(x + glyphs[run.chars[n - 1]].overhang);
     const qreal height = fromFixed(lineHeight);
     qreal yoff = 0;
     if (flags & Qt::AlignBottom)
@@ -225,24 +233,44 @@ void CGlyphTable::draw(QPainter* painter, const QRect& box, int flags, const QSt
     else if (flags & Qt::AlignHCenter)
         xoff = (box.width() - width) / 2;
     const QRectF r(box);
-    const bool clip = !r.contains(QRectF(r.x() + xoff, r.y() + yoff, width, height));
+    run.clip = !r.contains(QRectF(r.x() + xoff, r.y() + yoff, width, height));
     xoff = 0;
     if (flags & Qt::AlignRight)
         xoff = r.width() - advance;
     else if (flags & Qt::AlignHCenter)
         xoff = (r.width() - advance) / 2;
-    const QPointF origin(fromFixed(toFixed(r.x() + xoff)), fromFixed(toFixed(r.y() + yoff) + baseline));
+    run.origin[0] = toFixed(r.x() + xoff);
+    run.origin[1] = toFixed(r.y() + yoff) + baseline;
+    return run;
+}
 
-    QGlyphRun run;
-    run.setRawFont(raw);
-    run.setRawData(indexes.constData(), positions.constData(), n);
-    if (clip) {
+void CGlyphTable::draw(QPainter* painter, const QRect& box, const Run& run) const
+{
+    QGlyphRun glyphRun;
+    glyphRun.setRawFont(raw);
+    glyphRun.setRawData(run.indexes.constData(), run.offsets.constData(), run.indexes.size());
+    if (run.clip) {
         painter->save();
-        painter->setClipRect(r, Qt::IntersectClip);
+        painter->setClipRect(QRectF(box), Qt::IntersectClip);
     }
-    painter->drawGlyphRun(origin, run);
-    if (clip)
+    painter->drawGlyphRun(QPointF(fromFixed(run.origin[0]), fromFixed(run.origin[1])), glyphRun);
+    if (run.clip)
         painter->restore();
+}
+
+void CGlyphTable::draw(QPainter* painter, const QRect& box, int flags, const QString& text) const
+{
+    draw(painter, box, place(box, flags, text));
+}
+
+void CGlyphTable::drawGlyph(QPainter* painter, int slot, const QPointF& at) const
+{
+    const quint32 index = glyphs[slot].index;
+    const QPointF offset(0, 0);
+    QGlyphRun glyphRun;
+    glyphRun.setRawFont(raw);
+    glyphRun.setRawData(&index, &offset, 1);
+    painter->drawGlyphRun(at, glyphRun);
 }
 
 bool CGlyphTable::drawsExactly(int ratio, QImage::Format format) const

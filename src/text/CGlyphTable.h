@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QRawFont>
 #include <QString>
+#include <QVarLengthArray>
 #include <QVector>
 
 class QPainter;
@@ -40,8 +41,24 @@ public:
     // Whether drawing from the table onto an image of `format` at `ratio` paints as drawText
     // does; probed the first time it is asked, then remembered.
     bool drawsExactly(int ratio, QImage::Format format) const;
+    // Where drawText(box, flags, text) puts the glyphs of a covered text, for plain flags.
+    struct Run
+    {
+        int origin[2];                        // baseline start, in 1/64 pixel
+        QVarLengthArray<int, 32> chars;       // of the characters, in order
+        QVarLengthArray<quint32, 32> indexes; // glyphs
+        QVarLengthArray<QPointF, 32> offsets; // from the origin
+        bool clip = false;                    // to the box, as drawText clips a text larger than it
+    };
+    Run place(const QRect& box, int flags, const QString& text) const;
+    // The run as drawText paints it.
+    void draw(QPainter* painter, const QRect& box, const Run& run) const;
     // painter->drawText(box, flags, text) for a covered text and plain flags, from the table.
     void draw(QPainter* painter, const QRect& box, int flags, const QString& text) const;
+    // One glyph with its origin at `at` (in pixels), as a run paints it.
+    void drawGlyph(QPainter* painter, int slot, const QPointF& at) const;
+    static qreal pixels(int fixed);
+    int height() const { return lineHeight; }
 
 private:
     struct Glyph

@@ -224,7 +224,13 @@ void CTextImageCache::drawText(QPainter* painter, const QRect& box, int flags, c
     int ratio = 1;
     QImage::Format format = QImage::Format_Invalid;
     // Numbers drawn from glyphs cost no image and no layout, seen before or not.
-    if (!stable || part.isEmpty() || !canCopy(painter, ratio, format) || CGlyphRunCache::drawable(painter, flags, text)) {
+    if (CGlyphRunCache::drawable(painter, flags, text)) {
+        if (fill)
+            painter->fillRect(box, background);
+        CGlyphRunCache::drawOver(painter, box, flags, text, background);
+        return;
+    }
+    if (!stable || part.isEmpty() || !canCopy(painter, ratio, format)) {
         if (fill)
             painter->fillRect(box, background);
         drawLine(painter, box, flags, text);

@@ -6,6 +6,8 @@ list(APPEND WDV_MODULE_SOURCES
   text/CLruCache.h
   text/CGlyphTable.h
   text/CGlyphTable.cpp
+  text/CGlyphAtlas.h
+  text/CGlyphAtlas.cpp
   text/CGlyphRunCache.h
   text/CGlyphRunCache.cpp
 )
