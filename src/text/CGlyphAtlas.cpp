@@ -44,12 +44,42 @@ CGlyphAtlas::CGlyphAtlas(std::shared_ptr<const CGlyphTable> table, QRgb pen, QRg
     , format(format)
 {
     cells.reserve(maxCells);
+    findFractionClasses();
     exact = probe();
 }
 
 bool CGlyphAtlas::matches(const CGlyphTable* t, QRgb p, QRgb b, QImage::Format f) const
 {
     return table.get() == t && pen == p && background == b && format == f;
+}
+
+// Qt paints a glyph at a few distinct fractions of a pixel only: fractions that paint a few
+// glyphs alike share their cells.
+void CGlyphAtlas::findFractionClasses()
+{
+    QVector<int> probeSlots;
+    for (const QChar c : {QChar(u'0'), QChar(u'1'), QChar(u'7'), QChar(0x4e07)}) {
+        if (table->covers(QString(c)))
+            probeSlots.append(CGlyphTable::characters().indexOf(c));
+    }
+    const int line = qCeil(CGlyphTable::pixels(table->height())) + 2;
+    const int origin = 2 * line;
+    for (int axis = 0; axis < 2; ++axis) {
+        QVector<QImage> first;   // of the class being extended
+        int start = 0;
+        for (int f = 0; f < fixedOne; ++f) {
+            QVector<QImage> painted;
+            for (int slot : qAsConst(probeSlots)) {
+                const QPointF at(origin + (axis == 0 ? qreal(f) / fixedOne : 0), origin + (axis == 1 ? qreal(f) / fixedOne : 0));
+                painted.append(paint({{slot, at}}, pen, background, 4 * line));
+            }
+            if (f == 0 || painted != first) {
+                start = f;
+                first = painted;
+            }
+            fractionClass[axis][f] = start;
+        }
+    }
 }
 
 // Glyphs (slot, origin) painted in order over `ground`, on a square canvas of `size`.
@@ -69,6 +99,8 @@ QImage CGlyphAtlas::paint(const QVector<QPair<int, QPointF>>& glyphs, QRgb penCo
 // covers at all is found in white over black, where any coverage shows.
 const CGlyphAtlas::Cell* CGlyphAtlas::cell(int slot, int fx, int fy)
 {
+    fx = fractionClass[0][fx];
+    fy = fractionClass[1][fy];
     for (const Cell& c : cells) {
         if (c.slot == slot && c.fraction[0] == fx && c.fraction[1] == fy)
             return &c;
@@ -85,13 +117,16 @@ const CGlyphAtlas::Cell* CGlyphAtlas::cell(int slot, int fx, int fy)
     return &cells.back();
 }
 
-// The pixels two neighbours both cover, as the pair paints them, the first glyph first.
-const CGlyphAtlas::Junction* CGlyphAtlas::junction(const Cell& first, const Cell& second, const QPoint& step,
-                                                   const QRect& shared)
+// The pixels a group of glyphs in a row covers more than once, as the group paints them in
+// order. `whole` holds their origins' whole pixels; the first one's is the reference.
+const CGlyphAtlas::Junction* CGlyphAtlas::junction(const Cell* const* group, const QPoint* whole, int count, const QRect& shared)
 {
-    const auto slotOf = [this](const Cell& c) { return quint64(&c - cells.data()); };
-    const quint64 key = slotOf(first) | (slotOf(second) << 8) | (quint64(quint32(step.x())) << 16)
-        | (quint64(quint32(step.y()) & 0xffff) << 48);
+    std::string key;
+    for (int i = 0; i < count; ++i) {
+        const int step[2] = {whole[i].x() - whole[0].x(), whole[i].y() - whole[0].y()};
+        key += char(group[i] - cells.data());
+        key.append(reinterpret_cast<const char*>(step), sizeof step);
+    }
     const auto it = junctions.find(key);
     if (it != junctions.end())
         return &it->second;
@@ -99,12 +134,17 @@ const CGlyphAtlas::Junction* CGlyphAtlas::junction(const Cell& first, const Cell
         return nullptr;
     const int line = qCeil(CGlyphTable::pixels(table->height())) + 2;
     const int origin = 2 * line;
-    const QPointF a(origin + qreal(first.fraction[0]) / fixedOne, origin + qreal(first.fraction[1]) / fixedOne);
-    const QPointF b = a + QPointF(qreal(step.x()) / fixedOne, qreal(step.y()) / fixedOne);
-    const QImage pair = paint({{first.slot, a}, {second.slot, b}}, pen, background, 8 * line);
+    QVector<QPair<int, QPointF>> glyphs;
+    for (int i = 0; i < count; ++i) {
+        const QPoint step = whole[i] - whole[0];
+        glyphs.append({group[i]->slot, QPointF(origin + step.x() + qreal(group[i]->fraction[0]) / fixedOne,
+                                               origin + step.y() + qreal(group[i]->fraction[1]) / fixedOne)});
+    }
+    const int size = 4 * line + std::abs(whole[count - 1].x() - whole[0].x()) + 2;
+    const QImage painted = paint(glyphs, pen, background, size);
     Junction& j = junctions[key];
     j.shared = shared;
-    j.image = pair.copy(shared.translated(origin, origin));
+    j.image = painted.copy(shared.translated(origin, origin));
     return &j;
 }
 
@@ -116,34 +156,68 @@ bool CGlyphAtlas::draw(QPainter* painter, const QRect& box, const CGlyphTable::R
     QVarLengthArray<const Cell*, maxRunGlyphs> used(n);
     QVarLengthArray<QRect, maxRunGlyphs> rects(n);
     QVarLengthArray<QPoint, maxRunGlyphs> whole(n);
-    QVarLengthArray<QPoint, maxRunGlyphs> fixed(n);
     for (int i = 0; i < n; ++i) {
         const int px = run.origin[0] + qRound(run.offsets[i].x() * fixedOne);
         const int py = run.origin[1] + qRound(run.offsets[i].y() * fixedOne);
-        fixed[i] = QPoint(px, py);
         whole[i] = QPoint(floorDiv(px, fixedOne), floorDiv(py, fixedOne));
         const Cell* c = cell(run.chars[i], px - whole[i].x() * fixedOne, py - whole[i].y() * fixedOne);
         if (!c)
             return false;
         used[i] = c;
         rects[i] = c->touched.translated(whole[i]);
-        // Over the plain box only; only neighbours may cover the same pixels.
+        // Over the plain box only.
         if (!rects[i].isEmpty() && !box.contains(rects[i]))
             return false;
-        for (int j = 0; j + 1 < i; ++j) {
-            if (rects[j].intersects(rects[i]))
+    }
+    // Groups of glyphs in a row whose pixels touch; only within a group may two glyphs cover the
+    // same pixel, and what the group shares touches no other glyph.
+    struct Group
+    {
+        int first;
+        int count;
+        const Junction* junction;
+    };
+    QVarLengthArray<Group, maxRunGlyphs> groups;
+    for (int i = 0; i < n;) {
+        int end = i + 1;
+        QRect shared;
+        for (bool grew = true; grew && end < n;) {
+            grew = false;
+            for (int k = i; k < end; ++k) {
+                if (rects[k].intersects(rects[end])) {
+                    shared |= rects[k] & rects[end];
+                    grew = true;
+                }
+            }
+            if (grew)
+                ++end;
+        }
+        const int count = end - i;
+        if (count > 1) {
+            if (count > maxGroup)
+                return false;
+            for (int k = 0; k < n; ++k) {
+                if ((k < i || k >= end) && rects[k].intersects(shared))
+                    return false;
+            }
+            const Junction* j = junction(used.constData() + i, whole.constData() + i, count, shared.translated(-whole[i]));
+            if (!j || j->shared != shared.translated(-whole[i]))
+                return false;
+            groups.append(Group{i, count, j});
+        }
+        i = end;
+    }
+    // A glyph further on may still touch one before the group's start.
+    for (int a = 0; a < n; ++a) {
+        for (int b = a + 1; b < n; ++b) {
+            if (!rects[a].intersects(rects[b]))
+                continue;
+            const bool together = std::any_of(groups.cbegin(), groups.cend(), [&](const Group& g) {
+                return a >= g.first && b < g.first + g.count;
+            });
+            if (!together)
                 return false;
         }
-    }
-    QVarLengthArray<const Junction*, maxRunGlyphs> shared(n);
-    for (int i = 0; i + 1 < n; ++i) {
-        shared[i] = nullptr;
-        const QRect both = rects[i] & rects[i + 1];
-        if (both.isEmpty())
-            continue;
-        shared[i] = junction(*used[i], *used[i + 1], fixed[i + 1] - fixed[i], both.translated(-whole[i]));
-        if (!shared[i] || shared[i]->shared != both.translated(-whole[i]))
-            return false;
     }
     const QPainter::CompositionMode mode = painter->compositionMode();
     painter->setCompositionMode(QPainter::CompositionMode_Source);
@@ -151,10 +225,8 @@ bool CGlyphAtlas::draw(QPainter* painter, const QRect& box, const CGlyphTable::R
         if (!used[i]->image.isNull())
             painter->drawImage(rects[i].topLeft(), used[i]->image);
     }
-    for (int i = 0; i + 1 < n; ++i) {
-        if (shared[i])
-            painter->drawImage(whole[i] + shared[i]->shared.topLeft(), shared[i]->image);
-    }
+    for (const Group& g : groups)
+        painter->drawImage(whole[g.first] + g.junction->shared.topLeft(), g.junction->image);
     painter->setCompositionMode(mode);
     return true;
 }

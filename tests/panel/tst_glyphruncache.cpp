@@ -4,6 +4,7 @@
 // not, nothing is drawn from the table and the text is laid out as before.
 #include "CSingletonT.h"
 #include "CUiResource.h"
+#include "text/CGlyphAtlas.h"
 #include "text/CGlyphRunCache.h"
 #include "text/CGlyphTable.h"
 #include "text/CTextImageCache.h"
@@ -72,6 +73,8 @@ private slots:
     void drawsAsDrawText();
     void measuresAsFontMetrics_data();
     void measuresAsFontMetrics();
+    void copiesPaintAsBlending_data();
+    void copiesPaintAsBlending();
     void layoutWhereGlyphsWouldDiffer_data();
     void layoutWhereGlyphsWouldDiffer();
     void numbersKeepNoImagesNorLayouts();
@@ -180,6 +183,99 @@ void tst_GlyphRunCache::measuresAsFontMetrics()
         }
         QCOMPARE(CGlyphRunCache::advance(font, QStringLiteral("非法值")), -1);
         QCOMPARE(CGlyphRunCache::advance(font, QString()), -1);
+    }
+}
+
+void tst_GlyphRunCache::copiesPaintAsBlending_data()
+{
+    QTest::addColumn<QByteArray>("fontKey");
+    QTest::addColumn<QByteArray>("penKey");
+    QTest::addColumn<QByteArray>("groundKey");
+    struct Colours
+    {
+        const char* name;
+        const char* pen;
+        const char* ground;
+    };
+    const Colours colours[] = {
+        {"cross label", "ic_clr_realtime_cross_line_text", "ic_clr_realtime_cross_line_bg"},
+        {"rising value", "ic_clr_wide_data_item_widet_title_rise", "ic_clr_wide_data_item_widet_graph_bg"},
+        {"falling value", "ic_clr_wide_data_item_widet_title_fall", "ic_clr_wide_data_item_widet_graph_bg"},
+    };
+    for (const char* key : themeFontKeys) {
+        for (const Colours& c : colours)
+            QTest::addRow("%s, %s", key, c.name) << QByteArray(key) << QByteArray(c.pen) << QByteArray(c.ground);
+    }
+}
+
+// Over a plain box, numbers copied from glyphs painted once (with the pixels neighbours share
+// copied from the pair) are what drawText blends, in every place; those that fit their box are
+// copied, and a text that cannot be is still drawn right.
+void tst_GlyphRunCache::copiesPaintAsBlending()
+{
+    QFETCH(QByteArray, fontKey);
+    QFETCH(QByteArray, penKey);
+    QFETCH(QByteArray, groundKey);
+    const QFont font = CTextImageCache::resolvedFont(themeFont(fontKey.constData()), QFont());
+    CUiResource* theme = CSingletonT<CUiResource>::instance();
+    const QColor textColour = *theme->getColor(QString::fromLatin1(penKey));
+    const QColor boxColour = *theme->getColor(QString::fromLatin1(groundKey));
+    const auto table = std::make_shared<const QV::CGlyphTable>(font);
+    const QString texts[] = {QStringLiteral("-12.34"), QStringLiteral("5.67万"), QStringLiteral("-3.21亿"),
+                             QStringLiteral("+0.52%"), QStringLiteral("10:30"), QStringLiteral("1,234,567"),
+                             QStringLiteral("--"), QStringLiteral("0.8")};
+    for (QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
+        QV::CGlyphAtlas atlas(table, textColour.rgba(), boxColour.rgba(), format);
+        int copied = 0;
+        for (const QString& text : texts) {
+            for (const Placement& at : placements) {
+                QImage expected = blank(1, format);
+                QImage drawn = blank(1, format);
+                QImage cached = blank(1, format);
+                {
+                    QPainter e(&expected);
+                    QPainter d(&drawn);
+                    QPainter c(&cached);
+                    for (QPainter* p : {&e, &d, &c}) {
+                        p->setFont(font);
+                        p->setPen(textColour);
+                        p->fillRect(at.box, boxColour);
+                    }
+                    e.drawText(at.box, at.flags, text);
+                    if (atlas.draw(&d, at.box, table->place(at.box, at.flags, text)))
+                        ++copied;
+                    else
+                        d.drawText(at.box, at.flags, text);
+                    CTextImageCache cache;
+                    cache.drawText(&c, at.box, at.flags, text, boxColour, cached.rect(), true, true);
+                }
+                const QString where = QStringLiteral("%1 in %2,%3 %4x%5").arg(text).arg(at.box.x()).arg(at.box.y())
+                                          .arg(at.box.width()).arg(at.box.height());
+                QVERIFY2(drawn == expected, qPrintable(where));
+                QVERIFY2(cached == expected, qPrintable(where));
+            }
+        }
+        // In a box with room around it, each is copied.
+        for (const QString& text : texts) {
+            const QRect roomy(4, 4, 170, 56);
+            QImage expected = blank(1, format);
+            QImage drawn = blank(1, format);
+            {
+                QPainter e(&expected);
+                QPainter d(&drawn);
+                for (QPainter* p : {&e, &d}) {
+                    p->setFont(font);
+                    p->setPen(textColour);
+                    p->fillRect(roomy, boxColour);
+                }
+                e.drawText(roomy, Qt::AlignCenter, text);
+                QVERIFY2(atlas.draw(&d, roomy, table->place(roomy, Qt::AlignCenter, text)), qPrintable(text));
+            }
+            QVERIFY2(drawn == expected, qPrintable(text));
+        }
+        QVERIFY(copied > 0);
+        QVERIFY(atlas.cellCount() <= QV::CGlyphAtlas::maxCells);
+        QVERIFY(atlas.junctionCount() <= QV::CGlyphAtlas::maxJunctions);
     }
 }
 
@@ -319,6 +415,16 @@ void tst_GlyphRunCache::tablesStayBounded()
         QVERIFY(CGlyphRunCache::draw(&d, QRect(7, 5, 61, 30), Qt::AlignCenter, text));
     }
     QCOMPARE(drawn, expected);
+
+    // Nor the copies of glyphs in many colours.
+    QImage target = blank(1);
+    QPainter p(&target);
+    p.setFont(first);
+    for (int i = 0; i < 3 * CGlyphRunCache::maxAtlases; ++i) {
+        p.setPen(QColor(40 + 5 * i, 200, 90));
+        QVERIFY(CGlyphRunCache::drawOver(&p, QRect(7, 5, 61, 30), Qt::AlignCenter, text, ground));
+        QVERIFY(CGlyphRunCache::atlasCount() <= CGlyphRunCache::maxAtlases);
+    }
 }
 
 QTEST_MAIN(tst_GlyphRunCache)
