@@ -10,6 +10,7 @@
 // rows the file holds, which lines it drops and which day it gives; the reader
 // must keep exactly those rows, field for field, and warn every dropped or
 // repeated line by file and line number (or count them past the cap).
+#include "FuzzCsvHarness.h"
 #include "SimHistoryReader.h"
 
 #include <QByteArray>
@@ -18,29 +19,18 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <cctype>
-#include <cerrno>
 #include <cfloat>
-#include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// The reader warns once per skipped line; thousands of lines a second.
-void quiet(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-        std::abort();
-    }
-}
+using FuzzCsv::trimmedText;
 
 const char* const dailyHeader = "日期,股票代码,股票名称,开盘价,收盘价,最高价,最低价,成交量(股)";
 
@@ -59,25 +49,11 @@ bool dayValue(double value)
 
 bool wellFormed(const SimSnapshotRow& row)
 {
-    static const QRegularExpression code(QStringLiteral("^[0-9]{6}$"));
-    return code.match(QString::fromStdString(row.code())).hasMatch() && (row.market() == "SH" || row.market() == "SZ")
-           && std::isfinite(row.close) && row.close >= 0 && std::isfinite(row.preClose) && row.preClose >= 0
-           && dayValue(row.open()) && dayValue(row.high()) && dayValue(row.low())
+    return FuzzCsv::wellFormedRow(row) && dayValue(row.open()) && dayValue(row.high()) && dayValue(row.low())
            && dayValue(row.volume());
 }
 
 // --- The reference parse: the daily layout's rules written out by hand, one line at a time.
-
-// With its size: Qt 5's fromUtf8(QByteArray) would end the text at a NUL byte.
-QString utf8(const QByteArray& bytes)
-{
-    return QString::fromUtf8(bytes.constData(), bytes.size());
-}
-
-QString trimmedText(const QByteArray& field)
-{
-    return utf8(field).trimmed();
-}
 
 bool asciiDigits(const QString& s, int from, int count)
 {
@@ -102,51 +78,14 @@ QDate referenceDate(const QString& t)
     return QDate(digits.left(4).toInt(), digits.mid(4, 2).toInt(), digits.mid(6, 2).toInt());
 }
 
-// A decimal number of zero or more: sign, digits with at most one point, an
-// exponent. Empty is a missing value (DBL_MAX).
+// A decimal number of zero or more; empty is a missing value (DBL_MAX).
 bool number(const QString& text, double& value)
 {
     if (text.isEmpty()) {
         value = DBL_MAX;
         return true;
     }
-    const std::string s = text.toStdString();
-    std::size_t i = 0;
-    if (s[i] == '+' || s[i] == '-')
-        ++i;
-    std::size_t digits = 0;
-    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
-        ++i;
-        ++digits;
-    }
-    if (i < s.size() && s[i] == '.') {
-        ++i;
-        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
-            ++i;
-            ++digits;
-        }
-    }
-    if (digits == 0)
-        return false;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        ++i;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-            ++i;
-        std::size_t exponent = 0;
-        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
-            ++i;
-            ++exponent;
-        }
-        if (exponent == 0)
-            return false;
-    }
-    if (i != s.size())
-        return false;
-    errno = 0;
-    value = std::strtod(s.c_str(), nullptr);
-    if (errno == ERANGE && value == 0)
-        return false;
-    return std::isfinite(value) && value >= 0;
+    return FuzzCsv::decimal(text, value);
 }
 
 struct Expected
@@ -204,18 +143,10 @@ bool referenceRow(const QByteArray& line, QDate& date, SimSnapshotRow& row)
     return true;
 }
 
-// Whether the reference can judge these bytes at all.
-bool plain(const QByteArray& bytes)
-{
-    return !bytes.contains('"') && bytes.size() <= SimSnapshotCsvReader::maxLineBytes && utf8(bytes).toUtf8() == bytes;
-}
-
 Expected referenceRead(QByteArray bytes, const QDate& named)
 {
     Expected expected;
-    bytes.replace("\r\n", "\n");
-    bytes.replace('\r', '\n');
-    const QList<QByteArray> lines = bytes.split('\n');
+    const QList<QByteArray> lines = FuzzCsv::lines(std::move(bytes));
     std::map<std::string, std::size_t> where;
     // Line 1 is the header; a last line without a line end still counts.
     for (int i = 1; i < lines.size(); ++i) {
@@ -301,17 +232,10 @@ void compareWithReference(const QByteArray& bytes, const QString& path, const QD
     }
     if (!read)
         return;
-    const std::vector<SimSnapshotRow>& rows = days.begin()->second;
     if (days.begin()->first != expected.date)
         qFatal("the reader took the day %s, the reference %s", qPrintable(days.begin()->first.toString(Qt::ISODate)),
                qPrintable(expected.date.toString(Qt::ISODate)));
-    if (rows.size() != expected.rows.size())
-        qFatal("the reader kept %d rows, the reference %d", int(rows.size()), int(expected.rows.size()));
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (!same(rows[i], expected.rows[i]))
-            qFatal("row %d: the reader kept \"%s\", the reference \"%s\"", int(i), describe(rows[i]).constData(),
-                   describe(expected.rows[i]).constData());
-    }
+    FuzzCsv::compareRows(days.begin()->second, expected.rows, same, describe);
 }
 
 } // namespace
@@ -319,26 +243,15 @@ void compareWithReference(const QByteArray& bytes, const QString& path, const QD
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static QTemporaryDir dir;
-    static const bool installed = [] {
-        qInstallMessageHandler(quiet);
-        return true;
-    }();
-    (void)installed;
+    FuzzCsv::quietMessages();
 
     // The first byte: the daily header or not, the file's name, a snapshot day or none.
     const uint8_t choice = size > 0 ? data[0] : 0;
     const bool withHeader = choice & 1;
     const QString path = dir.filePath(QString::fromLatin1(fileNames[(choice >> 1) & 3]));
     const QDate before = (choice & 8) ? snapshotDay : QDate();
-    QByteArray bytes;
-    if (withHeader)
-        bytes = QByteArray(dailyHeader) + '\n';
-    bytes.append(reinterpret_cast<const char*>(data) + (size > 0 ? 1 : 0), int(size > 0 ? size - 1 : 0));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
-            std::abort();
-    }
+    const QByteArray bytes = FuzzCsv::fileBytes(withHeader ? dailyHeader : nullptr, data, size);
+    FuzzCsv::writeFile(path, bytes);
 
     SimHistoryReader reader;
     SimHistoryReader::Days days;
@@ -366,7 +279,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 qFatal("kept %s twice", describe(row).constData());
         }
     }
-    if (withHeader && plain(bytes))
+    if (withHeader && FuzzCsv::plain(bytes))
         compareWithReference(bytes, path, before, reader, read, days);
     return 0;
 }

@@ -10,6 +10,7 @@
 // leaves out a last line without a line end (the file may be cut there) and,
 // with the day's open, high and low after the header, refuses a file where
 // most traded A-share rows break the range rules, each written out here.
+#include "FuzzCsvHarness.h"
 #include "SimSnapshotCsvReader.h"
 
 #include "risedown/RiseDownDayRange.h"
@@ -17,52 +18,23 @@
 #include "StockTypeCenter.h"
 
 #include <QByteArray>
-#include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <cctype>
-#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// The reader warns once per skipped line; thousands of lines a second.
-void quiet(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-        std::abort();
-    }
-}
-
-bool wellFormed(const SimSnapshotRow& row)
-{
-    static const QRegularExpression code(QStringLiteral("^\\d{6}$"));
-    return code.match(QString::fromStdString(row.code())).hasMatch() && (row.market() == "SH" || row.market() == "SZ")
-           && std::isfinite(row.preClose) && std::isfinite(row.close) && row.preClose >= 0 && row.close >= 0;
-}
+using FuzzCsv::decimal;
+using FuzzCsv::trimmedText;
 
 // --- The reference parse: the file's rules written out by hand, one line at a time.
-
-// With its size: Qt 5's fromUtf8(QByteArray) would end the text at a NUL byte.
-QString utf8(const QByteArray& bytes)
-{
-    return QString::fromUtf8(bytes.constData(), bytes.size());
-}
-
-QString trimmedText(const QByteArray& field)
-{
-    return utf8(field).trimmed();
-}
 
 bool isAsciiDigits(const QString& s)
 {
@@ -82,49 +54,6 @@ bool isAsciiLetters(const QString& s)
     return true;
 }
 
-// A decimal number: sign, digits with at most one point, an exponent. A
-// result that underflows to zero, an infinity or a NaN is no price.
-bool price(const QString& text, double& value)
-{
-    const std::string s = text.toStdString();
-    std::size_t i = 0;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        ++i;
-    std::size_t digits = 0;
-    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
-        ++i;
-        ++digits;
-    }
-    if (i < s.size() && s[i] == '.') {
-        ++i;
-        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
-            ++i;
-            ++digits;
-        }
-    }
-    if (digits == 0)
-        return false;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        ++i;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-            ++i;
-        std::size_t exponent = 0;
-        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
-            ++i;
-            ++exponent;
-        }
-        if (exponent == 0)
-            return false;
-    }
-    if (i != s.size())
-        return false;
-    errno = 0;
-    value = std::strtod(s.c_str(), nullptr);
-    if (errno == ERANGE && value == 0)
-        return false;
-    return std::isfinite(value) && value >= 0;
-}
-
 // The header of the project's layout with the day's open, high and low after it.
 const char* const dayHeader = "code,market,name,pre_close,close,suspended,open,high,low";
 
@@ -141,7 +70,7 @@ bool referenceRow(const QByteArray& line, bool day, SimSnapshotRow& row)
         double value = 0;
         if (text.isEmpty())
             continue;
-        if (!price(text, value))
+        if (!decimal(text, value))
             return false;
         // Kept as the row keeps it, so that both judge the same values.
         row.setDay(SimSnapshotRow::DayField(SimSnapshotRow::Open + f - 6), value);
@@ -162,7 +91,7 @@ bool referenceRow(const QByteArray& line, bool day, SimSnapshotRow& row)
     if (market != QLatin1String("SH") && market != QLatin1String("SZ"))
         return false;
     double preClose = 0, close = 0;
-    if (!price(trimmedText(fields[3]), preClose) || !price(trimmedText(fields[4]), close))
+    if (!decimal(trimmedText(fields[3]), preClose) || !decimal(trimmedText(fields[4]), close))
         return false;
     const QString suspended = trimmedText(fields[5]);
     if (!suspended.isEmpty() && suspended != QLatin1String("0") && suspended != QLatin1String("1"))
@@ -178,13 +107,6 @@ bool referenceRow(const QByteArray& line, bool day, SimSnapshotRow& row)
 bool usable(double price)
 {
     return price > 0.00001 && std::fabs(price - DBL_MAX) > 0.00001;
-}
-
-// Whether the reference can judge these bytes at all.
-bool plain(const QByteArray& bytes)
-{
-    return !bytes.contains('"') && bytes.size() <= SimSnapshotCsvReader::maxLineBytes
-           && utf8(bytes).toUtf8() == bytes;
 }
 
 // The rows the file holds, in the order of their first line, the last line of a repeat kept;
@@ -212,9 +134,7 @@ bool dayBelievable(const SimSnapshotRow& row, int limit)
 bool referenceRead(QByteArray bytes, std::vector<SimSnapshotRow>& rows)
 {
     const bool day = bytes.startsWith(dayHeader);
-    bytes.replace("\r\n", "\n");
-    bytes.replace('\r', '\n');
-    QList<QByteArray> lines = bytes.split('\n');
+    QList<QByteArray> lines = FuzzCsv::lines(std::move(bytes));
     // Empty when the bytes end with a line end; else the last line, which may be cut anywhere.
     lines.removeLast();
     if (!lines.isEmpty())
@@ -281,13 +201,7 @@ void compareWithReference(const QByteArray& bytes, bool read, const std::vector<
         qFatal("the reader %s a file the reference %s", read ? "accepted" : "refused", holds ? "accepts" : "refuses");
     if (!read)
         return;
-    if (rows.size() != expected.size())
-        qFatal("the reader kept %d rows, the reference %d", int(rows.size()), int(expected.size()));
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (!same(rows[i], expected[i]))
-            qFatal("row %d: the reader kept \"%s\", the reference \"%s\"", int(i), describe(rows[i]).constData(),
-                   describe(expected[i]).constData());
-    }
+    FuzzCsv::compareRows(rows, expected, same, describe);
 }
 
 } // namespace
@@ -295,22 +209,14 @@ void compareWithReference(const QByteArray& bytes, bool read, const std::vector<
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static QTemporaryDir dir;
-    static const QString path = [] {
-        qInstallMessageHandler(quiet);
-        return dir.filePath(QStringLiteral("snapshot.csv"));
-    }();
+    static const QString path = dir.filePath(QStringLiteral("snapshot.csv"));
+    FuzzCsv::quietMessages();
 
     // Most inputs start with the header, so the fuzzer reaches the rows.
-    QByteArray bytes;
     const bool withHeader = size > 0 && (data[0] & 1);
-    if (withHeader)
-        bytes = QByteArray((data[0] & 2) ? dayHeader : SimSnapshotCsvReader::header()) + '\n';
-    bytes.append(reinterpret_cast<const char*>(data) + (size > 0 ? 1 : 0), int(size > 0 ? size - 1 : 0));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-            std::abort();
-    }
+    const char* header = (size > 0 && (data[0] & 2)) ? dayHeader : SimSnapshotCsvReader::header();
+    const QByteArray bytes = FuzzCsv::fileBytes(withHeader ? header : nullptr, data, size);
+    FuzzCsv::writeFile(path, bytes);
 
     SimSnapshotCsvReader reader;
     std::vector<SimSnapshotRow> rows;
@@ -318,10 +224,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!read && reader.errorText().isEmpty())
         qFatal("a refused snapshot gives no reason");
     for (const SimSnapshotRow& row : rows) {
-        if (!wellFormed(row))
+        if (!FuzzCsv::wellFormedRow(row))
             qFatal("kept a malformed row: %s", row.code().c_str());
     }
-    if (withHeader && plain(bytes))
+    if (withHeader && FuzzCsv::plain(bytes))
         compareWithReference(bytes, read, rows);
     return 0;
 }

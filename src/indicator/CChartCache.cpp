@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "CChartCache.h"
 
+#ifdef Q_OS_UNIX
+#include "CChartPixelPool.h"
+#endif
+
 #include "ScopedPainterSave.h"
 
 #include <QPainter>
@@ -8,9 +12,6 @@
 #include <cstring>
 #include <new>
 
-#ifdef Q_OS_UNIX
-#include <sys/mman.h>
-#endif
 
 namespace QV {
 
@@ -37,50 +38,64 @@ struct MappedPixels
     size_t length;
 };
 
-void unmapPixels(void* info)
+void returnPixels(void* info)
 {
     auto* pixels = static_cast<MappedPixels*>(info);
-    munmap(pixels->data, pixels->length);
+    CChartPixelPool::instance().give(pixels->data, pixels->length);
     delete pixels;
 }
 
 // A chart image is repainted into a new one off the GUI thread: from the heap,
 // each freed one raises the C library's mmap threshold past its size and later
-// ones stay resident behind smaller blocks. Pages of its own go back whole.
-QImage mappedImage(const QSize& pixels)
+// ones stay resident behind smaller blocks. Blocks of their own go back whole,
+// through the pool that keeps a spare or two for the next repaint.
+QImage mappedImage(const QSize& pixels, bool cleared)
 {
     if (pixels.isEmpty())
         return QImage();
     const int bytesPerLine = pixels.width() * bytesPerPixel;
     const size_t length = size_t(bytesPerLine) * size_t(pixels.height());
-    void* data = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (data == MAP_FAILED)
+    CChartPixelPool& pool = CChartPixelPool::instance();
+    bool reused = false;
+    void* data = pool.take(length, &reused);
+    if (!data)
         return QImage(pixels, cacheFormat);
     auto* info = new (std::nothrow) MappedPixels{data, length};
     if (!info) {
-        munmap(data, length);
+        pool.give(data, length);
         return QImage(pixels, cacheFormat);
     }
-    return QImage(static_cast<uchar*>(data), pixels.width(), pixels.height(), bytesPerLine, cacheFormat, unmapPixels,
+    if (cleared && reused)
+        std::memset(data, 0, length);
+    return QImage(static_cast<uchar*>(data), pixels.width(), pixels.height(), bytesPerLine, cacheFormat, returnPixels,
                   info);
 }
 } // namespace
 #endif
 
-QImage CChartCache::newImage(const QSize& pixels, qreal ratio)
+namespace {
+QImage chartImage(const QSize& pixels, qreal ratio, bool cleared)
 {
 #ifdef Q_OS_UNIX
-    QImage picture = mappedImage(pixels);
+    QImage picture = mappedImage(pixels, cleared);
 #else
+    Q_UNUSED(cleared);
     QImage picture(pixels, cacheFormat);
 #endif
     picture.setDevicePixelRatio(ratio);
     return picture;
 }
+} // namespace
+
+QImage CChartCache::newImage(const QSize& pixels, qreal ratio)
+{
+    return chartImage(pixels, ratio, false);
+}
 
 void CChartCache::recreate(const QSize& size, qreal ratio)
 {
-    image = newImage(size, ratio);
+    // Shown as it is until painted: none of an earlier picture's pixels.
+    image = chartImage(size, ratio, true);
     shownVersion = 0;
     // The kept pixels are of the old image.
     band = QImage();

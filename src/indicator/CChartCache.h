@@ -27,8 +27,9 @@ public:
     void recreate(const QSize& size, qreal ratio);
     // A new image of the same size and ratio, for a repaint off the mutex.
     QImage backBuffer() const;
-    // A new image of the cache's format: opaque, so that the panel's copies
-    // of it are plain blits rather than blends.
+    // An image of the cache's format for a repaint that covers all of it: its
+    // pixels may be those of an earlier picture. Opaque, so that the panel's
+    // copies of it are plain blits rather than blends.
     static QImage newImage(const QSize& pixels, qreal ratio);
 
     // The version of the state the plain cache shows (0: none), and the last

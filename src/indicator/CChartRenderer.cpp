@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace QV {
@@ -86,8 +87,16 @@ int CChartRenderer::clampToInt(double v)
     return static_cast<int>(std::trunc(std::min(highest, std::max(lowest, v))));
 }
 
+struct CChartRenderer::AxisColumn
+{
+    QVector<qint64> key;
+    QFont font;
+    QImage image;
+};
+
 CChartRenderer::CChartRenderer()
     : style(new CDrawStyle)
+    , axisColumn(new AxisColumn)
 {
 }
 
@@ -140,7 +149,7 @@ int CChartRenderer::paintCache(QImage& image, const CChartRenderState& state, co
 
     painter.fillRect(state.graphRect, state.background);
     paintBorder(&painter, state, rect);
-    paintValueAxis(&painter, state, texts);
+    paintAxisColumn(&painter, image, state, rect, texts);
     paintDottedGrid(&painter, state, rect.height());
 
     CValueAxis::paintTickLines(&painter, state, rect);
@@ -211,6 +220,52 @@ void CChartRenderer::paintDottedGrid(QPainter* painter, const CChartRenderState&
     }
     for (int x : qAsConst(state.gridX))
         painter->drawImage(QPoint(x - 1, 0), column);
+}
+
+// The labels change with the axis, the size and the theme only, and most
+// repaints are for new data: their column is painted once and copied, pixel
+// for pixel at whole ratios, while those stay.
+void CChartRenderer::paintAxisColumn(QPainter* painter, const QImage& target, const CChartRenderState& state,
+                                     const QRect& rect, CTextImageCache* texts) const
+{
+    const qreal ratio = state.pixelRatio;
+    const QRect column(0, 0, qMin(CValueAxis::columnWidth, rect.width()), rect.height());
+    if (ratio < 1 || ratio != std::floor(ratio) || target.devicePixelRatio() != ratio || column.isEmpty()) {
+        paintValueAxis(painter, state, texts);
+        return;
+    }
+    QVector<qint64> key{rect.width(), rect.height(), state.type, qRound64(ratio), target.format(),
+                        target.dotsPerMeterX(), target.dotsPerMeterY(), state.background.rgba(), state.border.rgba(),
+                        state.axisSingle.rgba(), state.axisRise.rgba(), state.axisFall.rgba(),
+                        state.axisMiddle.rgba()};
+    for (const auto& tick : state.yTicks) {
+        qint64 bits = 0;
+        std::memcpy(&bits, &tick.first, sizeof bits);
+        key << bits << tick.second;
+    }
+    AxisColumn& kept = *axisColumn;
+    if (kept.image.isNull() || kept.key != key || kept.font != state.axisFont) {
+        QImage image(column.size() * ratio, target.format());
+        image.setDevicePixelRatio(ratio);
+        image.setDotsPerMeterX(target.dotsPerMeterX());
+        image.setDotsPerMeterY(target.dotsPerMeterY());
+        QPainter p;
+        if (!p.begin(&image)) {
+            paintValueAxis(painter, state, texts);
+            return;
+        }
+        // What the cache has under the labels, then the labels: the same
+        // operations as painting them in place.
+        p.setClipRect(column);
+        p.fillRect(state.graphRect, state.background);
+        paintBorder(&p, state, rect);
+        paintValueAxis(&p, state, texts);
+        p.end();
+        kept.image = image;
+        kept.key = key;
+        kept.font = state.axisFont;
+    }
+    painter->drawImage(column.topLeft(), kept.image);
 }
 
 void CChartRenderer::paintValueAxis(QPainter* painter, const CChartRenderState& state, CTextImageCache* texts) const

@@ -57,9 +57,15 @@ public:
 
 private:
     void paintBorder(QPainter* painter, const CChartRenderState& state, const QRect& rect) const;
+    // The ground, outline and labels of the value-axis column, kept as an
+    // image while what they show stays.
+    void paintAxisColumn(QPainter* painter, const QImage& target, const CChartRenderState& state, const QRect& rect,
+                         CTextImageCache* texts) const;
     void paintDottedGrid(QPainter* painter, const CChartRenderState& state, int height) const;
 
     std::unique_ptr<CDrawStyle> style;
+    struct AxisColumn;
+    std::unique_ptr<AxisColumn> axisColumn;
 };
 
 } // namespace QV

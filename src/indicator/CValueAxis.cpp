@@ -19,7 +19,6 @@ namespace QV {
 
 namespace {
 constexpr double tickSpacingInFonts = 3.2;
-constexpr int labelWidth = 48;
 constexpr double magnitudeThreshold = 100000;
 } // namespace
 

@@ -21,6 +21,11 @@ public:
     using Range = QPair<double, double>;      // (largest, smallest)
     using Ticks = QVector<QPair<double, int>>; // (value, y)
 
+    // The labels' boxes, right-aligned at their right edge, and room for a
+    // glyph's overhang beyond it: no label paints right of the column.
+    static constexpr int labelWidth = 48;
+    static constexpr int columnWidth = labelWidth + 4;
+
     // The ticks of `axis` over a chart `height` high, labels `fontHeight`
     // high: an even number of them from the top, one in the middle where
     // there is room for one only or the range is flat.

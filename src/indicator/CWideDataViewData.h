@@ -73,6 +73,7 @@
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class QPainter;
 class QPen;
@@ -164,9 +165,11 @@ public:
     // What the panel shows, as of the last change: built once per change, on
     // the first read after it, under the mutex. Any thread.
     ChartFramePtr frame() const;
-    // Lets go of a frame taken with frame(), under the mutex: the last
-    // reference to a series a merge writes next in place must go there, so
-    // that the mutex orders this thread's reads before those writes.
+    // Lets go of a frame taken with frame(). The last reference to a series
+    // a merge writes next in place must go where a lock orders this thread's
+    // reads before those writes: under the mutex when it is free, else parked
+    // for the next change to let go of under it, so that the GUI thread
+    // never waits here for a merge.
     void releaseFrame(ChartFramePtr& taken) const;
 
     // Rendering and coordinates
@@ -254,6 +257,8 @@ private:
     // Before the series or the hidden outputs change: the frame lets go of
     // them first, so that the change copies nothing.
     void dataWillChange();
+    // Lets go of the frames releaseFrame() parked; under the mutex.
+    void dropParkedFrames() const;
     // Puts a newly painted picture in place of the shown one.
     void showPicture(QImage& picture, quint64 version, int cachedThrough);
     Range currentAxisRange() const;
@@ -315,9 +320,14 @@ private:
     quint64 changeVersion = 0;
     quint64 dueVersion = 0;
     // The frame of the state as of the last change, or null until it is read.
+    // Set under the mutex, always with std::atomic_store: frame() reads it
+    // without the mutex.
     mutable ChartFramePtr published;
     mutable ChartFramePtr previous; // the one before it, for its change bits
     mutable quint64 framesBuilt = 0;
+    // Frames released while the mutex was busy; let go of under it.
+    mutable std::mutex parkedMutex;
+    mutable std::vector<ChartFramePtr> parkedFrames;
     quint64 dataVersion = 0;   // changes of the series and hidden outputs
     quint64 picturesShown = 0; // pictures put in place so far
 

@@ -11,6 +11,7 @@
 #include "text/CTextImageCache.h"
 
 #include <boost/thread/lock_guard.hpp>
+#include <boost/thread/locks.hpp>
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -78,7 +79,7 @@ void CWideDataViewData::invalidateFrame()
     summary->state.results.clear();
     summary->ranges.clear();
     previous = std::move(summary);
-    published.reset();
+    std::atomic_store(&published, ChartFramePtr());
 }
 
 void CWideDataViewData::dataWillChange()
@@ -86,19 +87,38 @@ void CWideDataViewData::dataWillChange()
     Lock lock(mutex);
     ++dataVersion;
     invalidateFrame();
+    dropParkedFrames();
+}
+
+void CWideDataViewData::dropParkedFrames() const
+{
+    std::vector<ChartFramePtr> gone;
+    {
+        std::lock_guard<std::mutex> parked(parkedMutex);
+        gone.swap(parkedFrames);
+    }
 }
 
 void CWideDataViewData::releaseFrame(ChartFramePtr& taken) const
 {
-    Lock lock(mutex);
-    taken.reset();
+    boost::unique_lock<boost::recursive_mutex> lock(mutex, boost::try_to_lock);
+    if (lock.owns_lock()) {
+        taken.reset();
+        return;
+    }
+    std::lock_guard<std::mutex> parked(parkedMutex);
+    parkedFrames.push_back(std::move(taken));
 }
 
 ChartFramePtr CWideDataViewData::frame() const
 {
+    // The GUI thread takes the published frame without waiting for a merge.
+    if (ChartFramePtr shown = std::atomic_load(&published))
+        return shown;
     Lock lock(mutex);
     if (published)
         return published;
+    dropParkedFrames();
     auto next = std::make_shared<CChartFrame>();
     next->serial = ++framesBuilt;
     next->chart = cache;
@@ -115,8 +135,9 @@ ChartFramePtr CWideDataViewData::frame() const
     next->changes = CChartFrame::changesBetween(previous.get(), *next);
     // Only its change bits need the one before: its picture may go.
     previous.reset();
-    published = std::move(next);
-    return published;
+    ChartFramePtr shown = std::move(next);
+    std::atomic_store(&published, shown);
+    return shown;
 }
 
 void CWideDataViewData::setGraphRect(const QRect& rect)

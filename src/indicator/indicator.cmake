@@ -15,3 +15,6 @@ list(APPEND WDV_MODULE_SOURCES
   indicator/CWideDataViewDataIntake.cpp
   indicator/CWideDataViewDataGraph.cpp
 )
+if(UNIX)
+  list(APPEND WDV_MODULE_SOURCES indicator/CChartPixelPool.h indicator/CChartPixelPool.cpp)
+endif()

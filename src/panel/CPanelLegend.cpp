@@ -204,21 +204,23 @@ void CPanelLegend::drawEntry(QPainter* painter, const Placed& p, const Entry& e,
     };
     const QColor valueColour = e.hidden ? style.cancel : (e.rises ? style.rise : style.fall);
     const QColor nameColour = e.hidden ? style.cancel : style.text;
-    if (style.twoLines) {
+    const auto drawName = [&] {
         painter->setFont(style.nameDrawFont);
         painter->setPen(nameColour);
         text(p.nameBox, p.label);
+    };
+    const auto drawValue = [&] {
         painter->setFont(style.valueDrawFont);
         painter->setPen(valueColour);
         text(p.valueBox, e.value);
+    };
+    if (style.twoLines) {
+        drawName();
+        drawValue();
         return;
     }
-    painter->setFont(style.valueDrawFont);
-    painter->setPen(valueColour);
-    text(p.valueBox, e.value);
-    painter->setFont(style.nameDrawFont);
-    painter->setPen(nameColour);
-    text(p.nameBox, p.label);
+    drawValue();
+    drawName();
     painter->fillRect(p.swatch, e.hidden ? style.cancel : e.swatch);
 }
 

@@ -29,6 +29,23 @@ constexpr int32_t allRecords = 2147483647;
 constexpr std::chrono::milliseconds firstRefreshDelay{1};
 constexpr std::chrono::seconds refreshPeriod{10};
 const char* const markets[] = {"SH", "SZ"};
+
+// Asks source for every instrument's snapshot of market on the day starting at dayStartMs.
+void requestDaySnapshots(UF::CMarketDataSource* source, const char* market, int64_t dayStartMs,
+                         const UF::CMarketDataSource::DataCallback& callback)
+{
+    TSMetaInfo meta;
+    meta.market = market;
+    meta.code = "xxxxxx";
+    meta.dataKind = previousDayDataKind;
+    meta.period = dayMs;
+
+    TRegionInfo region;
+    region.start = dayStartMs;
+    region.end = region.start + dayEndOffsetMs;
+    region.count = allRecords;
+    source->requestTodayAsync(ProxyDefault, meta, region, callback);
+}
 } // namespace
 
 CDrawRiseDownWidget::CDrawRiseDownWidget(QWidget* parent)
@@ -132,17 +149,6 @@ void CDrawRiseDownWidget::requestYesterdayData(qint64 tradeDate)
 
     UF::CMarketDataSource* source = CSingletonT<UF::CMarketDataSource>::instance();
     for (const char* market : markets) {
-        TSMetaInfo meta;
-        meta.market = market;
-        meta.code = "xxxxxx";
-        meta.dataKind = previousDayDataKind;
-        meta.period = dayMs;
-
-        TRegionInfo region;
-        region.start = tradeDate * 1000;
-        region.end = region.start + dayEndOffsetMs;
-        region.count = allRecords;
-
         std::shared_ptr<Guard> held = guard;
         const std::string name = market;
         UF::CMarketDataSource::DataCallback callback = [held, name, generation](const int a, const int b,
@@ -151,7 +157,7 @@ void CDrawRiseDownWidget::requestYesterdayData(qint64 tradeDate)
             if (held->widget)
                 held->widget->onDataCallBack(a, b, data, name, generation);
         };
-        source->requestTodayAsync(ProxyDefault, meta, region, callback);
+        requestDaySnapshots(source, market, tradeDate * 1000, callback);
     }
 }
 
@@ -184,17 +190,6 @@ void CDrawRiseDownWidget::requestPreviousDays()
     for (int age = 1; age <= RiseDown::ladderPreviousDays; ++age) {
         const long long dayStart = source->getMarketPreviousTradeDate("SH", unsigned(age));
         for (const char* market : markets) {
-            TSMetaInfo meta;
-            meta.market = market;
-            meta.code = "xxxxxx";
-            meta.dataKind = previousDayDataKind;
-            meta.period = dayMs;
-
-            TRegionInfo region;
-            region.start = dayStart;
-            region.end = region.start + dayEndOffsetMs;
-            region.count = allRecords;
-
             std::shared_ptr<Guard> held = guard;
             const std::string name = market;
             UF::CMarketDataSource::DataCallback callback = [held, name, age, generation](
@@ -203,7 +198,7 @@ void CDrawRiseDownWidget::requestPreviousDays()
                 if (held->widget)
                     held->widget->onPreviousDayCallBack(age, name, data, generation);
             };
-            source->requestTodayAsync(ProxyDefault, meta, region, callback);
+            requestDaySnapshots(source, market, dayStart, callback);
         }
     }
 }

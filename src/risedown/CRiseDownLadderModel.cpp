@@ -147,22 +147,8 @@ QVariant CRiseDownLadderModel::data(const QModelIndex& index, int role) const
     if (role == HeightRole)
         return ladder[heightRow].height;
     const CRiseDownStockListModel::Row& row = ladder[heightRow].stocks[index.row()];
-    const int column = listColumn(index.column());
-    switch (role) {
-    case Qt::DisplayRole:
-        return CRiseDownStockListModel::displayText(row, column);
-    case CopyRole:
-        return CRiseDownStockListModel::copyText(row, column);
-    case KeyRole:
-        return row.key();
-    case MarketRole:
-        return row.market;
-    case CodeRole:
-        return row.code;
-    default:
-        // Colours, alignment and sort values as the stock list has them.
-        return CRiseDownStockListModel::cellData(row, column, role);
-    }
+    // Texts, keys, colours, alignment and sort values as the stock list has them.
+    return CRiseDownStockListModel::cellData(row, listColumn(index.column()), role);
 }
 
 QVariant CRiseDownLadderModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -2,19 +2,16 @@
 #include "risedown/CRiseDownLadderWindow.h"
 
 #include "risedown/CRiseDownLadderModel.h"
-#include "risedown/CSortArrowStyle.h"
+#include "risedown/CRiseDownStockListModel.h"
 #include "risedown/RiseDownLadder.h"
-#include "risedown/RiseDownListTheme.h"
 #include "risedown/RiseDownStockTable.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QSet>
 #include <QSortFilterProxyModel>
 #include <QTreeView>
-#include <QVBoxLayout>
+
+#include <iterator>
 
 namespace QV {
 
@@ -23,6 +20,10 @@ constexpr int initialWidth = 560;
 constexpr int initialHeight = 480;
 // Column widths as multiples of the width of a digit; the name takes the rest.
 constexpr int columnDigits[CRiseDownLadderModel::ColumnCount] = {14, 10, 9, 9, 13};
+// The list window finds a stock's code and name by the stock list's columns.
+static_assert(int(CRiseDownLadderModel::ColumnCode) == int(CRiseDownStockListModel::ColumnCode)
+                  && int(CRiseDownLadderModel::ColumnName) == int(CRiseDownStockListModel::ColumnName),
+              "the ladder's code and name columns are the stock list's");
 
 // Stocks sort by the chosen column within their height; the heights stay
 // highest first whichever the column and order.
@@ -46,49 +47,36 @@ protected:
 } // namespace
 
 CRiseDownLadderWindow::CRiseDownLadderWindow(QWidget* parent)
-    : QWidget(parent, Qt::Window)
+    : CRiseDownListWindow(parent, QStringLiteral("CRiseDownLadderWindow"),
+                          QVector<int>(std::begin(columnDigits), std::end(columnDigits)))
 {
-    setObjectName(QStringLiteral("CRiseDownLadderWindow"));
     model = new CRiseDownLadderModel(this);
-    proxy = new LadderSortModel(this);
-    proxy->setSourceModel(model);
-    proxy->setSortRole(CRiseDownLadderModel::SortRole);
-    proxy->setDynamicSortFilter(true);
-
-    view = new QTreeView(this);
-    view->setModel(proxy);
+    auto* view = new QTreeView(this);
+    setUpView(view, view->header(), new LadderSortModel(this), model, CRiseDownLadderModel::SortRole,
+              QSize(initialWidth, initialHeight));
     view->setSortingEnabled(true);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setRootIsDecorated(true);
     view->setUniformRowHeights(true);
     view->setAllColumnsShowFocus(true);
     // Double-click reports a stock; a height stays open.
     view->setExpandsOnDoubleClick(false);
-    view->header()->setStretchLastSection(false);
-    view->header()->setSectionResizeMode(CRiseDownLadderModel::ColumnName, QHeaderView::Stretch);
-    view->header()->setHighlightSections(false);
-    view->header()->setStyle(new CSortArrowStyle(this));
-    view->installEventFilter(this);
-    connect(view, &QAbstractItemView::doubleClicked, this, &CRiseDownLadderWindow::activate);
     // A height row reads across the table; a new sort or ladder keeps every height open.
-    auto spanHeights = [this] {
-        for (int row = 0; row < proxy->rowCount(); ++row)
+    auto spanHeights = [this, view] {
+        for (int row = 0; row < sortModel()->rowCount(); ++row)
             view->setFirstColumnSpanned(row, QModelIndex(), true);
         view->expandAll();
     };
-    connect(proxy, &QAbstractItemModel::layoutChanged, this, spanHeights);
-    connect(proxy, &QAbstractItemModel::modelReset, this, spanHeights);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view);
-    resize(initialWidth, initialHeight);
+    connect(sortModel(), &QAbstractItemModel::layoutChanged, this, spanHeights);
+    connect(sortModel(), &QAbstractItemModel::modelReset, this, spanHeights);
     applyTheme();
 }
 
 CRiseDownLadderWindow::~CRiseDownLadderWindow() = default;
+
+QTreeView* CRiseDownLadderWindow::treeView() const
+{
+    return static_cast<QTreeView*>(itemView());
+}
 
 QString CRiseDownLadderWindow::windowTitleFor(const RiseDownFigures& figures)
 {
@@ -100,6 +88,8 @@ QString CRiseDownLadderWindow::windowTitleFor(const RiseDownFigures& figures)
 
 void CRiseDownLadderWindow::showLadder(const RiseDownFigures& figures)
 {
+    QTreeView* view = treeView();
+    const QSortFilterProxyModel* proxy = sortModel();
     const bool sameLadder = figures.group == shownGroup && figures.isYesterday == shownYesterday && model->rowCount() > 0;
     shownGroup = figures.group;
     shownYesterday = figures.isYesterday;
@@ -126,6 +116,8 @@ void CRiseDownLadderWindow::refresh(const RiseDownFigures& figures)
 
 void CRiseDownLadderWindow::setLadderOf(const RiseDownFigures& figures)
 {
+    QTreeView* view = treeView();
+    const QSortFilterProxyModel* proxy = sortModel();
     // The ladder is rebuilt: the selection and the current stock follow by key.
     const QSet<QString> selected = [this] {
         const QStringList keys = selectedKeys();
@@ -156,8 +148,9 @@ void CRiseDownLadderWindow::setLadderOf(const RiseDownFigures& figures)
 
 QModelIndexList CRiseDownLadderWindow::selectedStocks() const
 {
+    const QSortFilterProxyModel* proxy = sortModel();
+    const QItemSelectionModel* selection = treeView()->selectionModel();
     QModelIndexList stocks;
-    const QItemSelectionModel* selection = view->selectionModel();
     for (int row = 0; row < proxy->rowCount(); ++row) {
         const QModelIndex height = proxy->index(row, 0);
         const bool whole = selection->isRowSelected(row, QModelIndex());
@@ -179,11 +172,7 @@ QStringList CRiseDownLadderWindow::selectedKeys() const
 
 QString CRiseDownLadderWindow::selectedRowsText() const
 {
-    QVector<int> columns;
-    for (int column = 0; column < CRiseDownLadderModel::ColumnCount; ++column) {
-        if (!view->isColumnHidden(column))
-            columns << column;
-    }
+    const QVector<int> columns = shownColumns();
     QStringList cells{QStringLiteral("连板")};
     for (int column : columns)
         cells << CRiseDownLadderModel::copyTitle(column);
@@ -197,64 +186,9 @@ QString CRiseDownLadderWindow::selectedRowsText() const
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-void CRiseDownLadderWindow::copySelection() const
+bool CRiseDownLadderWindow::isStockRow(const QModelIndex& index) const
 {
-    if (selectedStocks().isEmpty())
-        return;
-    QApplication::clipboard()->setText(selectedRowsText());
-}
-
-void CRiseDownLadderWindow::activate(const QModelIndex& index)
-{
-    // A height names no one stock.
-    if (!index.isValid() || CRiseDownLadderModel::isHeightRow(proxy->mapToSource(index)))
-        return;
-    const QModelIndex first = index.sibling(index.row(), CRiseDownLadderModel::ColumnCode);
-    Q_EMIT stockActivated(first.data(CRiseDownLadderModel::MarketRole).toString(),
-                          first.data(CRiseDownLadderModel::CodeRole).toString(),
-                          index.sibling(index.row(), CRiseDownLadderModel::ColumnName).data().toString());
-}
-
-bool CRiseDownLadderWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    // Before the view: it would copy one cell and take Enter its own way.
-    if (watched == view && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->matches(QKeySequence::Copy)) {
-            copySelection();
-            return true;
-        }
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            activate(view->currentIndex());
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void CRiseDownLadderWindow::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void CRiseDownLadderWindow::themeChanged()
-{
-    applyTheme();
-}
-
-void CRiseDownLadderWindow::applyTheme()
-{
-    applyRiseDownListTheme(this, view);
-    const int digit = QFontMetrics(view->font()).horizontalAdvance(QLatin1Char('0'));
-    for (int column = 0; column < CRiseDownLadderModel::ColumnCount; ++column) {
-        if (column != CRiseDownLadderModel::ColumnName)
-            view->setColumnWidth(column, columnDigits[column] * digit);
-    }
-    view->viewport()->update();
+    return !CRiseDownLadderModel::isHeightRow(sortModel()->mapToSource(index));
 }
 
 } // namespace QV

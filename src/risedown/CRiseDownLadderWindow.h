@@ -10,21 +10,18 @@
 // on a stock emits stockActivated(); Ctrl+C copies the selected stocks (all of
 // a selected height's) as tab-separated numbers under a header line with the
 // units; Escape closes it.
+#include "risedown/CRiseDownListWindow.h"
 #include "risedown/RiseDownFigures.h"
 
-#include "CUiResourceChangeHandler.h"
-
 #include <QModelIndexList>
-#include <QWidget>
 
-class QSortFilterProxyModel;
 class QTreeView;
 
 namespace QV {
 
 class CRiseDownLadderModel;
 
-class CRiseDownLadderWindow : public QWidget, public CUiResourceChangeHandler
+class CRiseDownLadderWindow : public CRiseDownListWindow
 {
     Q_OBJECT
 public:
@@ -41,37 +38,25 @@ public:
 
     // The selected stocks as copied: a header line, then a line a stock in
     // the shown order, its height first.
-    QString selectedRowsText() const;
+    QString selectedRowsText() const override;
     // Keys ("600000.SH") of the selected stocks, in the shown order.
-    QStringList selectedKeys() const;
+    QStringList selectedKeys() const override;
 
-    QTreeView* treeView() const { return view; }
-    QSortFilterProxyModel* sortModel() const { return proxy; }
+    QTreeView* treeView() const;
     CRiseDownLadderModel* ladderModel() const { return model; }
-
-    void themeChanged() override;
 
     static QString windowTitleFor(const RiseDownFigures& figures);
 
-Q_SIGNALS:
-    // A stock was chosen (double-click or Enter): as the stock list reports it.
-    void stockActivated(QString market, QString code, QString name);
-
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    // A height names no one stock.
+    bool isStockRow(const QModelIndex& index) const override;
 
 private:
-    void applyTheme();
     void setLadderOf(const RiseDownFigures& figures);
     // The selected stock rows of the view, a selected height standing for its stocks.
     QModelIndexList selectedStocks() const;
-    void activate(const QModelIndex& index);
-    void copySelection() const;
 
     CRiseDownLadderModel* model = nullptr;
-    QSortFilterProxyModel* proxy = nullptr;
-    QTreeView* view = nullptr;
     int shownGroup = RiseDown::GroupAllA;
     bool shownYesterday = false;
 };

@@ -2,22 +2,14 @@
 #include "risedown/CRiseDownStockListWindow.h"
 
 #include "risedown/CRiseDownStockListModel.h"
-#include "risedown/CSortArrowStyle.h"
-#include "risedown/RiseDownListTheme.h"
 #include "risedown/RiseDownStockTable.h"
 
-#include "CSingletonT.h"
-#include "CUiResource.h"
-
-#include <QApplication>
-#include <QClipboard>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QSortFilterProxyModel>
 #include <QTableView>
-#include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
 
 namespace QV {
 
@@ -32,39 +24,25 @@ constexpr int scrollBarRoom = 40;
 } // namespace
 
 CRiseDownStockListWindow::CRiseDownStockListWindow(QWidget* parent)
-    : QWidget(parent, Qt::Window)
+    : CRiseDownListWindow(parent, QStringLiteral("CRiseDownStockListWindow"),
+                          QVector<int>(std::begin(columnDigits), std::end(columnDigits)))
 {
-    setObjectName(QStringLiteral("CRiseDownStockListWindow"));
     model = new CRiseDownStockListModel(this);
-    proxy = new QSortFilterProxyModel(this);
-    proxy->setSourceModel(model);
-    proxy->setSortRole(CRiseDownStockListModel::SortRole);
-    // A refresh re-sorts the changed rows and keeps the selection on its stocks.
-    proxy->setDynamicSortFilter(true);
-
-    view = new QTableView(this);
-    view->setModel(proxy);
+    auto* view = new QTableView(this);
+    setUpView(view, view->horizontalHeader(), new QSortFilterProxyModel(this), model, CRiseDownStockListModel::SortRole,
+              QSize(initialWidth, initialHeight));
     view->setSortingEnabled(true);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setWordWrap(false);
     view->verticalHeader()->hide();
-    // The name takes what the window gives beyond the numbers.
-    view->horizontalHeader()->setSectionResizeMode(CRiseDownStockListModel::ColumnName, QHeaderView::Stretch);
-    view->horizontalHeader()->setHighlightSections(false);
-    view->horizontalHeader()->setStyle(new CSortArrowStyle(this));
-    view->installEventFilter(this);
-    connect(view, &QAbstractItemView::doubleClicked, this, &CRiseDownStockListWindow::activate);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view);
-    resize(initialWidth, initialHeight);
     applyTheme();
 }
 
 CRiseDownStockListWindow::~CRiseDownStockListWindow() = default;
+
+QTableView* CRiseDownStockListWindow::tableView() const
+{
+    return static_cast<QTableView*>(itemView());
+}
 
 QString CRiseDownStockListWindow::windowTitleFor(const RiseDownFigures& figures, const RiseDownBucket& bucket, int stocks)
 {
@@ -79,6 +57,8 @@ void CRiseDownStockListWindow::showBucket(const RiseDownFigures& figures, const 
     shownBucket = bucket;
     shownGroup = figures.group;
     shownYesterday = figures.isYesterday;
+    QTableView* view = tableView();
+    const QSortFilterProxyModel* proxy = sortModel();
     if (!sameList) {
         // Another bucket starts afresh: no stale selection, largest move first.
         model->setRows({});
@@ -125,7 +105,7 @@ void CRiseDownStockListWindow::showColumnsOf(const RiseDownStockTable* table)
     const unsigned fields = table ? table->fields() : 0;
     for (int column = 0; column < CRiseDownStockListModel::ColumnCount; ++column) {
         const unsigned field = CRiseDownStockListModel::columnField(column);
-        view->setColumnHidden(column, field != 0 && (fields & field) == 0);
+        tableView()->setColumnHidden(column, field != 0 && (fields & field) == 0);
     }
     if (!isVisible())
         resize(preferredWidth(), height());
@@ -133,42 +113,39 @@ void CRiseDownStockListWindow::showColumnsOf(const RiseDownStockTable* table)
 
 int CRiseDownStockListWindow::preferredWidth() const
 {
-    const int digit = QFontMetrics(view->font()).horizontalAdvance(QLatin1Char('0'));
     int width = 0;
-    for (int column = 0; column < CRiseDownStockListModel::ColumnCount; ++column) {
-        if (!view->isColumnHidden(column))
-            width += columnDigits[column] * digit;
-    }
+    for (int column : shownColumns())
+        width += columnWidth(column);
     // Room for the frame and a scroll bar.
     return std::max(initialWidth, width + scrollBarRoom);
 }
 
+QModelIndexList CRiseDownStockListWindow::selectedRows() const
+{
+    QModelIndexList selected = tableView()->selectionModel()->selectedRows();
+    std::sort(selected.begin(), selected.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    return selected;
+}
+
 QStringList CRiseDownStockListWindow::selectedKeys() const
 {
-    QModelIndexList selected = view->selectionModel()->selectedRows();
-    std::sort(selected.begin(), selected.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     QStringList keys;
-    for (const QModelIndex& index : selected)
+    for (const QModelIndex& index : selectedRows())
         keys << index.data(CRiseDownStockListModel::KeyRole).toString();
     return keys;
 }
 
 QString CRiseDownStockListWindow::selectedRowsText() const
 {
-    QModelIndexList selected = view->selectionModel()->selectedRows();
-    std::sort(selected.begin(), selected.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    const QSortFilterProxyModel* proxy = sortModel();
     QStringList lines;
     QStringList cells;
     // The columns in sight, as they stand.
-    QVector<int> columns;
-    for (int column = 0; column < CRiseDownStockListModel::ColumnCount; ++column) {
-        if (!view->isColumnHidden(column))
-            columns << column;
-    }
+    const QVector<int> columns = shownColumns();
     for (int column : columns)
         cells << CRiseDownStockListModel::copyTitle(column);
     lines << cells.join(QLatin1Char('\t'));
-    for (const QModelIndex& index : selected) {
+    for (const QModelIndex& index : selectedRows()) {
         cells.clear();
         for (int column : columns)
             cells << proxy->index(index.row(), column).data(CRiseDownStockListModel::CopyRole).toString();
@@ -177,69 +154,14 @@ QString CRiseDownStockListWindow::selectedRowsText() const
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-void CRiseDownStockListWindow::copySelection() const
+void CRiseDownStockListWindow::styleView()
 {
-    if (view->selectionModel()->selectedRows().isEmpty())
-        return;
-    QApplication::clipboard()->setText(selectedRowsText());
-}
-
-void CRiseDownStockListWindow::activate(const QModelIndex& index)
-{
-    if (!index.isValid())
-        return;
-    const QModelIndex first = proxy->index(index.row(), 0);
-    Q_EMIT stockActivated(first.data(CRiseDownStockListModel::MarketRole).toString(),
-                          first.data(CRiseDownStockListModel::CodeRole).toString(),
-                          proxy->index(index.row(), CRiseDownStockListModel::ColumnName).data().toString());
-}
-
-bool CRiseDownStockListWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    // Before the view: it would copy one cell and report Enter its own way.
-    if (watched == view && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->matches(QKeySequence::Copy)) {
-            copySelection();
-            return true;
-        }
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            activate(view->currentIndex());
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void CRiseDownStockListWindow::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void CRiseDownStockListWindow::themeChanged()
-{
-    applyTheme();
-}
-
-void CRiseDownStockListWindow::applyTheme()
-{
-    applyRiseDownListTheme(this, view);
-    const QFont font = view->font();
-    const QFontMetrics metrics(font);
+    QTableView* view = tableView();
+    const QFontMetrics metrics(view->font());
     // The grid is drawn in the palette's mid colour; scroll bars take the same palette.
     view->setShowGrid(true);
     view->setGridStyle(Qt::SolidLine);
     view->verticalHeader()->setDefaultSectionSize(metrics.height() + rowPadding);
-    const int digit = metrics.horizontalAdvance(QLatin1Char('0'));
-    for (int column = 0; column < CRiseDownStockListModel::ColumnCount; ++column) {
-        if (column != CRiseDownStockListModel::ColumnName)
-            view->setColumnWidth(column, columnDigits[column] * digit);
-    }
-    view->viewport()->update();
 }
 
 } // namespace QV

@@ -16,14 +16,12 @@
 /// font come from the theme and follow a switch.
 #include "WideDataViewExport.h"
 
+#include "CRiseDownListWindow.h"
 #include "RiseDownBucket.h"
 #include "RiseDownFigures.h"
 
-#include "CUiResourceChangeHandler.h"
+#include <QModelIndexList>
 
-#include <QWidget>
-
-class QSortFilterProxyModel;
 class QTableView;
 
 namespace QV {
@@ -31,7 +29,7 @@ namespace QV {
 class CRiseDownStockListModel;
 
 /// The stock list of one rise/fall bucket: a window over the dashboard.
-class CRiseDownStockListWindow : public QWidget, public CUiResourceChangeHandler
+class CRiseDownStockListWindow : public CRiseDownListWindow
 {
     Q_OBJECT
 public:
@@ -54,45 +52,30 @@ public:
 
     /// The selected rows as copied: a header line with the units, then one
     /// line per row in the shown order, cells separated by tabs, numbers bare.
-    QString selectedRowsText() const;
+    QString selectedRowsText() const override;
     /// Keys ("600000.SH") of the selected rows, in the shown order.
-    QStringList selectedKeys() const;
+    QStringList selectedKeys() const override;
 
     /// The table of the list.
-    QTableView* tableView() const { return view; }
-    /// The sorting model between the table and the stocks.
-    QSortFilterProxyModel* sortModel() const { return proxy; }
+    QTableView* tableView() const;
     /// The model of the stocks (an internal type).
     CRiseDownStockListModel* stockModel() const { return model; }
-
-    /// Takes the new theme's palette.
-    void themeChanged() override;
 
     /// The window title for @p bucket of @p figures with @p stocks stocks.
     static QString windowTitleFor(const RiseDownFigures& figures, const RiseDownBucket& bucket, int stocks);
 
-Q_SIGNALS:
-    /// A stock was chosen (double-click or Enter): its market, its code and its name as the
-    /// list shows it, so the host need not look it up.
-    void stockActivated(QString market, QString code, QString name);
-
 protected:
-    /// On the table: Copy copies the selected rows, Enter chooses the current stock.
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    /// Escape closes the window.
-    void keyPressEvent(QKeyEvent* event) override;
+    /// The grid and the row height in the theme's font.
+    void styleView() override;
 
 private:
-    void applyTheme();
     void setRowsOf(const RiseDownFigures& figures);
     void showColumnsOf(const RiseDownStockTable* table);
     int preferredWidth() const;
-    void activate(const QModelIndex& index);
-    void copySelection() const;
+    // The selected rows of the proxy, in the shown order.
+    QModelIndexList selectedRows() const;
 
     CRiseDownStockListModel* model = nullptr;
-    QSortFilterProxyModel* proxy = nullptr;
-    QTableView* view = nullptr;
     RiseDownBucket shownBucket;
     int shownGroup = RiseDown::GroupAllA;
     bool shownYesterday = false;

@@ -6,8 +6,6 @@
 
 #include <QAbstractItemView>
 #include <QHeaderView>
-#include <QTableView>
-#include <QTreeView>
 
 namespace QV {
 
@@ -25,18 +23,9 @@ const QColor& color(const char* key)
 {
     return *CSingletonT<CUiResource>::instance()->getColor(QString::fromLatin1(key));
 }
-
-QHeaderView* headerOf(QAbstractItemView* view)
-{
-    if (auto* table = qobject_cast<QTableView*>(view))
-        return table->horizontalHeader();
-    if (auto* tree = qobject_cast<QTreeView*>(view))
-        return tree->header();
-    return nullptr;
-}
 } // namespace
 
-void applyRiseDownListTheme(QWidget* window, QAbstractItemView* view)
+void applyRiseDownListTheme(QWidget* window, QAbstractItemView* view, QHeaderView* header)
 {
     const QFont font = *CSingletonT<CUiResource>::instance()->getFont(QString::fromLatin1(fontKey));
     QPalette palette = window->palette();
@@ -59,10 +48,8 @@ void applyRiseDownListTheme(QWidget* window, QAbstractItemView* view)
     view->setPalette(palette);
     window->setFont(font);
     view->setFont(font);
-    if (QHeaderView* header = headerOf(view)) {
-        header->setPalette(palette);
-        header->setFont(font);
-    }
+    header->setPalette(palette);
+    header->setFont(font);
 }
 
 } // namespace QV

@@ -28,6 +28,8 @@ list(APPEND WDV_MODULE_SOURCES
   risedown/CRiseDownStockListModel.cpp
   risedown/CSortArrowStyle.h
   risedown/CSortArrowStyle.cpp
+  risedown/CRiseDownListWindow.h
+  risedown/CRiseDownListWindow.cpp
   risedown/CRiseDownStockListWindow.h
   risedown/CRiseDownStockListWindow.cpp
   risedown/RiseDownListTheme.h

@@ -2,6 +2,7 @@
 // The chart cache keeps the newest bars painted into its one image for
 // partial repaints; the plain cache must come back from it unchanged.
 #include "indicator/CChartCache.h"
+#include "indicator/CChartPixelPool.h"
 
 #include <QPainter>
 #include <QtTest>
@@ -65,6 +66,9 @@ private Q_SLOTS:
     void overlayKeyedByVersionAndArea();
     void newImageForgetsOverlay_data();
     void newImageForgetsOverlay();
+    void freedPicturesAreReused_data();
+    void freedPicturesAreReused();
+    void recreatedCacheShowsNoEarlierPicture();
 };
 
 void TestChartCache::plainCacheUnderOverlay_data()
@@ -149,6 +153,70 @@ void TestChartCache::newImageForgetsOverlay()
     QVERIFY(allPixels(cache.plainCopy(), fresh));
     QVERIFY(allPixels(cache.picture(), fresh));
     QCOMPARE(cache.version(), quint64(3));
+}
+
+void TestChartCache::freedPicturesAreReused_data()
+{
+    QTest::addColumn<QSize>("first");
+    QTest::addColumn<QSize>("second");
+    QTest::addColumn<bool>("kept");
+    QTest::addColumn<bool>("sameBlock");
+
+    QTest::newRow("same size") << chartSize << chartSize << true << true;
+    QTest::newRow("another width") << chartSize << QSize(61, 40) << true << false;
+    QTest::newRow("another height") << chartSize << QSize(60, 41) << true << false;
+    // Larger than the spares may hold together: given back at once.
+    QTest::newRow("too large to keep") << QSize(2048, 1100) << QSize(2048, 1100) << false << false;
+}
+
+void TestChartCache::freedPicturesAreReused()
+{
+    QFETCH(QSize, first);
+    QFETCH(QSize, second);
+    QFETCH(bool, kept);
+    QFETCH(bool, sameBlock);
+    QV::CChartPixelPool& pool = QV::CChartPixelPool::instance();
+    pool.clear();
+    const uchar* freed = nullptr;
+    {
+        QImage picture = CChartCache::newImage(first, 1.0);
+        picture.fill(plainColour);
+        freed = picture.constBits();
+    }
+    QCOMPARE(pool.spareBlocks(), kept ? 1 : 0);
+    QImage next = CChartCache::newImage(second, 1.0);
+    QCOMPARE(next.size(), second);
+    // The system may map a block given back at the same place again.
+    if (kept)
+        QCOMPARE(next.constBits() == freed, sameBlock);
+    // Painting over it all is what a repaint does.
+    next.fill(overlayColour);
+    QVERIFY(allPixels(next, overlayColour));
+}
+
+void TestChartCache::recreatedCacheShowsNoEarlierPicture()
+{
+    QV::CChartPixelPool& pool = QV::CChartPixelPool::instance();
+    pool.clear();
+    {
+        QImage picture = CChartCache::newImage(chartSize, 1.0);
+        picture.fill(plainColour);
+    }
+    QCOMPARE(pool.spareBlocks(), 1);
+    CChartCache cache;
+    cache.recreate(chartSize, 1.0);
+    // Unpainted, it shows nothing of the picture whose block it took.
+    QCOMPARE(pool.spareBlocks(), 0);
+    QVERIFY(allPixels(cache.picture(), QColor(Qt::black)));
+
+    // However many pictures go, the spares stay few.
+    {
+        QVector<QImage> pictures;
+        for (int i = 0; i < 3 * QV::CChartPixelPool::maxSpareBlocks; ++i)
+            pictures.append(CChartCache::newImage(chartSize, 1.0));
+    }
+    QCOMPARE(pool.spareBlocks(), QV::CChartPixelPool::maxSpareBlocks);
+    QVERIFY(pool.spareBytes() <= QV::CChartPixelPool::maxSpareBytes);
 }
 
 QTEST_MAIN(TestChartCache)

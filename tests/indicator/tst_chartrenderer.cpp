@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <functional>
+
 using namespace IndicatorTest;
 using QV::CChartRenderer;
 
@@ -17,7 +19,87 @@ private Q_SLOTS:
     void cacheAndOverlay();
     void overlayBand_data();
     void overlayBand();
+    void keptAxisColumnEqualsAFreshOne_data();
+    void keptAxisColumnEqualsAFreshOne();
 };
+
+namespace {
+using StateChange = std::function<void(QV::CChartRenderState&)>;
+} // namespace
+Q_DECLARE_METATYPE(StateChange)
+
+namespace {
+
+QV::CChartRenderState axisState()
+{
+    QV::CChartRenderState state;
+    state.type = QV::PanelRiseDown;
+    state.graphRect = QRect(0, 0, 300, 160);
+    state.leftMargin = 60;
+    state.barCount = 241;
+    state.plotWidth = 230;
+    state.axis = qMakePair(2.0, -2.0);
+    state.yTicks = {{2.0, 0}, {1.0, 40}, {0.0, 80}, {-1.0, 120}};
+    state.background = QColor(20, 20, 24);
+    state.border = QColor(70, 70, 80);
+    state.grid = QColor(50, 50, 60);
+    state.axisSingle = QColor(200, 200, 200);
+    state.axisRise = QColor(230, 60, 60);
+    state.axisFall = QColor(60, 200, 90);
+    state.axisMiddle = QColor(190, 190, 190);
+    state.axisFont = QFont(QStringLiteral("Noto Sans CJK SC"), 9);
+    return state;
+}
+
+QImage paintedCache(const CChartRenderer& renderer, const QV::CChartRenderState& state)
+{
+    QImage image(state.graphRect.size() * state.pixelRatio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(state.pixelRatio);
+    renderer.paintCache(image, state, state.graphRect, nullptr);
+    return image;
+}
+} // namespace
+
+void TestChartRenderer::keptAxisColumnEqualsAFreshOne_data()
+{
+    QTest::addColumn<StateChange>("change");
+    QTest::newRow("nothing") << StateChange([](QV::CChartRenderState&) {});
+    QTest::newRow("another range") << StateChange([](QV::CChartRenderState& s) {
+        s.yTicks = {{3.5, 0}, {1.75, 40}, {0.0, 80}, {-1.75, 120}};
+    });
+    QTest::newRow("ticks moved") << StateChange([](QV::CChartRenderState& s) {
+        s.yTicks = {{2.0, 0}, {1.0, 35}, {0.0, 70}, {-1.0, 105}};
+    });
+    QTest::newRow("one label") << StateChange([](QV::CChartRenderState& s) { s.yTicks = {{0.0, 80}}; });
+    QTest::newRow("percent panel") << StateChange([](QV::CChartRenderState& s) { s.type = QV::PanelScaleVane; });
+    QTest::newRow("rise colour") << StateChange([](QV::CChartRenderState& s) { s.axisRise = Qt::yellow; });
+    QTest::newRow("fall colour") << StateChange([](QV::CChartRenderState& s) { s.axisFall = Qt::cyan; });
+    QTest::newRow("middle colour") << StateChange([](QV::CChartRenderState& s) { s.axisMiddle = Qt::magenta; });
+    QTest::newRow("single colour") << StateChange([](QV::CChartRenderState& s) {
+        s.yTicks = {{0.0, 80}};
+        s.axisSingle = Qt::blue;
+    });
+    QTest::newRow("ground") << StateChange([](QV::CChartRenderState& s) { s.background = QColor(240, 240, 240); });
+    QTest::newRow("outline") << StateChange([](QV::CChartRenderState& s) { s.border = Qt::red; });
+    QTest::newRow("font") << StateChange([](QV::CChartRenderState& s) { s.axisFont.setPointSize(12); });
+    QTest::newRow("taller") << StateChange([](QV::CChartRenderState& s) { s.graphRect.setHeight(200); });
+    QTest::newRow("narrower than the column") << StateChange([](QV::CChartRenderState& s) { s.graphRect.setWidth(40); });
+    QTest::newRow("ratio 2") << StateChange([](QV::CChartRenderState& s) { s.pixelRatio = 2; });
+}
+
+// The column kept from the paint before shows what a renderer that never
+// painted would.
+void TestChartRenderer::keptAxisColumnEqualsAFreshOne()
+{
+    QFETCH(StateChange, change);
+    CChartRenderer kept;
+    paintedCache(kept, axisState());
+    QV::CChartRenderState next = axisState();
+    change(next);
+    const QImage again = paintedCache(kept, next);
+    CChartRenderer fresh;
+    QCOMPARE(again, paintedCache(fresh, next));
+}
 
 void TestChartRenderer::cacheAndOverlay_data()
 {
