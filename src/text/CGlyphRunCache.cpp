@@ -18,6 +18,22 @@
 namespace QV {
 
 namespace {
+std::vector<std::shared_ptr<const CGlyphTable>>& tables();
+std::vector<std::unique_ptr<CGlyphAtlas>>& atlases();
+
+// The tables hold font engines: let go of them while the application ends, before its fonts go.
+void releaseAll()
+{
+    atlases().clear();
+    tables().clear();
+}
+
+void releaseWithTheApplication()
+{
+    static const bool registered = (qAddPostRoutine(releaseAll), true);
+    Q_UNUSED(registered)
+}
+
 std::vector<std::shared_ptr<const CGlyphTable>>& tables()
 {
     // Most recently used first. Reached from the GUI thread only.
@@ -78,6 +94,7 @@ std::shared_ptr<const CGlyphTable> CGlyphRunCache::table(const QFont& font)
             return kept.front();
         }
     }
+    releaseWithTheApplication();
     if (int(kept.size()) >= maxTables)
         kept.pop_back();
     kept.insert(kept.begin(), std::make_shared<const CGlyphTable>(font));
