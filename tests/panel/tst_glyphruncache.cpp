@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <iterator>
 
 using QV::CGlyphRunCache;
 using QV::CTextImageCache;
