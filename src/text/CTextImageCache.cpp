@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "text/CTextImageCache.h"
 
+#include "text/CGlyphRunCache.h"
+
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QTextLayout>
@@ -93,6 +95,9 @@ QFont CTextImageCache::resolvedFont(const QFont& font, const QFont& deviceFont)
 
 int CTextImageCache::advance(const QFont& font, const QString& text)
 {
+    const int fromGlyphs = CGlyphRunCache::advance(font, text);
+    if (fromGlyphs >= 0)
+        return fromGlyphs;
     QHash<QString, int>& known = widths[fontId(font)];
     const auto it = known.constFind(text);
     if (it != known.cend())
@@ -173,6 +178,8 @@ std::shared_ptr<const CTextImageCache::KeptLine> CTextImageCache::keptLine(const
 
 void CTextImageCache::drawLine(QPainter* painter, const QRect& box, int flags, const QString& text)
 {
+    if (CGlyphRunCache::draw(painter, box, flags, text))
+        return;
     if (text.isEmpty() || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('&')) || text.contains(QLatin1Char('\t'))
         || painter->layoutDirection() == Qt::RightToLeft) {
         painter->drawText(box, flags, text);
@@ -216,6 +223,13 @@ void CTextImageCache::drawText(QPainter* painter, const QRect& box, int flags, c
     const QRect part = box & visible;
     int ratio = 1;
     QImage::Format format = QImage::Format_Invalid;
+    // Numbers drawn from glyphs cost no image and no layout, seen before or not.
+    if (CGlyphRunCache::drawable(painter, flags, text)) {
+        if (fill)
+            painter->fillRect(box, background);
+        CGlyphRunCache::drawOver(painter, box, flags, text, background);
+        return;
+    }
     if (!stable || part.isEmpty() || !canCopy(painter, ratio, format)) {
         if (fill)
             painter->fillRect(box, background);
@@ -305,6 +319,14 @@ int CTextImageCache::keptImageCount() const
 qint64 CTextImageCache::keptImageBytes() const
 {
     return texts.cost();
+}
+
+int CTextImageCache::rememberedTextCount() const
+{
+    int n = seen.size();
+    for (const QHash<QString, int>& known : widths)
+        n += known.size();
+    return n;
 }
 
 void CTextImageCache::dropTextImages()

@@ -9,7 +9,9 @@
 // callers guarantee that colour under the box. Where a copy could not be
 // exact (a scaled painter, a fractional pixel ratio, a device that is not
 // an image), the text is drawn directly. A text becomes an image the
-// second time it is drawn. Images and layouts are kept up to a small fixed
+// second time it is drawn. Numbers (digits, signs, units) are drawn and
+// measured from glyph tables of their font instead (CGlyphRunCache), which
+// cost no image, no layout and no width per text. Images and layouts are kept up to a small fixed
 // number each, the least recently used going first, so that a pointer
 // sweeping over new numbers costs no memory beyond that. The owner clears
 // the cache on resize, pixel-ratio and theme change.
@@ -74,6 +76,8 @@ public:
     int keptLineCount() const;
     int keptImageCount() const;
     qint64 keptImageBytes() const;
+    // Texts remembered besides images and layouts: those drawn once and the widths measured.
+    int rememberedTextCount() const;
 
     // Lets go of the text images and layouts (the widths and strips stay).
     void dropTextImages();

@@ -4,4 +4,10 @@ list(APPEND WDV_MODULE_SOURCES
   text/CTextImageCache.h
   text/CTextImageCache.cpp
   text/CLruCache.h
+  text/CGlyphTable.h
+  text/CGlyphTable.cpp
+  text/CGlyphAtlas.h
+  text/CGlyphAtlas.cpp
+  text/CGlyphRunCache.h
+  text/CGlyphRunCache.cpp
 )

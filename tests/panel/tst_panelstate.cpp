@@ -374,7 +374,7 @@ void tst_PanelState::sweptPanelKeepsBoundedTexts_data()
     QTest::newRow("two-line legend") << 6;
 }
 
-// The pointer sweeps a shown cross over every bar at many heights, twice:
+// The pointer sweeps a shown cross over every bar at many heights, three times:
 // each move brings new cross labels and legend values, yet the panel keeps
 // no more texts than its bounds, and then paints as a fresh panel does.
 void tst_PanelState::sweptPanelKeepsBoundedTexts()
@@ -394,8 +394,17 @@ void tst_PanelState::sweptPanelKeepsBoundedTexts()
     const QRect graph = p.panel.graphArea();
     sendMouse(p.panel, QEvent::MouseButtonDblClick, graph.center());
     const QV::CTextImageCache& texts = QV::CWideDataViewItemWidgetPrivate::get(&p.panel)->textCache;
+    // After two passes the texts kept are those of the bars (legend names, kept from their second
+    // paint over a plain ground, as the columns fit); the numbers of a third pass, at other
+    // heights, add nothing.
+    int images = -1, lines = -1, remembered = -1;
     QPoint last;
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < 3; ++round) {
+        if (round == 2) {
+            images = texts.keptImageCount();
+            lines = texts.keptLineCount();
+            remembered = texts.rememberedTextCount();
+        }
         for (int k = 0; k < 241; ++k) {
             last = QPoint(p.data().xAtIndex(k), graph.top() + (k * 37 + round * 11) % graph.height());
             sendMouse(p.panel, QEvent::MouseMove, last);
@@ -406,6 +415,9 @@ void tst_PanelState::sweptPanelKeepsBoundedTexts()
     QVERIFY(texts.keptImageCount() > 0);
     QVERIFY(texts.keptImageBytes() <= QV::CTextImageCache::maxKeptImageBytes);
     QVERIFY2(texts.keptLineCount() <= QV::CTextImageCache::maxKeptLines, qPrintable(QString::number(texts.keptLineCount())));
+    QCOMPARE(texts.keptImageCount(), images);
+    QCOMPARE(texts.keptLineCount(), lines);
+    QCOMPARE(texts.rememberedTextCount(), remembered);
 
     Services freshServices;
     ShownPanel fresh(type, QSize(533, 300));
