@@ -60,11 +60,11 @@ CWideDataViewItemWidget::CWideDataViewItemWidget(int type, QWidget* parent)
     : UF::CBaseWidget(QStringLiteral("CWideDataViewItemWidget"), false, parent)
     , type(type)
     , titleHeight(defaultTitleHeight)
-    , d(new CWideDataViewItemWidgetPrivate)
+    , d(new CWideDataViewItemWidgetPrivate(this))
 {
     d->quiet.setSingleShot(true);
     d->quiet.setInterval(quietMs);
-    QObject::connect(&d->quiet, &QTimer::timeout, this, [this]() { settle(); });
+    QObject::connect(&d->quiet, &QTimer::timeout, this, [this]() { d->settle(); });
     // Created through a shared pointer at once: request() needs the weak self-reference.
     viewData = boost::shared_ptr<CWideDataViewData>(new CWideDataViewData(type, this));
     legendHeight = hasWideLegend(type) ? wideLegendHeight : defaultLegendHeight;
@@ -155,16 +155,16 @@ bool CWideDataViewItemWidget::handleEvent(int event, int a, int b, QString text,
             if (!f.isCurrent() && viewData->armIdleRender()) {
                 QTimer::singleShot(idleRenderDelayMs, this, [this]() {
                     if (viewData->renderIfIdle()) {
-                        followCross();
+                        d->followCross();
                         update();
                     }
                 });
             }
             // A refit made where the merge ran moved the axis under the cross.
-            followCross();
+            d->followCross();
             d->quiet.start();
-            if (event == EVT_DATA_UPDATED && overlayOnlyChanged()) {
-                update(newestBarsRegion());
+            if (event == EVT_DATA_UPDATED && d->overlayOnlyChanged()) {
+                update(d->newestBarsRegion());
                 Q_EMIT dataChanged();
                 return true;
             }
@@ -229,52 +229,52 @@ QRect CWideDataViewItemWidget::timelineRect() const
     return QRect(0, height() - timelineHeight, width(), timelineHeight);
 }
 
-void CWideDataViewItemWidget::clearPaintCaches()
+void CWideDataViewItemWidgetPrivate::clearPaintCaches()
 {
-    d->textCache.clear();
-    d->crossCached = false;
-    d->timelineCached = false;
-    d->legend.clearFit();
+    textCache.clear();
+    crossCached = false;
+    timelineCached = false;
+    legend.clearFit();
 }
 
 // The chart on screen is the cache as it was last painted whole, and the
 // newest bars over it: a merge that left cache and axis as they were changed
 // only the newest bars, the legend's values and the value label.
-bool CWideDataViewItemWidget::overlayOnlyChanged() const
+bool CWideDataViewItemWidgetPrivate::overlayOnlyChanged()
 {
-    return newestBarsOnly(d->painted, *d->frame, graphArea().size());
+    return newestBarsOnly(painted, *frame, q->graphArea().size());
 }
 
-QRegion CWideDataViewItemWidget::newestBarsRegion() const
+QRegion CWideDataViewItemWidgetPrivate::newestBarsRegion()
 {
-    QRegion region = d->frame->newestBarsBand(graphArea());
-    for (const QRect& r : d->legendChanges(*this))
+    QRegion region = frame->newestBarsBand(q->graphArea());
+    for (const QRect& r : legendChanges(*q))
         region += r;
-    const PanelCrossLayout& c = crossLayout(crossArea());
+    const PanelCrossLayout& c = crossLayout(q->crossArea());
     if (c.labels)
         region += c.valueBox;
     return region;
 }
 
-void CWideDataViewItemWidget::followCross()
+void CWideDataViewItemWidgetPrivate::followCross()
 {
-    if (!viewData)
+    if (!q->viewData)
         return;
-    PanelFrameScope scope(*d, viewData.get());
-    d->cross.follow(*viewData, *d->frame, graphArea());
+    PanelFrameScope scope(*this, q->viewData.get());
+    cross.follow(*q->viewData, *frame, q->graphArea());
 }
 
-void CWideDataViewItemWidget::settle()
+void CWideDataViewItemWidgetPrivate::settle()
 {
-    if (viewData && viewData->settleCache()) {
+    if (q->viewData && q->viewData->settleCache()) {
         followCross();
-        update();
+        q->update();
     }
 }
 
 void CWideDataViewItemWidget::relayout()
 {
-    clearPaintCaches();
+    d->clearPaintCaches();
     if (selectorGroup) {
         // Narrower than title and selector: the choices shrink alike, never past the edge.
         const int preferred = type == PanelBullBear ? indexSelectorWidth : dayWidth;
@@ -282,9 +282,9 @@ void CWideDataViewItemWidget::relayout()
         selectorGroup->move(qMax(width() - selectorGroup->width(), selectorMinX), (titleHeight - selectorGroup->height()) / 2);
     }
     if (viewData) {
-        syncDevicePixelRatio();
+        d->syncDevicePixelRatio();
         viewData->setGraphRect(QRect(0, 0, width(), graphArea().height()));
-        followCross();
+        d->followCross();
     }
     update();
 }
@@ -297,12 +297,12 @@ void CWideDataViewItemWidget::resizeEvent(QResizeEvent* event)
 
 bool CWideDataViewItemWidget::event(QEvent* event)
 {
-    if (event->type() == QEvent::ToolTip && showLegendToolTip(static_cast<QHelpEvent*>(event)))
+    if (event->type() == QEvent::ToolTip && d->showLegendToolTip(static_cast<QHelpEvent*>(event)))
         return true;
     const bool handled = UF::CBaseWidget::event(event);
     if (event->type() == QEvent::ScreenChangeInternal && viewData) {
-        clearPaintCaches();
-        syncDevicePixelRatio();
+        d->clearPaintCaches();
+        d->syncDevicePixelRatio();
         update();
     }
     return handled;
@@ -320,28 +320,28 @@ QString CWideDataViewItemWidget::legendToolTip() const
     return lines.join(QLatin1Char('\n'));
 }
 
-bool CWideDataViewItemWidget::showLegendToolTip(QHelpEvent* help)
+bool CWideDataViewItemWidgetPrivate::showLegendToolTip(QHelpEvent* help)
 {
-    if (!legendRect().contains(help->pos()))
+    if (!q->legendRect().contains(help->pos()))
         return false;
-    const QString text = legendToolTip();
+    const QString text = q->legendToolTip();
     if (text.isEmpty())
         QToolTip::hideText();
     else
-        QToolTip::showText(help->globalPos(), text, this, legendRect());
+        QToolTip::showText(help->globalPos(), text, q, q->legendRect());
     return true;
 }
 
-void CWideDataViewItemWidget::syncDevicePixelRatio()
+void CWideDataViewItemWidgetPrivate::syncDevicePixelRatio()
 {
-    viewData->setDevicePixelRatio(devicePixelRatioF());
+    q->viewData->setDevicePixelRatio(q->devicePixelRatioF());
 }
 
 void CWideDataViewItemWidget::themeChanged()
 {
     // The cache and the packed output colours hold the old theme's colours.
     d->clearTheme();
-    clearPaintCaches();
+    d->clearPaintCaches();
     if (viewData) {
         viewData->recolourOutputs();
     }

@@ -198,36 +198,6 @@ protected:
     /// Paints the legend into @p row.
     void drawLegend(QPainter* painter, const QRect& row);
 
-private:
-    /// Computed once per cross state and kept for the repaint that follows.
-    const PanelCrossLayout& crossLayout(const QRect& area) const;
-    QString keptCrossValueText(const QPair<double, double>& range) const;
-    QString keptClockText(int index) const;
-    void clearPaintCaches();
-
-    void drawTitle(QPainter* painter);
-    void drawTitleStrip(QPainter* painter);
-    void drawTimelineStrip(QPainter* painter);
-    void syncDevicePixelRatio();
-    /// Shows the legend's tooltip when the help event is over the legend row.
-    bool showLegendToolTip(QHelpEvent* help);
-    /// What the cross line and its labels cover, for repainting only that.
-    PanelCrossRects crossRects() const;
-    void drawTimeline(QPainter* painter, const QRect& strip, const TimelineLayout& layout, const QVector<int>& leftOut);
-    // The ticks that meet @p within.
-    void drawTimelineTicks(QPainter* painter, const QRect& strip, const TimelineLayout& layout, const QRect& within);
-    // The time axis layout of @p strip, kept while its inputs stay the same.
-    const TimelineLayout& shownTimeline(const QRect& strip) const;
-    TimelineLayout layTimelineOut(const QRect& strip, const QFont& font) const;
-    void updateCross(const PanelCrossRects& before);
-    // The cross after a resize or a refit: on its bar again.
-    void followCross();
-    // Whether a merge changed only what the newest-bar overlay draws, and what that covers.
-    bool overlayOnlyChanged() const;
-    QRegion newestBarsRegion() const;
-    // No data came for a while: the chart becomes its full repaint.
-    void settle();
-
 protected:
     // Members in declaration order.
     /// The panel type 0 to 7, its catalogue index.

@@ -70,7 +70,7 @@ void CWideDataViewItemWidget::moveCross(bool left)
         return;
     CWideDataViewData& v = *viewData;
     PanelFrameScope scope(*d, viewData.get(), true);
-    const PanelCrossRects before = crossRects();
+    const PanelCrossRects before = d->crossCover();
     const int n = d->frame->state.bars;
     int index = v.crossIndex;
     if (!v.crossVisible)
@@ -82,7 +82,7 @@ void CWideDataViewItemWidget::moveCross(bool left)
     else
         ++index;
     d->cross.placeAtBar(v, *d->frame, index, graphArea(), true);
-    updateCross(before);
+    d->updateCross(before);
 }
 
 void CWideDataViewItemWidget::moveCrossToLast()
@@ -90,9 +90,9 @@ void CWideDataViewItemWidget::moveCrossToLast()
     if (!viewData)
         return;
     PanelFrameScope scope(*d, viewData.get(), true);
-    const PanelCrossRects before = crossRects();
+    const PanelCrossRects before = d->crossCover();
     d->cross.placeAtBar(*viewData, *d->frame, d->frame->state.bars - 1, graphArea(), true);
-    updateCross(before);
+    d->updateCross(before);
 }
 
 void CWideDataViewItemWidget::hideCross()
@@ -100,9 +100,9 @@ void CWideDataViewItemWidget::hideCross()
     if (!viewData)
         return;
     PanelFrameScope scope(*d, viewData.get(), true);
-    const PanelCrossRects before = crossRects();
+    const PanelCrossRects before = d->crossCover();
     d->cross.hide(*viewData);
-    updateCross(before);
+    d->updateCross(before);
 }
 
 // The horizontal line stays where it was.
@@ -111,9 +111,9 @@ void CWideDataViewItemWidget::moveCrossToFirst()
     if (!viewData)
         return;
     PanelFrameScope scope(*d, viewData.get(), true);
-    const PanelCrossRects before = crossRects();
+    const PanelCrossRects before = d->crossCover();
     d->cross.placeAtBar(*viewData, *d->frame, 0, graphArea(), false);
-    updateCross(before);
+    d->updateCross(before);
 }
 
 void CWideDataViewItemWidget::mouseMoveEvent(QMouseEvent* event)
@@ -122,9 +122,9 @@ void CWideDataViewItemWidget::mouseMoveEvent(QMouseEvent* event)
     if (!viewData)
         return;
     PanelFrameScope scope(*d, viewData.get(), true);
-    const PanelCrossRects before = crossRects();
+    const PanelCrossRects before = d->crossCover();
     d->cross.placeAtPointer(*viewData, *d->frame, event->pos(), false);
-    updateCross(before);
+    d->updateCross(before);
 }
 
 void CWideDataViewItemWidget::mouseDoubleClickEvent(QMouseEvent* event)
@@ -133,9 +133,9 @@ void CWideDataViewItemWidget::mouseDoubleClickEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton || !viewData)
         return;
     PanelFrameScope scope(*d, viewData.get(), true);
-    const PanelCrossRects before = crossRects();
+    const PanelCrossRects before = d->crossCover();
     d->cross.placeAtPointer(*viewData, *d->frame, event->pos(), true);
-    updateCross(before);
+    d->updateCross(before);
 }
 
 void CWideDataViewItemWidget::mousePressEvent(QMouseEvent* event)
@@ -185,17 +185,17 @@ void CWideDataViewItemWidget::leaveEvent(QEvent* event)
         return;
     // The index stays for the keys; the legend goes back to the newest bar.
     PanelFrameScope scope(*d, viewData.get(), true);
-    const PanelCrossRects before = crossRects();
+    const PanelCrossRects before = d->crossCover();
     d->cross.leave(*viewData);
     // What speeds up the cross moves is kept for the pointer's return.
-    updateCross(before);
+    d->updateCross(before);
 }
 
 // Only the old and new cross, and the legend when the index it shows has
 // changed: the rest of the panel is unchanged by a cross move.
-void CWideDataViewItemWidget::updateCross(const PanelCrossRects& before)
+void CWideDataViewItemWidgetPrivate::updateCross(const PanelCrossRects& before)
 {
-    const PanelCrossRects after = crossRects();
+    const PanelCrossRects after = crossCover();
     QVarLengthArray<QRect, 16> rects;
     addPair(rects, before.vertical, after.vertical, Along::X, lineBridge);
     addPair(rects, before.horizontal, after.horizontal, Along::Y, rowBridge);
@@ -207,12 +207,12 @@ void CWideDataViewItemWidget::updateCross(const PanelCrossRects& before)
         if (!before.underTag.contains(r))
             rects.append(r);
     }
-    if (CPanelCross::legendBar(*viewData) != d->legendPaintedBar) {
-        for (const QRect& r : d->legendChanges(*this))
+    if (CPanelCross::legendBar(*q->viewData) != legendPaintedBar) {
+        for (const QRect& r : legendChanges(*q))
             rects.append(r);
     }
     for (const QRect& r : rects)
-        update(r);
+        q->update(r);
 }
 
 } // namespace QV

@@ -213,10 +213,10 @@ QString CWideDataViewItemWidget::crossValueText() const
     return formatted(v, decimals, magnitudeFlags);
 }
 
-const PanelCrossLayout& CWideDataViewItemWidget::crossLayout(const QRect& area) const
+const PanelCrossLayout& CWideDataViewItemWidgetPrivate::crossLayout(const QRect& area)
 {
-    const CWideDataViewData& v = *viewData;
-    const CChartFrame& f = *d->frame;
+    const CWideDataViewData& v = *q->viewData;
+    const CChartFrame& f = *frame;
     PanelCrossInputs inputs;
     inputs.area = area;
     inputs.index = v.crossIndex;
@@ -226,12 +226,12 @@ const PanelCrossLayout& CWideDataViewItemWidget::crossLayout(const QRect& area) 
     inputs.plotWidth = f.state.plotWidth;
     inputs.leftMargin = f.state.leftMargin;
     inputs.range = inputs.visible && inputs.y >= 0 ? f.axis() : qMakePair(0.0, 0.0);
-    if (d->crossCached && inputs == d->crossInputs)
-        return d->crossCache;
-    d->crossInputs = inputs;
-    d->crossCached = true;
-    d->crossRectsValid = false;
-    PanelCrossLayout& c = d->crossCache;
+    if (crossCached && inputs == crossInputs)
+        return crossCache;
+    crossInputs = inputs;
+    crossCached = true;
+    crossRectsValid = false;
+    PanelCrossLayout& c = crossCache;
     c = PanelCrossLayout();
     c.top = area.top();
     c.bottom = area.bottom();
@@ -249,15 +249,15 @@ const PanelCrossLayout& CWideDataViewItemWidget::crossLayout(const QRect& area) 
 
     c.timeText = keptClockText(v.crossIndex);
     // Measured once a bar: the text cache's widths churn with the legend's values.
-    const QFont& timeFont = d->themeFor(font(), type).timeline.measured;
+    const QFont& timeFont = themeFor(q->font(), q->type).timeline.measured;
     int textWidth = -1;
-    if (v.crossIndex >= 0 && v.crossIndex < d->clockWidths.size()) {
-        int& known = d->clockWidths[v.crossIndex];
+    if (v.crossIndex >= 0 && v.crossIndex < clockWidths.size()) {
+        int& known = clockWidths[v.crossIndex];
         if (known < 0)
-            known = d->textCache.advance(timeFont, c.timeText);
+            known = textCache.advance(timeFont, c.timeText);
         textWidth = known;
     } else {
-        textWidth = d->textCache.advance(timeFont, c.timeText);
+        textWidth = textCache.advance(timeFont, c.timeText);
     }
     const int w = textWidth + timeLabelPadding;
     // Held inside the plot, whose right edge is leftMargin + plotWidth.
@@ -267,69 +267,69 @@ const PanelCrossLayout& CWideDataViewItemWidget::crossLayout(const QRect& area) 
         x = plotRight - w;
     if (x < 0)
         x = 0;
-    c.timeBox = QRect(x, c.bottom - timelineHeight, w, timelineHeight);
+    c.timeBox = QRect(x, c.bottom - q->timelineHeight, w, q->timelineHeight);
     return c;
 }
 
-PanelCrossRects CWideDataViewItemWidget::crossRects() const
+PanelCrossRects CWideDataViewItemWidgetPrivate::crossCover()
 {
-    if (!viewData)
+    if (!q->viewData)
         return PanelCrossRects();
-    PanelFrameScope scope(*d, viewData.get());
-    const QRect area = crossArea();
+    PanelFrameScope scope(*this, q->viewData.get());
+    const QRect area = q->crossArea();
     const PanelCrossLayout& c = crossLayout(area);
-    if (d->crossRectsValid)
-        return d->crossRects;
-    PanelCrossRects& r = d->crossRects;
+    if (crossRectsValid)
+        return crossRects;
+    PanelCrossRects& r = crossRects;
     r = PanelCrossRects();
     if (c.lines) {
-        r.lineX = viewData->crossX;
+        r.lineX = q->viewData->crossX;
         if (c.lineY >= 0)
-            r.horizontal = QRect(0, c.lineY - lineMargin, width(), 1 + 2 * lineMargin) & area;
-        r.vertical = QRect(viewData->crossX - lineMargin, c.top, 1 + 2 * lineMargin, area.height()) & area;
+            r.horizontal = QRect(0, c.lineY - lineMargin, q->width(), 1 + 2 * lineMargin) & area;
+        r.vertical = QRect(q->viewData->crossX - lineMargin, c.top, 1 + 2 * lineMargin, area.height()) & area;
     }
     if (c.labels) {
         // Texts are clipped to their boxes.
         r.valueBox = c.valueBox.adjusted(-labelMargin, -labelMargin, labelMargin, labelMargin) & area;
         r.timeBox = c.timeBox.adjusted(-labelMargin, -labelMargin, labelMargin, labelMargin) & area;
-        const QRect strip = timelineRect();
+        const QRect strip = q->timelineRect();
         const TimelineLayout& layout = shownTimeline(strip);
-        const QRect plotPart(d->frame->state.leftMargin, strip.top(), strip.width(), strip.height());
-        for (int i : labelsUnderTag(layout, c.timeBox & area))
+        const QRect plotPart(frame->state.leftMargin, strip.top(), strip.width(), strip.height());
+        for (int i : CWideDataViewItemWidget::labelsUnderTag(layout, c.timeBox & area))
             r.underTag.append(labelPatch(layout.labels[i].rect, plotPart));
     }
-    d->crossRectsValid = true;
+    crossRectsValid = true;
     return r;
 }
 
 // The same row over the same axis reads the same value.
-QString CWideDataViewItemWidget::keptCrossValueText(const QPair<double, double>& range) const
+QString CWideDataViewItemWidgetPrivate::keptCrossValueText(const QPair<double, double>& range)
 {
-    const QRect area = graphArea();
-    if (range != d->valueTextsRange || area != d->valueTextsArea || d->valueTexts.size() >= maxKeptCrossTexts) {
-        d->valueTexts.clear();
-        d->valueTextsRange = range;
-        d->valueTextsArea = area;
+    const QRect area = q->graphArea();
+    if (range != valueTextsRange || area != valueTextsArea || valueTexts.size() >= maxKeptCrossTexts) {
+        valueTexts.clear();
+        valueTextsRange = range;
+        valueTextsArea = area;
     }
-    const int y = viewData->crossY;
-    auto it = d->valueTexts.constFind(y);
-    if (it == d->valueTexts.cend())
-        it = d->valueTexts.insert(y, crossValueText());
+    const int y = q->viewData->crossY;
+    auto it = valueTexts.constFind(y);
+    if (it == valueTexts.cend())
+        it = valueTexts.insert(y, q->crossValueText());
     return *it;
 }
 
-QString CWideDataViewItemWidget::keptClockText(int index) const
+QString CWideDataViewItemWidgetPrivate::keptClockText(int index)
 {
-    const CChartFrame& f = *d->frame;
+    const CChartFrame& f = *frame;
     const int bars = f.state.barCount > 0 && f.state.barCount <= maxKeptCrossTexts ? f.state.barCount : 0;
-    if (f.sessions != d->clockSessions || d->clockTexts.size() != bars) {
-        d->clockSessions = f.sessions;
-        d->clockTexts = QVector<QString>(bars);
-        d->clockWidths = QVector<int>(bars, -1);
+    if (f.sessions != clockSessions || clockTexts.size() != bars) {
+        clockSessions = f.sessions;
+        clockTexts = QVector<QString>(bars);
+        clockWidths = QVector<int>(bars, -1);
     }
     if (index < 0 || index >= bars)
         return f.timeAxis->clockText(index);
-    QString& text = d->clockTexts[index];
+    QString& text = clockTexts[index];
     if (text.isNull())
         text = f.timeAxis->clockText(index);
     return text;
@@ -355,11 +355,11 @@ void CWideDataViewItemWidget::paintEvent(QPaintEvent* event)
                        [&painter, &theme](const QRect& part) { painter.fillRect(part, theme.ground); });
     }
     if (region.intersects(titleRect()))
-        drawTitleStrip(&painter);
+        d->drawTitleStrip(&painter);
     if (!viewData)
         return;
     if (region.intersects(timelineRect()))
-        drawTimelineStrip(&painter);
+        d->drawTimelineStrip(&painter);
     painter.setClipRect(rect());
     if (region.intersects(graphArea())) {
         viewData->drawGraph(&painter, *d->frame, graphArea(), region);
@@ -376,13 +376,13 @@ void CWideDataViewItemWidget::paintEvent(QPaintEvent* event)
 }
 
 // The strip and its title, painted once while neither changes.
-void CWideDataViewItemWidget::drawTitleStrip(QPainter* painter)
+void CWideDataViewItemWidgetPrivate::drawTitleStrip(QPainter* painter)
 {
-    const CPanelTheme& theme = d->themeFor(font(), type);
-    const QVector<qint64> key{width(), theme.titleGround.rgba(), theme.titleText.rgba(),
-                              d->textCache.fontId(theme.title.measured), type};
-    d->textCache.drawLayer(painter, titleRect(), key, [this, &theme](QPainter* p) {
-        p->fillRect(titleRect(), theme.titleGround);
+    const CPanelTheme& theme = themeFor(q->font(), q->type);
+    const QVector<qint64> key{q->width(), theme.titleGround.rgba(), theme.titleText.rgba(),
+                              textCache.fontId(theme.title.measured), q->type};
+    textCache.drawLayer(painter, q->titleRect(), key, [this, &theme](QPainter* p) {
+        p->fillRect(q->titleRect(), theme.titleGround);
         drawTitle(p);
     });
 }
@@ -390,24 +390,24 @@ void CWideDataViewItemWidget::drawTitleStrip(QPainter* painter)
 // The time axis depends on the sessions and the plot's width only: one kept
 // image of it, and the labels under the cross time tag covered again by their
 // ground and ticks while it shows.
-void CWideDataViewItemWidget::drawTimelineStrip(QPainter* painter)
+void CWideDataViewItemWidgetPrivate::drawTimelineStrip(QPainter* painter)
 {
-    const CChartFrame& v = *d->frame;
-    const QRect strip = timelineRect();
+    const CChartFrame& v = *frame;
+    const QRect strip = q->timelineRect();
     const TimelineLayout& layout = shownTimeline(strip);
-    const QVector<int> under = labelsUnderTag(layout, crossTimeTag());
+    const QVector<int> under = CWideDataViewItemWidget::labelsUnderTag(layout, q->crossTimeTag());
     if (!CTextImageCache::copiesExactly(painter)) {
         drawTimeline(painter, strip, layout, under);
         return;
     }
-    d->textCache.drawLayer(painter, strip, d->timelineKey, [this, strip, &layout](QPainter* p) {
+    textCache.drawLayer(painter, strip, timelineKey, [this, strip, &layout](QPainter* p) {
         drawTimeline(p, strip, layout, QVector<int>());
     });
     if (under.isEmpty())
         return;
     UF::ScopedPainterSave state(painter);
     const QRect plotPart(v.state.leftMargin, strip.top(), strip.width(), strip.height());
-    const QColor& ground = d->themeFor(font(), type).timelineGround;
+    const QColor& ground = themeFor(q->font(), q->type).timelineGround;
     for (int i : under) {
         const QRect patch = labelPatch(layout.labels[i].rect, plotPart);
         painter->setClipRect(patch);
@@ -423,29 +423,29 @@ QString CWideDataViewItemWidget::shownTitle() const
     return fm.elidedText(panelTitle(type), Qt::ElideRight, std::max(0, width() - 2 * titleLeft));
 }
 
-void CWideDataViewItemWidget::drawTitle(QPainter* painter)
+void CWideDataViewItemWidgetPrivate::drawTitle(QPainter* painter)
 {
     UF::ScopedPainterSave state(painter);
-    const CPanelTheme& theme = d->themeFor(font(), type);
-    const QString title = shownTitle();
+    const CPanelTheme& theme = themeFor(q->font(), q->type);
+    const QString title = q->shownTitle();
     painter->setFont(theme.title.drawn);
     painter->setPen(theme.titleText);
-    painter->drawText(QRect(titleLeft, 0, QFontMetrics(theme.title.measured).horizontalAdvance(title), titleHeight),
+    painter->drawText(QRect(titleLeft, 0, QFontMetrics(theme.title.measured).horizontalAdvance(title), q->titleHeight),
                       Qt::AlignLeft | Qt::AlignVCenter, title);
 }
 
 CWideDataViewItemWidget::TimelineLayout CWideDataViewItemWidget::timelineLayout(const QRect& strip) const
 {
     PanelFrameScope scope(*d, viewData.get());
-    return shownTimeline(strip);
+    return d->shownTimeline(strip);
 }
 
 // Laid out again only when what it is made from changes; every cross move
 // reads it (the labels under the time tag).
-const CWideDataViewItemWidget::TimelineLayout& CWideDataViewItemWidget::shownTimeline(const QRect& strip) const
+const CWideDataViewItemWidget::TimelineLayout& CWideDataViewItemWidgetPrivate::shownTimeline(const QRect& strip)
 {
-    const CChartFrame& v = *d->frame;
-    const CPanelTheme& theme = d->themeFor(font(), type);
+    const CChartFrame& v = *frame;
+    const CPanelTheme& theme = themeFor(q->font(), q->type);
     PanelTimelineInputs inputs;
     inputs.strip = strip;
     inputs.leftMargin = v.state.leftMargin;
@@ -453,38 +453,38 @@ const CWideDataViewItemWidget::TimelineLayout& CWideDataViewItemWidget::shownTim
     inputs.barCount = v.state.barCount;
     inputs.sessions = v.sessions;
     inputs.font = theme.timeline.measured;
-    if (!d->timelineCached || !(inputs == d->timelineInputs)) {
-        d->timeline = layTimelineOut(strip, inputs.font);
-        d->timelineInputs = inputs;
-        d->timelineCached = true;
-        d->crossRectsValid = false;
+    if (!timelineCached || !(inputs == timelineInputs)) {
+        timeline = layTimelineOut(strip, inputs.font);
+        timelineInputs = inputs;
+        timelineCached = true;
+        crossRectsValid = false;
         // What the kept image of the strip is painted from.
         double plot = v.state.plotWidth;
         qint64 plotBits = 0;
         std::memcpy(&plotBits, &plot, sizeof plotBits);
-        d->timelineKey = {strip.width(),
+        timelineKey = {strip.width(),
                           v.state.leftMargin,
                           plotBits,
                           v.state.barCount,
                           theme.timelineGround.rgba(),
                           theme.timelineText.rgba(),
                           theme.timelineTick.rgba(),
-                          d->textCache.fontId(theme.timeline.measured)};
+                          textCache.fontId(theme.timeline.measured)};
         for (const auto& session : v.sessions)
-            d->timelineKey << session.first << session.second;
+            timelineKey << session.first << session.second;
     }
-    return d->timeline;
+    return timeline;
 }
 
-CWideDataViewItemWidget::TimelineLayout CWideDataViewItemWidget::layTimelineOut(const QRect& strip, const QFont& font) const
+CWideDataViewItemWidget::TimelineLayout CWideDataViewItemWidgetPrivate::layTimelineOut(const QRect& strip, const QFont& font)
 {
-    const CChartFrame& f = *d->frame;
+    const CChartFrame& f = *frame;
     const CTimeAxis::Layout axis = f.timeAxis->layOut(
         strip, f.state.leftMargin, [&f](int bar) { return f.xAtIndex(bar); },
-        [this, &font](const QString& text) { return d->textCache.advance(font, text); });
+        [this, &font](const QString& text) { return textCache.advance(font, text); });
     TimelineLayout layout;
     for (const CTimeAxis::Label& label : axis.labels)
-        layout.labels.append(TimelineLabel{label.rect, label.text});
+        layout.labels.append(CWideDataViewItemWidget::TimelineLabel{label.rect, label.text});
     layout.ticks = axis.ticks;
     return layout;
 }
@@ -497,7 +497,7 @@ QRect CWideDataViewItemWidget::crossTimeTag() const
     // Only the part the cross area shows: a panel shorter than its strips
     // clips the tag away, and the labels under it stay.
     const QRect area = crossArea();
-    const PanelCrossLayout& c = crossLayout(area);
+    const PanelCrossLayout& c = d->crossLayout(area);
     return c.labels ? c.timeBox & area : QRect();
 }
 
@@ -518,14 +518,14 @@ QVector<int> CWideDataViewItemWidget::labelsUnderTag(const TimelineLayout& layou
 void CWideDataViewItemWidget::drawTimeline(QPainter* painter, const QRect& strip)
 {
     PanelFrameScope scope(*d, viewData.get());
-    drawTimeline(painter, strip, shownTimeline(strip), QVector<int>());
+    d->drawTimeline(painter, strip, d->shownTimeline(strip), QVector<int>());
 }
 
-void CWideDataViewItemWidget::drawTimelineTicks(QPainter* painter, const QRect& strip, const TimelineLayout& layout,
+void CWideDataViewItemWidgetPrivate::drawTimelineTicks(QPainter* painter, const QRect& strip, const TimelineLayout& layout,
                                                 const QRect& within)
 {
     const int bottom = strip.top() + strip.height();
-    painter->setPen(d->themeFor(font(), type).timelineTick);
+    painter->setPen(themeFor(q->font(), q->type).timelineTick);
     for (int x : layout.ticks) {
         // A tick's pen reaches a pixel beyond its column at a scaled paint.
         if (x + 1 >= within.left() && x - 1 <= within.right())
@@ -533,18 +533,18 @@ void CWideDataViewItemWidget::drawTimelineTicks(QPainter* painter, const QRect& 
     }
 }
 
-void CWideDataViewItemWidget::drawTimeline(QPainter* painter, const QRect& strip, const TimelineLayout& layout,
+void CWideDataViewItemWidgetPrivate::drawTimeline(QPainter* painter, const QRect& strip, const TimelineLayout& layout,
                                            const QVector<int>& leftOut)
 {
     UF::ScopedPainterSave state(painter);
-    const CPanelTheme& theme = d->themeFor(font(), type);
+    const CPanelTheme& theme = themeFor(q->font(), q->type);
     const int top = strip.top();
     const int h = strip.height();
     const int baseline = top + h - timeLabelBaseline;
 
     painter->fillRect(strip, theme.timelineGround);
     painter->setFont(theme.timeline.drawn);
-    painter->setClipRect(QRect(d->frame->state.leftMargin, top, strip.width(), h));
+    painter->setClipRect(QRect(frame->state.leftMargin, top, strip.width(), h));
 
     painter->setPen(theme.timelineText);
     for (int i = 0; i < layout.labels.size(); ++i) {
@@ -563,7 +563,7 @@ void CWideDataViewItemWidget::drawCrossLine(QPainter* painter, const QRect& area
     const CWideDataViewData& v = *viewData;
     const int leftMargin = d->frame->state.leftMargin;
     const int rightMargin = d->frame->rightMargin;
-    const PanelCrossLayout& c = crossLayout(area);
+    const PanelCrossLayout& c = d->crossLayout(area);
     if (c.lines) {
         // At one device pixel per pixel a 1-pixel line along a row or column
         // covers just the pixels from end to end: filled, it is the same and

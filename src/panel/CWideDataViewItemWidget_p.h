@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The indicator panel's private state: what its paints keep between paints
-// and the cross and legend as last placed. Not installed.
+// The indicator panel's private half: its painting and cross helpers, what its
+// paints keep between paints, and the cross and legend as last placed. Not
+// installed.
 #include "CWideDataViewItemWidget.h"
 
 #include "indicator/CChartFrame.h"
@@ -90,7 +91,45 @@ struct PanelTimelineInputs
 class CWideDataViewItemWidgetPrivate
 {
 public:
+    using TimelineLayout = CWideDataViewItemWidget::TimelineLayout;
+
+    explicit CWideDataViewItemWidgetPrivate(CWideDataViewItemWidget* panel)
+        : q(panel)
+    {
+    }
     static CWideDataViewItemWidgetPrivate* get(CWideDataViewItemWidget* panel) { return panel->d.get(); }
+
+    // The panel's painting and cross helpers: what only the panel itself calls.
+    // Computed once per cross state and kept for the repaint that follows.
+    const PanelCrossLayout& crossLayout(const QRect& area);
+    QString keptCrossValueText(const QPair<double, double>& range);
+    QString keptClockText(int index);
+    void clearPaintCaches();
+
+    void drawTitle(QPainter* painter);
+    void drawTitleStrip(QPainter* painter);
+    void drawTimelineStrip(QPainter* painter);
+    void syncDevicePixelRatio();
+    // Shows the legend's tooltip when the help event is over the legend row.
+    bool showLegendToolTip(QHelpEvent* help);
+    // What the cross line and its labels cover, for repainting only that.
+    PanelCrossRects crossCover();
+    void drawTimeline(QPainter* painter, const QRect& strip, const TimelineLayout& layout, const QVector<int>& leftOut);
+    // The ticks that meet `within`.
+    void drawTimelineTicks(QPainter* painter, const QRect& strip, const TimelineLayout& layout, const QRect& within);
+    // The time axis layout of `strip`, kept while its inputs stay the same.
+    const TimelineLayout& shownTimeline(const QRect& strip);
+    TimelineLayout layTimelineOut(const QRect& strip, const QFont& font);
+    void updateCross(const PanelCrossRects& before);
+    // The cross after a resize or a refit: on its bar again.
+    void followCross();
+    // Whether a merge changed only what the newest-bar overlay draws, and what that covers.
+    bool overlayOnlyChanged();
+    QRegion newestBarsRegion();
+    // No data came for a while: the chart becomes its full repaint.
+    void settle();
+
+    CWideDataViewItemWidget* const q;
 
     // The frame of the event or paint being handled; null between them, so
     // that the panel keeps no picture alive. Every helper reads this one.
