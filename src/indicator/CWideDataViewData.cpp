@@ -94,6 +94,7 @@ QVector<int> CWideDataViewData::gridXSnapshot() const
 QImage CWideDataViewData::cacheSnapshot() const
 {
     Lock lock(mutex);
+    std::lock_guard<std::mutex> overlay(overlayMutex);
     return cache->plainCopy();
 }
 

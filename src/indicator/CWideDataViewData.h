@@ -314,6 +314,12 @@ private:
     std::shared_ptr<CChartCache> cache;
     std::shared_ptr<CTextImageCache> axisTexts; // value-axis label layouts (shared: a complete type here is not needed)
     CChartRenderer renderer; // paints under the mutex
+    // The newest-bar overlay kept inside a shown picture (its pixels and its
+    // kept band): drawGraph() paints and copies it on the GUI thread under
+    // this lock alone, with a renderer of its own. Taken after the mutex
+    // where both are held; no service thread takes it.
+    mutable std::mutex overlayMutex;
+    CChartRenderer overlayRenderer;
 
     // Update events and cache state, under the mutex.
     CUpdateCoalescer updates;

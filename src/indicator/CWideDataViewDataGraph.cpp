@@ -305,8 +305,10 @@ void CWideDataViewData::drawGraph(QPainter* painter, const QRect& area, const QR
 
 void CWideDataViewData::drawGraph(QPainter* painter, const CChartFrame& frame, const QRect& area, const QRegion& region)
 {
-    // The overlay kept inside the picture is painted under the mutex.
-    Lock lock(mutex);
+    // All it reads is the frame's; the overlay kept inside the picture is
+    // painted and copied under its own lock, so that a merge on a service
+    // thread never waits for a copy of the chart.
+    std::lock_guard<std::mutex> overlay(overlayMutex);
     const CChartRenderState& state = frame.state;
     CChartCache& picture = *frame.chart;
     // A panel too short for a chart shows none: the picture is of an older size.
@@ -330,7 +332,7 @@ void CWideDataViewData::drawGraph(QPainter* painter, const CChartFrame& frame, c
                 // kept inside the band, whose plain pixels the cache keeps.
                 framePainter.translate(-area.topLeft());
                 framePainter.setClipRect(area & band);
-                renderer.paintOverlay(&framePainter, state, area);
+                overlayRenderer.paintOverlay(&framePainter, state, area);
             }
         }
         picture.drawWithOverlay(painter, region & area, area.topLeft());
@@ -352,13 +354,14 @@ void CWideDataViewData::drawGraph(QPainter* painter, const CChartFrame& frame, c
         // The newest bars stay inside the chart, off the legend and time axis.
         UF::ScopedPainterSave saved(painter);
         painter->setClipRect(area, Qt::IntersectClip);
-        renderer.paintOverlay(painter, state, area);
+        overlayRenderer.paintOverlay(painter, state, area);
     }
 }
 
 void CWideDataViewData::dropFrame()
 {
     Lock lock(mutex);
+    std::lock_guard<std::mutex> overlay(overlayMutex);
     cache->dropOverlay();
 }
 
