@@ -456,6 +456,11 @@ void tst_PanelState::themeChangeReachesEveryPart()
     QTRY_COMPARE(onScreen(p.panel), render(p.panel));
 
     HostTheme theme;
+    // An installed resource is taken out again before it ends, as the host asks.
+    struct Uninstall
+    {
+        ~Uninstall() { CSingletonT<CUiResource>::setInstance(nullptr); }
+    } uninstall;
     if (host) {
         CSingletonT<CUiResource>::setInstance(&theme);
         CUiResource::notifyThemeChanged();
