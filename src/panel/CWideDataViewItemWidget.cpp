@@ -160,8 +160,13 @@ bool CWideDataViewItemWidget::handleEvent(int event, int a, int b, QString text,
                     }
                 });
             }
-            // A refit made where the merge ran moved the axis under the cross.
+            // A refit made where the merge ran moved the axis under the cross;
+            // a repaint of the newest bars only would leave it where it was.
+            const PanelCrossRects crossBefore = d->crossCover();
+            const QPoint crossWas(viewData->crossX, viewData->crossY);
             d->followCross();
+            if (QPoint(viewData->crossX, viewData->crossY) != crossWas)
+                d->updateCross(crossBefore);
             d->quiet.start();
             if (event == EVT_DATA_UPDATED && d->overlayOnlyChanged()) {
                 update(d->newestBarsRegion());

@@ -513,6 +513,8 @@ void tst_PanelSequences::quietPanelEqualsFreshPanel()
                 const QString stem = QStringLiteral("%1/sequence-%2-").arg(pictures).arg(sequences[i]->seed);
                 renderAtRatio(*sequences[i]->panel).save(stem + QStringLiteral("panel.png"));
                 renderAtRatio(*fresh[i]).save(stem + QStringLiteral("fresh.png"));
+                onScreen(*sequences[i]->panel).save(stem + QStringLiteral("panel-screen.png"));
+                onScreen(*fresh[i]).save(stem + QStringLiteral("fresh-screen.png"));
             }
         }
         resources->setTheme(CUiResource::ThemeDark);
